@@ -1,5 +1,6 @@
 #pragma once
 
+class BuyHeartWindow;
 class FailLevelWindow;
 class IngameMenuWindow;
 class MainMode;
@@ -8,7 +9,8 @@ class WinLevelWindow;
 
 // The real level result windows and the in-level menu of a main mode, and the openers through
 // which the mode shows them: the win and fail windows (owned here) and the
-// map's level start window (owned by the map state) for a replay.
+// map's level start window (owned by the map state) for a replay, and the
+// heart window for a replay without a heart.
 class MainModeWindows {
 public:
     // Creates the windows and installs their openers on the mode.
@@ -21,6 +23,7 @@ public:
     FailLevelWindow* failWindow() const { return mFail; }
     NomovesLevelWindow* noMovesWindow() const { return mNoMoves; }
     IngameMenuWindow* menuWindow() const { return mMenu; }
+    BuyHeartWindow* heartWindow() const { return mHeart; }
 
 private:
     MainMode& mMode;
@@ -28,4 +31,5 @@ private:
     FailLevelWindow* mFail = nullptr;
     NomovesLevelWindow* mNoMoves = nullptr;
     IngameMenuWindow* mMenu = nullptr;
+    BuyHeartWindow* mHeart = nullptr;
 };
