@@ -5,6 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-release}"
 jobs="${JOBS:-$(nproc)}"
+# A compiler cache, when the machine has one, makes rebuilds of unchanged
+# files free; paths are taken relative to the checkout so clones share it.
+if command -v ccache >/dev/null 2>&1 && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+fi
 case "$kind" in
   release) cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON >/dev/null ;;
   asan)    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null ;;
