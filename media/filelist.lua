@@ -12,5 +12,6 @@ directories = {
         { "/filelists/shop.lua" },
         { "/filelists/level.lua" },
         { "/filelists/social.lua" },
+        { "/filelists/boosters.lua" },
     },
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "dialogs/dialog_window.h"
+#include "dialogs/dialog_window_listener.h"
+#include "vector2.h"
+
+namespace AE {
+class ISceneNode;
+class SpriteSceneNode;
+class TextSceneNode;
+}  // namespace AE
+
+// Sells one booster for silver while a level runs, or hands it out free when
+// a lesson asks. The boosters panel owns it, opens it at a button and listens
+// for its close. Without enough silver it opens the currency shop over itself
+// and stays open.
+class BuyBonusWindow : public DialogWindow, public DialogWindowListener {
+public:
+    enum Result { Pending = 0, Bought = 1, Closed = 2 };
+
+    BuyBonusWindow();
+    ~BuyBonusWindow() override;
+
+    // Fills the offer of a booster kind and shows it queued; name is the base
+    // of the position markers ("bonus0" .. "bonus3", then "h" or "v").
+    void openForBonus(int kind, const std::string& name, bool free);
+    // Moves the window's "root_group" to a point and lays it out.
+    void setPosition(const QV::Vector2<float>& point);
+    void relayout() override;
+    void update(float dt) override;
+    // The currency shop closed.
+    void onWindowClosed(DialogWindow* window) override;
+    void onBuyClicked();
+    void onCloseClicked();
+
+    int kind() const { return mKind; }
+    bool isFree() const { return mFree; }
+    int price() const { return mPrice; }
+
+    AE::ISceneNode* mRootGroup = nullptr;
+    AE::SpriteSceneNode* mIcon = nullptr;
+    AE::TextSceneNode* mTitle = nullptr;
+    AE::TextSceneNode* mDesc = nullptr;
+    AE::SpriteSceneNode* mPriceIcon = nullptr;
+    AE::TextSceneNode* mPriceText = nullptr;
+    AE::TextSceneNode* mGold = nullptr;
+    AE::TextSceneNode* mSilver = nullptr;
+
+private:
+    int mKind = 0;
+    int mPrice = 0;
+    int mCurrency = 1;
+    std::string mName;
+    bool mFree = false;
+};
