@@ -111,6 +111,8 @@ void PassiveBonus::fire() {
 
 void PassiveBonus::update(float) {
     if (done || mStarted || !pending || blocked) return;
+    // Once the level's end has begun a waiting booster is kept for the next level.
+    if (owner && !owner->enabled) return;
     GameField* board = field();
     if (!board || board->hasEmptyOrMovingCell() || board->unsettled) return;
     if (!canStart()) return;

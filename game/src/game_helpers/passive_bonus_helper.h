@@ -43,6 +43,7 @@ public:
     int count() const { return mCount; }
     PassiveBonus* bonus(int index) const { return index >= 0 && index < mCount ? mBonuses[index] : nullptr; }
 
+    // Cleared when the level's end begins: no booster starts or hears a move after that.
     bool enabled = true;
 
 private:
