@@ -157,8 +157,9 @@ TEST(PassiveBoosters, AllThreeGoOffInOrderAfterTheCountInEachOnASettledBoard) {
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         const bool inFlight = f.passive.find("moves=done") != std::string::npos && f.limit != "limit moves 15";
-        if (static_cast<int>(i) >= colour && f.passive.find("playing") == std::string::npos && !inFlight)
+        if (static_cast<int>(i) >= colour && f.passive.find("playing") == std::string::npos && !inFlight) {
             EXPECT_EQ(f.dialogs, 0) << "frame " << i << ": " << f.passive << " " << f.limit;
+        }
     }
     const Frame& last = frames.back();
     EXPECT_EQ(last.limit, "limit moves 15");
