@@ -2,6 +2,11 @@
 -- passive boosters' effects.
 name = "default"
 filelist = {
+    { name = "booster_icons_png", filename = "/boosters/booster_icons.png" },
+    { name = "booster_panel_png", filename = "/boosters/booster_panel.png" },
+    { name = "booster_parts_png", filename = "/boosters/booster_parts.png" },
+    { name = "booster_effects_png", filename = "/boosters/booster_effects.png" },
+    { name = "booster_sprites_lua", filename = "/boosters/booster_sprites.lua" },
     { name = "busters_panel_scene_xml", filename = "/boosters/busters_panel.xml" },
     { name = "gefest_bonus_button_xml", filename = "/boosters/gefest_bonus_button.xml" },
     { name = "zeus_bonus_button_xml", filename = "/boosters/zeus_bonus_button.xml" },

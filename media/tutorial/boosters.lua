@@ -1,16 +1,11 @@
--- The boosters: one lesson per booster on the level that unlocks it, and one
--- for the passive boosters in the level start window. The boosters panel is
--- not part of the levels yet, so no level unlocks a booster and these wait.
+-- The boosters, in the order the episode unlocks them: the extra-moves
+-- passive booster pointed out in the level start window, then one lesson per
+-- booster on the first level that offers it.
 lessons = {
-    { class = "BonusLesson", data = {
-        bonusType = "comet", text1 = "TUTORIAL_COMET_1", text2 = "TUTORIAL_COMET_2",
-        hor1 = "270", ver1 = "270", hor2 = "270", ver2 = "270",
-        maskFile = "tutorial_sprites_lua", maskTable = "mask_round", maskOffset = {-79, -79},
-    } },
-    { class = "BonusLesson", data = {
-        bonusType = "light", text1 = "TUTORIAL_LIGHT_1", text2 = "TUTORIAL_LIGHT_2",
-        hor1 = "270", ver1 = "270", hor2 = "270", ver2 = "270",
-        maskFile = "tutorial_sprites_lua", maskTable = "mask_round", maskOffset = {-79, -79},
+    { class = "PassiveBonusLesson", data = {
+        bonus = "moves", text = "TUTORIAL_PASSIVE",
+        hor = "90", ver = "90",
+        maskFile = "tutorial_sprites_lua", maskTable = "mask_round",
     } },
     { class = "BonusLesson", data = {
         bonusType = "arrow", text1 = "TUTORIAL_ARROW_1", text2 = "TUTORIAL_ARROW_2",
@@ -22,9 +17,14 @@ lessons = {
         hor1 = "270", ver1 = "270", hor2 = "270", ver2 = "270",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_round", maskOffset = {-79, -79},
     } },
-    { class = "PassiveBonusLesson", data = {
-        bonus = "color", text = "TUTORIAL_PASSIVE",
-        hor = "90", ver = "90",
-        maskFile = "tutorial_sprites_lua", maskTable = "mask_round",
+    { class = "BonusLesson", data = {
+        bonusType = "comet", text1 = "TUTORIAL_COMET_1", text2 = "TUTORIAL_COMET_2",
+        hor1 = "270", ver1 = "270", hor2 = "270", ver2 = "270",
+        maskFile = "tutorial_sprites_lua", maskTable = "mask_round", maskOffset = {-79, -79},
+    } },
+    { class = "BonusLesson", data = {
+        bonusType = "light", text1 = "TUTORIAL_LIGHT_1", text2 = "TUTORIAL_LIGHT_2",
+        hor1 = "270", ver1 = "270", hor2 = "270", ver2 = "270",
+        maskFile = "tutorial_sprites_lua", maskTable = "mask_round", maskOffset = {-79, -79},
     } },
 }

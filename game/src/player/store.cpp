@@ -105,21 +105,24 @@ int Store::getStarsRequirement(int index) {
     return kRequirements[index];
 }
 
+// Level ids count from 0 through the episodes in order: our first episode's
+// sixth to ninth levels each bring a booster, its fourth, fifth and tenth a
+// passive booster.
 std::vector<int32_t> Store::getBoostersUnlockedAtLevel(int level) {
     switch (level) {
         case 5: return {2};
-        case 17: return {3};
-        case 25: return {0};
-        case 41: return {1};
+        case 6: return {3};
+        case 7: return {0};
+        case 8: return {1};
         default: return {};
     }
 }
 
 std::vector<int32_t> Store::getPassiveBonusesUnlockedAtLevel(int level) {
     switch (level) {
-        case 11: return {1};
-        case 22: return {2};
-        case 36: return {0};
+        case 3: return {1};
+        case 4: return {2};
+        case 9: return {0};
         default: return {};
     }
 }

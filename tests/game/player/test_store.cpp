@@ -113,12 +113,14 @@ TEST(Store, FixedTables) {
     EXPECT_EQ(Store::getStarsRequirement(8), 0);
     EXPECT_EQ(Store::getStarsRequirement(-1), 0);
 
-    EXPECT_EQ(Store::getBoostersUnlockedAtLevel(25), std::vector<int32_t>{0});
-    EXPECT_EQ(Store::getBoostersUnlockedAtLevel(5), std::vector<int32_t>{2});
-    EXPECT_TRUE(Store::getBoostersUnlockedAtLevel(11).empty());
-    EXPECT_EQ(Store::getPassiveBonusesUnlockedAtLevel(36), std::vector<int32_t>{0});
-    EXPECT_EQ(Store::getPassiveBonusesUnlockedAtLevel(11), std::vector<int32_t>{1});
-    EXPECT_TRUE(Store::getPassiveBonusesUnlockedAtLevel(25).empty());
+    // The episode's levels 6 to 9 bring arrow, detonator, comet, light; 4, 5, 10 moves, boom, colour.
+    const std::vector<std::vector<int32_t>> boosters = {{}, {}, {}, {}, {}, {2}, {3}, {0}, {1}, {}, {}, {}};
+    const std::vector<std::vector<int32_t>> passives = {{}, {}, {}, {1}, {2}, {}, {}, {}, {}, {0}, {}, {}};
+    for (int id = 0; id < int(boosters.size()); ++id) {
+        EXPECT_EQ(Store::getBoostersUnlockedAtLevel(id), boosters[id]) << id;
+        EXPECT_EQ(Store::getPassiveBonusesUnlockedAtLevel(id), passives[id]) << id;
+    }
+    EXPECT_TRUE(Store::getBoostersUnlockedAtLevel(-1).empty());
 
     EXPECT_EQ(Store::getChipReward({1, 15, 24}), std::make_pair(5, 1));
     EXPECT_EQ(Store::getChipReward({24}), std::make_pair(12, 1));
