@@ -48,7 +48,8 @@ void followPanel(DialogWindow& window) {
     // frame takes hold at its next update: now.
     window.mScene->setPosition(QV::Vector2<float>(0.0f, 0.0f));
     window.mScene->update(0.0f);
-    const QV::Vector2<float> corner = place->getWorldPosition();
+    // The node's own place (getWorldPosition reports its first child's).
+    const QV::Vector2<float> corner(place->mWorldMatrix.m20, place->mWorldMatrix.m21);
     window.mRoot->setPosition(corner);
     gui->setPosition(QV::Vector2<float>(-corner.x, -corner.y));
 }

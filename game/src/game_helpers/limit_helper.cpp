@@ -11,6 +11,8 @@
 #include "board/game_field.h"
 #include "board/game_field_effect.h"
 #include "board/task.h"
+#include "dialogs/buy_moves_time_window.h"
+#include "dialogs/dialog_window_manager.h"
 #include "file_system.h"
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
@@ -20,6 +22,7 @@
 #include "render_system.h"
 #include "report_assert.h"
 #include "sound_system/sound_manager.h"
+#include "tutorial/tutorial_registry.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_node.h"
 #include "ui/ui_widget.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr char kPackage[] = "default";
 constexpr char kPreviewScene[] = "limit_preview_xml";
 constexpr char kFlightSound[] = "flight_silver_star_the_level_sound";
+constexpr char kBuyWindowUi[] = "buy_bonus_window_ui";
 
 bool hasResource(const std::string& name) {
     QV::FileSystem* files = QV::FileSystem::instancePointer();
@@ -77,6 +81,11 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
             playPanelMarker("init", false);
             if (AE::ISceneNode* buyNode = mPanelScene->findNode("btnBuy")) buyNode->setEnabled(false);
         }
+        // Windows are listed by the dialog window manager: none, nothing to sell.
+        if (hasResource(kBuyWindowUi) && DialogWindowManager::instancePointer()) {
+            mBuyWindow = new BuyMovesTimeWindow();
+            mBuyWindow->addListener(this);
+        }
     }
     // A headless run draws nothing and has no sprites to build the card from.
     if (hasResource(kPreviewScene) && QV::RenderSystem::instancePointer()) {
@@ -91,6 +100,11 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
 }
 
 LimitHelper::~LimitHelper() {
+    if (mBuyWindow) {
+        // A close that ends later must not reach this limit; the manager frees the window.
+        mBuyWindow->removeListener(this);
+        mBuyWindow->mReleased = true;
+    }
     if (mPreview) {
         if (AE::Marker* init = mPreview->findMarker("init")) init->removeListener(this);
         delete mPreview;
@@ -119,8 +133,25 @@ void LimitHelper::setPosition(const QV::Vector2<float>& point) {
 }
 
 void LimitHelper::showBuyWindow() {
-    // The purchase window of extra moves and time is not built yet.
-    QV::logLine("The extra moves and time purchase window is not there yet");
+    if (!mBuyWindow || !hasRemaining()) return;
+    // An amount on its way, a booster or merge at work, the level's end or a
+    // lesson would meet a purchase half way.
+    if (mState != kCounting) return;
+    if (GameLevel* gameLevel = level()) {
+        if (gameLevel->openDialogCount() > 0) return;
+        GameField* field = gameLevel->getField();
+        if (field && (field->taskManager->size() > 0 || field->busy)) return;
+    }
+    if (isTutorialLessonActive(getTutorialSequences())) return;
+    mBuyWindow->price = buyPrice();
+    fillBuyWindow(*mBuyWindow);
+    mBuyWindow->relayout();
+    mBuyWindow->show(true);
+    mBuyWindow->mResult = 0;
+}
+
+void LimitHelper::onWindowClosed(DialogWindow* window) {
+    if (window && window == mBuyWindow && mBuyWindow->mResult == BuyMovesTimeWindow::Paid) grantPurchase();
 }
 
 void LimitHelper::render() {
