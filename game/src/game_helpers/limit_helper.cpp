@@ -17,6 +17,7 @@
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
 #include "format_string.h"
+#include "game_helpers/bonus_gold_helper.h"
 #include "game_helpers/limit_helper_listener.h"
 #include "log_system.h"
 #include "render_system.h"
@@ -184,6 +185,11 @@ void LimitHelper::announce(const std::string& amountText) {
         if (!mRaisedDialogCount) gameLevel->increaseDialogCount();
         mRaisedDialogCount = true;
     }
+    // No booster while moves or time are on their way.
+    if (BonusGoldHelper* boosters = findBoostersPanel()) {
+        boosters->enabled = false;
+        boosters->resetButtons();
+    }
     pauseBoard(true);
     mState = kAnnounced;
     if (mPreview) {
@@ -213,6 +219,7 @@ bool LimitHelper::stepFlight(float dt) {
     if (mState != kFlying) return false;
     if (mFlightTimer == 0.0f) {
         mState = kCounting;
+        if (BonusGoldHelper* boosters = findBoostersPanel()) boosters->enabled = true;
         pauseBoard(false);
         if (mPreview) mPreview->setEnabled(false);
         playPanelMarker("showCounter", false);
