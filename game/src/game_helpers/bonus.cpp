@@ -81,5 +81,5 @@ QV::Sprite* createBoosterSprite(int kind) {
     const BonusKindInfo* info = bonusKindInfo(kind);
     auto* sprites = QV::SpriteManager<QV::Sprite>::instancePointer();
     if (!info || !sprites) return nullptr;
-    return sprites->loadSprite("ui_sprites", info->iconSprite, "default");
+    return sprites->loadSprite("ui_sprites_lua", info->iconSprite, "default");
 }
