@@ -48,11 +48,8 @@ BuyBonusWindow::BuyBonusWindow() : DialogWindow("buy_bonus_window_ui", "BuyBonus
     mSilver = window_nodes::text(mScene, "#silver");
 }
 
-BuyBonusWindow::~BuyBonusWindow() {
-    // The shop may still hold this window as its listener: it must not tell a
-    // window that is gone.
-    purchase_window::leaveShop(this);
-}
+// A listener leaves the shop's list (and every window's) by itself.
+BuyBonusWindow::~BuyBonusWindow() = default;
 
 void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) {
     // A kind outside 0..3 has no offer and no profile slot.

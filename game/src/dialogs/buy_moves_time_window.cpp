@@ -42,11 +42,8 @@ BuyMovesTimeWindow::BuyMovesTimeWindow() : DialogWindow("buy_bonus_window_ui", "
     mSilver = window_nodes::text(mScene, "#silver");
 }
 
-BuyMovesTimeWindow::~BuyMovesTimeWindow() {
-    // The shop may still hold this window as its listener: it must not tell a
-    // window that is gone.
-    purchase_window::leaveShop(this);
-}
+// A listener leaves the shop's list (and every window's) by itself.
+BuyMovesTimeWindow::~BuyMovesTimeWindow() = default;
 
 namespace {
 

@@ -61,8 +61,4 @@ void openShop(DialogWindowListener* listener, int currency) {
     shop->open(currency, false);
 }
 
-void leaveShop(DialogWindowListener* listener) {
-    if (BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer()) shop->removeListener(listener);
-}
-
 }  // namespace purchase_window

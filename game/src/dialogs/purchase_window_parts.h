@@ -33,7 +33,5 @@ void followPanel(DialogWindow& window);
 // The currency shop opens at once on the missing currency and tells the
 // listener when it closes.
 void openShop(DialogWindowListener* listener, int currency);
-// A window that waited for the shop stops waiting (when it is destroyed).
-void leaveShop(DialogWindowListener* listener);
 
 }  // namespace purchase_window

@@ -101,11 +101,8 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
 }
 
 LimitHelper::~LimitHelper() {
-    if (mBuyWindow) {
-        // A close that ends later must not reach this limit; the manager frees the window.
-        mBuyWindow->removeListener(this);
-        mBuyWindow->mReleased = true;
-    }
+    // The manager frees the window; a listener leaves every window's list by itself.
+    if (mBuyWindow) mBuyWindow->mReleased = true;
     if (mPreview) {
         if (AE::Marker* init = mPreview->findMarker("init")) init->removeListener(this);
         delete mPreview;

@@ -106,6 +106,8 @@ TEST(LimitPurchase, GoldBuysMovesOrTimeThroughTheLimitsButton) {
         w.profile().mGold = c.price;
         w.clickWidget(window, "btnBuy", 176, 64);
         EXPECT_EQ(storedGold(w), 0);
+        window.onCloseClicked();  // too late: the payment stands
+        EXPECT_EQ(window.mResult, BuyMovesTimeWindow::Paid);
         world.frames(3, limit.get());
         EXPECT_EQ(window.mState, DialogWindow::Hidden);
         EXPECT_EQ(window.mResult, BuyMovesTimeWindow::Paid);
@@ -167,8 +169,11 @@ TEST(LimitPurchase, AWindowClosingAfterItsLimitIsGoneTellsNoOne) {
     window->onBuyClicked();
     ASSERT_EQ(window->mState, DialogWindow::Hiding);
     limit.reset();
-    EXPECT_TRUE(window->mReleased);
-    world.frames(6);
+    ASSERT_TRUE(window->mReleased);
+    // In the game the hide may end before the manager's next update lets the window go.
+    window->onMarkerFinished(window->mHideMarker);
+    EXPECT_EQ(window->mState, DialogWindow::Hidden);
+    world.frames(2);
     EXPECT_TRUE(world.w.manager->mVisible.empty());
     EXPECT_EQ(world.level->openDialogCount(), 0);
 }
