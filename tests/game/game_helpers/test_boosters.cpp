@@ -22,6 +22,7 @@
 #include "game/tutorial/tutorial_content.h"
 #include "game_helpers/bonus_button.h"
 #include "game_helpers/bonus_gold_helper.h"
+#include "game_helpers/comet_bonus.h"
 #include "game_helpers/timer_helper.h"
 #include "lex_binded_function_manager.h"
 #include "support/child_process.h"
@@ -449,6 +450,21 @@ TEST(BoostersPanel, ALessonOnScreenTakesThePressAndDraggingOutCancelsIt) {
     for (const Step& step : backIn) button->handleMouse(step.hit, step.down, step.released);
     EXPECT_EQ(button->state, BonusButton::Regular);
     EXPECT_EQ(boosterEvents(), 1);
+}
+
+// Firing takes one from the stock and saves it; a booster fired with none
+// left (as a lesson may) leaves the stock at 0.
+TEST(Boosters, TheStockNeverGoesBelowZeroAndIsSaved) {
+    PanelWorld w;
+    w.properties.profile()->mBoosterCounts[kBonusComet] = 2;
+    CometBonus comet(0, 0);
+    for (int expected : {1, 0, 0}) {
+        EXPECT_EQ(comet.Bonus::use(), kBonusComet);
+        EXPECT_EQ(w.properties.profile()->mBoosterCounts[kBonusComet], expected);
+        PlayerProfile saved;
+        ASSERT_TRUE(savetest::storedProfile(w.dir.path(), saved));
+        EXPECT_EQ(saved.mBoosterCounts[kBonusComet], expected);
+    }
 }
 
 }  // namespace
