@@ -3,7 +3,7 @@
 // mode, counter, dt, load, ready, set refill|fall 0|1 (0 holds the flag off
 // until a 1, since a swap sets both again), click, run, settle [seconds],
 // mix, hint, selection, events, print, dump, draw, dialogs, quit; in "mode main"
-// also helpers [first words...], windows, result, close. "mode bonus" is the plain
+// also helpers [first words...], windows, result, close, booster. "mode bonus" is the plain
 // mode with the bonus-chip rules answering the board. A command error
 // prints "error: <why>" and the run goes on.
 #include <unistd.h>
@@ -48,7 +48,11 @@
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
 #include "flow/main_mode.h"
+#include "game_helpers/bonus.h"
+#include "game_helpers/bonus_button.h"
 #include "game_helpers/bonus_chip_helper.h"
+#include "game_helpers/bonus_gold_helper.h"
+#include "game_helpers/booster_support.h"
 #include "game_helpers/game_helper.h"
 #include "lex_binded_function_manager.h"
 #include "player/game_properties.h"
@@ -765,6 +769,9 @@ private:
         } else if (command == "menu") {
             // The in-level menu window, which Escape and the menu button open.
             mWorld->mode->openIngameMenu();
+        } else if (command == "booster") {
+            need(args, 1);
+            boosterCommand(args);
         } else if (command == "click") {
             need(args, 2);
             // The level's own gate: no clicks while a window or an in-level dialog is open.
@@ -777,6 +784,27 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Fires a booster from the panel as a click on its button would, or says why not.
+    void boosterCommand(const std::vector<std::string>& args) {
+        const int kind = parseInt(args[0]);
+        if (!bonusKindInfo(kind)) fail("no booster kind " + args[0] + " (0 comet, 1 light, 2 arrow, 3 detonator)");
+        if (args.size() > 1) fail("a booster takes no cell");
+        GameLevel* level = mWorld->level();
+        field();
+        auto* panel = dynamic_cast<BonusGoldHelper*>(mWorld->mode->getHelper(kHelperBoostersPanel));
+        if (!panel) fail("the level has no boosters panel");
+        const int slot = panel->slotOf(kind);
+        if (slot < 0) fail("no such booster on the panel");
+        BonusButton* button = panel->button(slot);
+        if (!panel->enabled) fail("not usable now: the panel is switched off");
+        if (level->dialogBlocksBoard() || level->openDialogCount() > 0 || level->isFading())
+            fail("not usable now: a window or an in-level dialog is open");
+        if (!button->enabled) fail("not usable now: its button is disabled");
+        // A click would open the purchase window, which the simulator does not have.
+        if (boosterStock(kind) <= 0) fail("none in stock");
+        panel->onButtonClicked(button);
     }
 
     static std::string chipToken(const Chip* chip) {

@@ -1,8 +1,10 @@
 // Writes the game's own particle effects (a burst, a stream and a trail) in
-// the canonical archive form, with the sprite sheet they draw with:
+// the canonical archive form, with the sprite sheet they draw with, and the
+// boosters' flights, which draw with the board's sheet (board_art_gen):
 //   particle_fx_gen <media directory>
 // Files: particles/burst.xml, stream.xml, trail.xml, particles.xml (sprite
-// descriptions) and particles.png (generated picture).
+// descriptions), particles.png (generated picture) and
+// particles/boosters/meteorite.xml and light.xml.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -88,6 +90,63 @@ QV::ParticleFX* trail() {
     return fx;
 }
 
+void boardCommon(QV::ParticleEmitter& e, const char* sprite, int pool, float rate, float life) {
+    emitterBasics(e, "board_fx_sprites", sprite, pool, rate, life, -1.0f, true);
+}
+
+// The comet's meteor as it falls down a column: a white-hot head shedding
+// embers that stream up behind it and cool from gold to red.
+QV::ParticleFX* meteorite() {
+    auto* fx = new QV::ParticleFX();
+    auto* embers = new QV::ParticleCircleEmitter();
+    embers->mRadius = 9.0f;
+    boardCommon(*embers, "spark", 90, 170.0f, 0.5f);
+    ramp3(embers->mParticleColor, QV::Color::fromBytes(255, 255, 235, 255), QV::Color::fromBytes(255, 180, 60, 220),
+          QV::Color::fromBytes(220, 50, 20, 0), 35);
+    ramp(embers->mInitialScaleX, 1.3f, 0.3f);
+    ramp(embers->mInitialScaleY, 1.3f, 0.3f);
+    auto* up = new QV::ParticleLinearMovementAffector();
+    up->mInitialDirection.mMinVal = QV::Vector2<float>(-0.18f, -1.0f);
+    up->mInitialDirection.mMaxVal = QV::Vector2<float>(0.18f, -1.0f);
+    flat(up->mInitialVelocity, 240.0f);
+    embers->mParticleAffectors = {up};
+    fx->mParticleEmitters.push_back(embers);
+    auto* head = new QV::ParticlePointEmitter();
+    boardCommon(*head, "sparkle", 6, 24.0f, 0.25f);
+    ramp(head->mParticleColor, QV::Color::fromBytes(255, 250, 220, 255), QV::Color::fromBytes(255, 150, 50, 0));
+    ramp(head->mInitialScaleX, 1.8f, 2.4f);
+    ramp(head->mInitialScaleY, 1.8f, 2.4f);
+    head->mParticleAffectors = {randomSpin(360.0f, 240.0f)};
+    fx->mParticleEmitters.push_back(head);
+    fx->mLoopedAnimation = true;
+    return fx;
+}
+
+// The light's bolt running along a row: crackling streaks at every angle and
+// blue-white sparks thrown off.
+QV::ParticleFX* light() {
+    auto* fx = new QV::ParticleFX();
+    auto* bolt = new QV::ParticlePointEmitter();
+    boardCommon(*bolt, "streak", 30, 110.0f, 0.22f);
+    ramp(bolt->mParticleColor, QV::Color::fromBytes(240, 248, 255, 255), QV::Color::fromBytes(110, 170, 255, 0));
+    ramp(bolt->mInitialScaleX, 0.9f, 1.4f);
+    ramp(bolt->mInitialScaleY, 0.8f, 0.2f);
+    bolt->mParticleAffectors = {randomSpin(360.0f, 60.0f)};
+    fx->mParticleEmitters.push_back(bolt);
+    auto* sparks = new QV::ParticleCircleEmitter();
+    sparks->mRadius = 8.0f;
+    boardCommon(*sparks, "spark", 70, 180.0f, 0.35f);
+    ramp(sparks->mParticleColor, QV::Color::fromBytes(255, 255, 255, 255), QV::Color::fromBytes(90, 160, 255, 0));
+    ramp(sparks->mInitialScaleX, 0.6f, 0.1f);
+    ramp(sparks->mInitialScaleY, 0.6f, 0.1f);
+    auto* out = new QV::ParticleGravityPointAffector();
+    flat(out->mForce, -500.0f);
+    sparks->mParticleAffectors = {out};
+    fx->mParticleEmitters.push_back(sparks);
+    fx->mLoopedAnimation = true;
+    return fx;
+}
+
 // 64 x 48: a soft round spark at (0, 0, 32, 32) and a ribbon strip at
 // (0, 32, 64, 48) that is clear at its far end and bright at its head.
 std::string sheetPng() {
@@ -135,14 +194,17 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     QV::ObjectFactory factory;
     QV::ParticleSystem system;  // registers the classes the files name
+    std::filesystem::create_directories(dir + "/boosters");
     bool ok = writeEffect(burst(), dir + "/burst.xml") && writeEffect(stream(), dir + "/stream.xml") &&
-              writeEffect(trail(), dir + "/trail.xml");
+              writeEffect(trail(), dir + "/trail.xml") && writeEffect(meteorite(), dir + "/boosters/meteorite.xml") &&
+              writeEffect(light(), dir + "/boosters/light.xml");
     std::ofstream(dir + "/particles.xml", std::ios::binary) << kSprites;
     std::ofstream(dir + "/particles.png", std::ios::binary) << sheetPng();
     if (!ok) {
         std::fprintf(stderr, "failed to write effects into %s\n", dir.c_str());
         return 1;
     }
-    std::printf("wrote %s/{burst,stream,trail,particles}.xml and particles.png\n", dir.c_str());
+    std::printf("wrote %s/{burst,stream,trail,particles}.xml, particles.png and boosters/{meteorite,light}.xml\n",
+                dir.c_str());
     return 0;
 }

@@ -5,7 +5,9 @@
 // shop/shop_close.png (a round close button), shop/valuta_sale.png (star,
 // silver and gold offer pictures, growing piles 1 to 6, 64 x 64 each),
 // shop/valuta_small.png (silver, gold and star price icons, 32 x 32 each) and
-// shop/passive_icons.png (the four passive booster pictures, 96 x 96 each).
+// shop/passive_icons.png (the four passive booster pictures, 96 x 96 each),
+// shop/buy_bonus_panel.png (the purchase windows' panel) and shop/buy_more.png
+// (the round green plus of the moves or time panel).
 // One light from the top left, soft shadows down-right, 4 x 4 supersampling.
 static constexpr const char* kPictureTool = "shop_image_gen";
 #include "picture_shading.h"
@@ -14,6 +16,9 @@ namespace {
 
 // 440 x 520: the cream panel with a red title ribbon across its top.
 Rgba panel(double x, double y) { return creamPanel(x, y, 6, 18, 430, 512, 60, 376, 54); }
+
+// 400 x 320: the purchase windows' cream panel under its red ribbon.
+Rgba purchasePanel(double x, double y) { return creamPanel(x, y, 6, 18, 394, 312, 60, 340, 62); }
 
 // 372 x 80: one offer row, a light card with a brown rim.
 Rgba row(double x, double y) { return lightCard(x, y, 366, 74); }
@@ -36,6 +41,17 @@ Rgba closeButton(double x, double y) {
     const double d1 = std::fabs(u - v) / std::sqrt(2.0), d2 = std::fabs(u + v) / std::sqrt(2.0);
     const bool inArm = std::max(std::fabs(u), std::fabs(v)) < 10;
     if (inArm && std::min(d1, d2) < 3.0) out = over(hex(0xFFFFFF, smooth(3.0, 2.2, std::min(d1, d2))), out);
+    return out;
+}
+
+// 48 x 48: a round green button with a white plus.
+Rgba buyMore(double x, double y) {
+    Raised disc{3, 3, 43, 43, 20, hex(0x6CC870), hex(0x2E7D32), hex(0x1B5E20)};
+    disc.shadowOffset = 2;
+    disc.shadowBlur = 2;
+    Rgba out = shade(disc, x, y);
+    const double u = std::fabs(x - 23), v = std::fabs(y - 23);
+    if ((u < 3.2 && v < 12) || (v < 3.2 && u < 12)) out = over(hex(0xFFFFFF), out);
     return out;
 }
 
@@ -171,6 +187,8 @@ int main(int argc, char** argv) {
                     writePicture(dir + "shop_close.png", 48, 48, closeButton) &&
                     writePicture(dir + "valuta_sale.png", 384, 192, valutaSale) &&
                     writePicture(dir + "valuta_small.png", 96, 32, valutaSmall) &&
-                    writePicture(dir + "passive_icons.png", 384, 96, passiveIcon);
+                    writePicture(dir + "passive_icons.png", 384, 96, passiveIcon) &&
+                    writePicture(dir + "buy_bonus_panel.png", 400, 320, purchasePanel) &&
+                    writePicture(dir + "buy_more.png", 48, 48, buyMore);
     return ok ? 0 : 1;
 }

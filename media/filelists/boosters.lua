@@ -15,4 +15,6 @@ filelist = {
     { name = "bonus_effects_scene_xml", filename = "/boosters/bonus_effects.xml" },
     { name = "bonus_arrow_effect_xml", filename = "/boosters/bonus_arrow_effect.xml" },
     { name = "bonus_detonate_effect_xml", filename = "/boosters/bonus_detonate_effect.xml" },
+    { name = "meteorite_fx", filename = "/particles/boosters/meteorite.xml" },
+    { name = "light_fx", filename = "/particles/boosters/light.xml" },
 }

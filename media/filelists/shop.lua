@@ -27,4 +27,8 @@ filelist = {
     { name = "everyday_bonus_window_scene_xml", filename = "/shop/everyday_bonus_window_scene.xml" },
     { name = "holiday_purchase_window_scene_xml", filename = "/shop/holiday_purchase_window_scene.xml" },
     { name = "info_passive_bonus_window_scene_xml", filename = "/shop/info_passive_bonus_window_scene.xml" },
+    { name = "buy_bonus_panel_png", filename = "/shop/buy_bonus_panel.png" },
+    { name = "buy_more_png", filename = "/shop/buy_more.png" },
+    { name = "buy_bonus_window_ui", filename = "/shop/buy_bonus_window.lua" },
+    { name = "buy_bonus_window_scene_xml", filename = "/shop/buy_bonus_window_scene.xml" },
 }

@@ -1,2 +1,4 @@
 -- Buttons of the shop and the small windows.
 shop_close = { Image0 = "shop_close_png", SrcRect0 = {0, 0, 48, 48} }
+-- The moves or time panel's button that buys more.
+shop_buy_more = { Image0 = "buy_more_png", SrcRect0 = {0, 0, 48, 48} }

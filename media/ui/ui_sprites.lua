@@ -22,6 +22,9 @@ s_bonus_plus_bonus_ui_p_psd = { Image0 = "passive_icons_png", SrcRect0 = {288, 0
 -- The out-of-moves window's offer: more moves, more time (the level screen's limit icons).
 s_plus_5_icon_ui_p_psd = { Image0 = "level_limits_png", SrcRect0 = {0, 0, 64, 64} }
 s_plus_5_time_icon_ui_p_psd = { Image0 = "level_limits_png", SrcRect0 = {64, 0, 128, 64} }
+-- The purchase windows: the gold price symbol and the extra time offer (the passive time picture).
+s_bonus_valuta_gold_ui_p_psd = { Image0 = "valuta_small_png", SrcRect0 = {32, 0, 64, 32} }
+s_plus_15_time_icon_select_ui_p_psd = { Image0 = "passive_icons_png", SrcRect0 = {192, 0, 288, 96} }
 -- The boosters' icons (the purchase window and the panel show them).
 s_buster_gefest_busters_psd = { Image0 = "booster_icons_png", SrcRect0 = {0, 0, 96, 96} }
 s_buster_zeus_busters_psd = { Image0 = "booster_icons_png", SrcRect0 = {96, 0, 192, 96} }

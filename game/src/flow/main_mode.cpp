@@ -22,6 +22,7 @@ extern "C" {
 #include "flow/run_timer_task.h"
 #include "format_string.h"
 #include "game_helpers/bonus_chip_helper.h"
+#include "game_helpers/bonus_gold_helper.h"
 #include "game_helpers/chain_bomb_helper.h"
 #include "game_helpers/chip_generator_helper.h"
 #include "game_helpers/chip_up_helper.h"
@@ -302,6 +303,8 @@ void MainMode::createHelpers() {
     if (level) level->addHelper(mBonusChips);
     mProgress = new ProgressHelper(kScoreScene);
     if (level) level->addHelper(mProgress);
+    mBoosters = new BonusGoldHelper(mGoals);
+    if (level) level->addHelper(mBoosters);
     mScoreText = new ScoreTextHelper();
     if (level) level->addHelper(mScoreText);
     mPassiveBoosters = new PassiveBonusHelper();
@@ -329,6 +332,8 @@ void MainMode::deleteHelpers() {
     mScoreText = nullptr;
     delete mLimit;
     mLimit = nullptr;
+    delete mBoosters;
+    mBoosters = nullptr;
     delete mPassiveBoosters;
     mPassiveBoosters = nullptr;
     delete mIce;
@@ -356,6 +361,12 @@ void MainMode::releaseBoard() {
     GameLevel* level = gameLevel();
     for (; mDialogRaises > 0; --mDialogRaises)
         if (level) level->decreaseDialogCount();
+}
+
+void MainMode::setBoostersEnabled(bool enabled) {
+    if (!mBoosters) return;
+    mBoosters->enabled = enabled;
+    if (!enabled) mBoosters->resetButtons();
 }
 
 void MainMode::onStateEnded(const std::string& stateName) {
@@ -441,6 +452,7 @@ void MainMode::onLevelLoaded() {
         mGoals->onLevelStart();
         mGoals->resetScoreGoal(mLevel ? mLevel->mStarThresholds[0] : kDefaultStarThresholds[0]);
     }
+    if (mBoosters) mBoosters->onLevelStart();
     if (mPassiveBoosters) mPassiveBoosters->onLevelStart();
     if (mLevelEnd) mLevelEnd->onLevelStart();
     createPassiveBoosters();
@@ -525,6 +537,15 @@ void MainMode::relayout(int) {
         const LevelLayoutMarker centre = level->getLayoutMarker("fieldCenter");
         if (centre.found) mLimit->setPosition(QV::Vector2<float>(centre.x, centre.y));
     }
+    if (mBoosters) {
+        const LevelLayoutMarker panel = level->getLayoutMarker("bonusPanel");
+        if (panel.found) {
+            mBoosters->priority = panel.depth;
+            mBoosters->layoutPoint = QV::Vector2<float>(panel.x, panel.y);
+            mBoosters->layoutAngle = panel.rotation;
+        }
+        mBoosters->relayout();
+    }
     if (mPassiveBoosters) {
         const LevelLayoutMarker passive = level->getLayoutMarker("passiveBonusPanel");
         if (passive.found) {
@@ -541,6 +562,7 @@ GameHelper* MainMode::getHelper(GameHelperKind kind) {
         case kHelperMoveLimit: return mLimit && mLimit->getKind() == kHelperMoveLimit ? mLimit : nullptr;
         case kHelperTimer: return mLimit && mLimit->getKind() == kHelperTimer ? mLimit : nullptr;
         case kHelperGoals: return mGoals;
+        case kHelperBoostersPanel: return mBoosters;
         case kHelperIce: return mIce;
         case kHelperPassiveBoosters: return mPassiveBoosters;
         default: return nullptr;
@@ -591,6 +613,7 @@ void MainMode::updateLevel(float) {
             mOutcome.score = score();
             QV::logLine(QV::formatString("Level failed: %s score %d", mLevel ? mLevel->mFile.c_str() : "", score()));
             level->playEffect(kEffectFail);
+            setBoostersEnabled(false);
         }
     }
     if (field->taskManager->size() != 0 || mFailed || mNoMovesPending || !goalsReached() || field->isSuspended() ||
@@ -601,6 +624,7 @@ void MainMode::updateLevel(float) {
             if (ui->isEnabled()) ui->disable();
         }
         holdBoard();
+        setBoostersEnabled(false);
         mWinStarted = true;
         if (mPassiveBoosters) mPassiveBoosters->enabled = false;
         // The moves left become bonus chips that go off before the level is settled.
@@ -635,6 +659,7 @@ void MainMode::finishLevel() {
     mSilverReward = static_cast<int32_t>(static_cast<double>(score) * static_cast<double>(0.001f));
     addHeart();
     if (mMapState) mMapState->startAwardFlights(gained);
+    setBoostersEnabled(false);
     mOutcome.kind = LevelOutcome::Won;
     mOutcome.score = score;
     mOutcome.starsGained = gained;
@@ -816,6 +841,7 @@ void MainMode::onNoMovesWindowClosed(NomovesLevelWindow* window) {
             --mDialogRaises;
         }
         mFailed = false;
+        setBoostersEnabled(true);
         if (level) level->setAmbientVolume(1.0f);
         return;
     }

@@ -14,6 +14,7 @@
 #include "social/facebook_message_listener.h"
 
 class BonusChipHelper;
+class BonusGoldHelper;
 class ChainBombHelper;
 class ChipGeneratorHelper;
 class ChipUpHelper;
@@ -183,9 +184,12 @@ private:
     int mDialogRaises = 0;
     void holdBoard();
     void releaseBoard();
+    // Switches the boosters panel on, or off with its buttons back to idle.
+    void setBoostersEnabled(bool enabled);
     NomovesLevelWindow* noMovesWindow() const;
     void onNoMovesWindowClosed(NomovesLevelWindow* window);
     BonusChipHelper* mBonusChips = nullptr;
+    BonusGoldHelper* mBoosters = nullptr;
     IceHelper* mIce = nullptr;
     ChainBombHelper* mChainBombs = nullptr;
     ChipGeneratorHelper* mChipGenerators = nullptr;

@@ -6,6 +6,8 @@ namespace QV {
 class Sprite;
 }
 class BonusGoldHelper;
+class SceneEffect;
+class SceneEffectListener;
 
 // The four boosters; the value indexes the profile's booster counts, the
 // panel's buttons and the purchase window.
@@ -37,7 +39,8 @@ public:
     Bonus() = default;
     Bonus(const Bonus&) = delete;
     Bonus& operator=(const Bonus&) = delete;
-    virtual ~Bonus() = default;
+    // An introduction still on the board forgets this booster.
+    virtual ~Bonus();
     // Starts the booster; the base only takes one from the profile's count.
     // The caller has checked that the count is above 0. Returns the kind.
     virtual int use();
@@ -46,6 +49,17 @@ public:
     virtual bool canUse() { return true; }
 
     BonusGoldHelper* panel = nullptr;  // not owned
+
+protected:
+    // What every booster's use does: the introduction scene over the board
+    // (its end tells `listener`), the panel locked, one more open dialog, the
+    // board held still when `holdBoard`, then one taken from the stock.
+    int start(SceneEffectListener* listener, bool holdBoard);
+    // The introduction has ended; it is the board's to delete.
+    void introEnded() { mIntro = nullptr; }
+
+private:
+    SceneEffect* mIntro = nullptr;  // owned by the board's effect list
 };
 
 // A new sprite of the kind's icon (released through the sprite manager by the

@@ -24,6 +24,7 @@
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
 #include "format_string.h"
+#include "game_helpers/bonus_gold_helper.h"
 #include "game_helpers/fusion_bonus_task.h"
 #include "game_helpers/fusion_chips_task.h"
 #include "log_system.h"
@@ -311,6 +312,9 @@ void BonusChipHelper::endMerge() {
     if (board->level) board->level->decreaseDialogCount();
     board->refillEnabled = true;
     board->fallEnabled = true;
+    // A new bonus chip: the detonator may be offered again.
+    if (auto* boosters = dynamic_cast<BonusGoldHelper*>(mMode ? mMode->getHelper(kHelperBoostersPanel) : nullptr))
+        boosters->recheckPending = true;
     playBoardSound(mMergeSound, kMergeSound);
 }
 

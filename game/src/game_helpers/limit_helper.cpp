@@ -11,15 +11,19 @@
 #include "board/game_field.h"
 #include "board/game_field_effect.h"
 #include "board/task.h"
+#include "dialogs/buy_moves_time_window.h"
+#include "dialogs/dialog_window_manager.h"
 #include "file_system.h"
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
 #include "format_string.h"
+#include "game_helpers/bonus_gold_helper.h"
 #include "game_helpers/limit_helper_listener.h"
 #include "log_system.h"
 #include "render_system.h"
 #include "report_assert.h"
 #include "sound_system/sound_manager.h"
+#include "tutorial/tutorial_registry.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_node.h"
 #include "ui/ui_widget.h"
@@ -29,6 +33,7 @@ namespace {
 constexpr char kPackage[] = "default";
 constexpr char kPreviewScene[] = "limit_preview_xml";
 constexpr char kFlightSound[] = "flight_silver_star_the_level_sound";
+constexpr char kBuyWindowUi[] = "buy_bonus_window_ui";
 
 bool hasResource(const std::string& name) {
     QV::FileSystem* files = QV::FileSystem::instancePointer();
@@ -77,6 +82,11 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
             playPanelMarker("init", false);
             if (AE::ISceneNode* buyNode = mPanelScene->findNode("btnBuy")) buyNode->setEnabled(false);
         }
+        // Windows are listed by the dialog window manager: none, nothing to sell.
+        if (hasResource(kBuyWindowUi) && DialogWindowManager::instancePointer()) {
+            mBuyWindow = new BuyMovesTimeWindow();
+            mBuyWindow->addListener(this);
+        }
     }
     // A headless run draws nothing and has no sprites to build the card from.
     if (hasResource(kPreviewScene) && QV::RenderSystem::instancePointer()) {
@@ -91,6 +101,8 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
 }
 
 LimitHelper::~LimitHelper() {
+    // The manager frees the window; a listener leaves every window's list by itself.
+    if (mBuyWindow) mBuyWindow->mReleased = true;
     if (mPreview) {
         if (AE::Marker* init = mPreview->findMarker("init")) init->removeListener(this);
         delete mPreview;
@@ -119,8 +131,25 @@ void LimitHelper::setPosition(const QV::Vector2<float>& point) {
 }
 
 void LimitHelper::showBuyWindow() {
-    // The purchase window of extra moves and time is not built yet.
-    QV::logLine("The extra moves and time purchase window is not there yet");
+    if (!mBuyWindow || !hasRemaining()) return;
+    // An amount on its way, a booster or merge at work, the level's end or a
+    // lesson would meet a purchase half way.
+    if (mState != kCounting) return;
+    if (GameLevel* gameLevel = level()) {
+        if (gameLevel->openDialogCount() > 0) return;
+        GameField* field = gameLevel->getField();
+        if (field && (field->taskManager->size() > 0 || field->busy)) return;
+    }
+    if (isTutorialLessonActive(getTutorialSequences())) return;
+    mBuyWindow->price = buyPrice();
+    fillBuyWindow(*mBuyWindow);
+    mBuyWindow->relayout();
+    mBuyWindow->show(true);
+    mBuyWindow->mResult = 0;
+}
+
+void LimitHelper::onWindowClosed(DialogWindow* window) {
+    if (window && window == mBuyWindow && mBuyWindow->mResult == BuyMovesTimeWindow::Paid) grantPurchase();
 }
 
 void LimitHelper::render() {
@@ -153,6 +182,11 @@ void LimitHelper::announce(const std::string& amountText) {
         if (!mRaisedDialogCount) gameLevel->increaseDialogCount();
         mRaisedDialogCount = true;
     }
+    // No booster while moves or time are on their way.
+    if (BonusGoldHelper* boosters = findBoostersPanel()) {
+        boosters->enabled = false;
+        boosters->resetButtons();
+    }
     pauseBoard(true);
     mState = kAnnounced;
     if (mPreview) {
@@ -182,6 +216,7 @@ bool LimitHelper::stepFlight(float dt) {
     if (mState != kFlying) return false;
     if (mFlightTimer == 0.0f) {
         mState = kCounting;
+        if (BonusGoldHelper* boosters = findBoostersPanel()) boosters->enabled = true;
         pauseBoard(false);
         if (mPreview) mPreview->setEnabled(false);
         playPanelMarker("showCounter", false);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animationeditor/marker.h"
+#include "dialogs/dialog_window_listener.h"
 #include "game_helpers/game_helper.h"
 #include "vector2.h"
 
@@ -14,14 +15,15 @@ class TextSceneNode;
 namespace QV {
 class UIWidget;
 }
+class BuyMovesTimeWindow;
 class GameLevel;
 class LimitHelperListener;
 
 // The level's move or time limit: the counter panel beside the board, the
 // count-in of a preview card that flies into the panel, spending and the
 // listeners. Without the panel's interface or the preview scene (a headless
-// run) the same counting runs with nothing to show.
-class LimitHelper : public GameHelper, public AE::MarkerListener {
+// run) the same counting runs with nothing to show, and nothing to buy.
+class LimitHelper : public GameHelper, public AE::MarkerListener, public DialogWindowListener {
 public:
     enum State { kAnnounced = 0, kFlying = 1, kCounting = 2 };
     static constexpr float kFlightTime = 0.41f;
@@ -36,8 +38,11 @@ public:
     void setPosition(const QV::Vector2<float>& point);
     virtual void showInitialCount() = 0;
     virtual bool isRunningLow() const = 0;
-    // The panel's buy button; the purchase window is not built yet.
+    // The panel's buy button: offers more moves or time for gold while some
+    // are left and nothing else is at work.
     virtual void showBuyWindow();
+    // The purchase window closed: a payment is granted.
+    void onWindowClosed(DialogWindow* window) override;
     void render() override;
     void onMarkerFinished(AE::Marker* marker) override;
 
@@ -45,6 +50,7 @@ public:
     void notifyStarted();
     int state() const { return mState; }
     QV::UIWidget* panel() const { return mRoot; }
+    BuyMovesTimeWindow* buyWindow() const { return mBuyWindow; }
 
 protected:
     // Starts the count-in of an amount (the preview shows the text).
@@ -62,6 +68,12 @@ protected:
     void tellReached();
     void pauseBoard(bool paused);
     static GameLevel* level();
+    // The purchase of more: whether some are left, the window's price and
+    // offer, and what a payment grants.
+    virtual bool hasRemaining() const = 0;
+    virtual int buyPrice() const = 0;
+    virtual void fillBuyWindow(BuyMovesTimeWindow& window) = 0;
+    virtual void grantPurchase() = 0;
 
     QV::UIWidget* mRoot = nullptr;            // owned by the UI manager
     AE::ISceneNode* mPanelScene = nullptr;    // owned by the panel's scene widget
@@ -76,4 +88,5 @@ protected:
     float mFlightTimer = 0.0f;
     int mFlightSound = 0;
     bool mRaisedDialogCount = false;
+    BuyMovesTimeWindow* mBuyWindow = nullptr;  // given up (released) with the limit
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animationeditor/scene_node.h"
+#include "dialogs/buy_moves_time_window.h"
 #include "dialogs/dialog_window_manager.h"
 #include "format_string.h"
 
@@ -25,6 +26,8 @@ void MoveLimitHelper::addMoves(int moves) {
     mPending = moves;
     announce(QV::formatString("%d", moves));
 }
+
+void MoveLimitHelper::fillBuyWindow(BuyMovesTimeWindow& window) { window.openForMoves(); }
 
 void MoveLimitHelper::arrive() {
     setCount(mRemaining + mPending, true);

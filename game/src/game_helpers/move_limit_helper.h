@@ -7,6 +7,7 @@
 class MoveLimitHelper : public LimitHelper {
 public:
     static constexpr int kBoughtMoves = 5;
+    static constexpr int kMovesPrice = 250;  // gold
 
     MoveLimitHelper(const std::string& uiResource, const std::string& uiTable, int moves, float countDuration);
 
@@ -26,6 +27,10 @@ public:
 
 private:
     void arrive() override;
+    bool hasRemaining() const override { return mRemaining > 0; }
+    int buyPrice() const override { return kMovesPrice; }
+    void fillBuyWindow(BuyMovesTimeWindow& window) override;
+    void grantPurchase() override { addMoves(kBoughtMoves); }
 
     int mRemaining = 0;
     int mOld = 0;

@@ -5,6 +5,7 @@
 #include "animationeditor/scene_node.h"
 #include "board/game_field.h"
 #include "board/task.h"
+#include "dialogs/buy_moves_time_window.h"
 #include "dialogs/dialog_window_manager.h"
 #include "flow/game_level.h"
 #include "format_string.h"
@@ -36,6 +37,8 @@ void TimerHelper::addTime(float seconds) {
     mPending = seconds;
     announce(clock(seconds));
 }
+
+void TimerHelper::fillBuyWindow(BuyMovesTimeWindow& window) { window.openForTime(); }
 
 void TimerHelper::arrive() {
     mRemaining = std::max(mRemaining + mPending, 0.0f);

@@ -7,6 +7,7 @@
 class TimerHelper : public LimitHelper {
 public:
     static constexpr float kBoughtSeconds = 15.0f;
+    static constexpr int kTimePrice = 4;  // gold
 
     TimerHelper(const std::string& uiResource, const std::string& uiTable, float seconds, float countDuration);
 
@@ -29,6 +30,10 @@ public:
 
 private:
     void arrive() override;
+    bool hasRemaining() const override { return mRemaining > 0.0f; }
+    int buyPrice() const override { return kTimePrice; }
+    void fillBuyWindow(BuyMovesTimeWindow& window) override;
+    void grantPurchase() override { addTime(kBoughtSeconds); }
     static std::string clock(float seconds);
 
     float mPending = 0.0f;

@@ -1,5 +1,6 @@
 -- The level screen's widgets: the menu button (placed by the level at its
--- "menuButton" marker) and the moves or time panel (placed at "moves").
+-- "menuButton" marker) and the moves or time panel (placed at "moves") with
+-- its round plus that buys more moves or time.
 -- Neither is modal: the in-level menu opens only while no modal window is on
 -- top, and these stay on screen under every window.
 
@@ -17,6 +18,13 @@ LimitHelper = {
     id = "LimitHelper", class = "UIWidget", position = {0, 0}, modal = 0,
     childs = {
         { id = "scene", class = "UISceneNode", scene = "limit_panel_scene_xml" },
+        { id = "btnBuy", class = "UIButton", position = {176, 136}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
+          childs = { { id = "btnBuyFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_buy_more" } },
+          states = {
+              { id = "onIdle", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 1 } } },
+              { id = "onSelect", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 0.85 } } },
+              { id = "onPress", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 0.7 } } },
+          } },
     },
     -- Every loaded widget starts in its hide state (transparent); showing
     -- needs an idle state that brings the panel back.

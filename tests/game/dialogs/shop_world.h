@@ -62,6 +62,10 @@ inline std::vector<qvtest::FontMediaFile> media() {
         {"everyday_bonus_window_scene_xml", "everyday_bonus_window_scene.xml"},
         {"holiday_purchase_window_scene_xml", "holiday_purchase_window_scene.xml"},
         {"info_passive_bonus_window_scene_xml", "info_passive_bonus_window_scene.xml"},
+        {"buy_bonus_panel_png", "buy_bonus_panel.png"},
+        {"buy_more_png", "buy_more.png"},
+        {"buy_bonus_window_ui", "buy_bonus_window.lua"},
+        {"buy_bonus_window_scene_xml", "buy_bonus_window_scene.xml"},
     };
     for (const auto& [resource, file] : shop) files.push_back(repositoryFile(resource, "shop/" + file));
     return files;

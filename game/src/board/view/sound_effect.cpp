@@ -7,5 +7,5 @@ void SoundEffect::update(float dt) {
     delay -= dt;
     if (delay > 0.0f) return;
     finished = true;
-    playBoardSound(sound);
+    playBoardSound(sound, name);
 }

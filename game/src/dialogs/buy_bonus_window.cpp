@@ -1,0 +1,139 @@
+#include "dialogs/buy_bonus_window.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "animationeditor/scene_node.h"
+#include "animationeditor/sprite_scene_node.h"
+#include "animationeditor/text_scene_node.h"
+#include "dialogs/purchase_window_parts.h"
+#include "dialogs/window_nodes.h"
+#include "format_string.h"
+#include "game_helpers/bonus.h"
+#include "player/player_profile.h"
+#include "player/store.h"
+
+namespace {
+
+struct Offer {
+    const char* title;
+    const char* desc;
+    int price;  // silver
+};
+
+const Offer kOffers[kBonusKindCount] = {
+    {"BONUS_GEFEST_TITLE", "BONUS_GEFEST_DESC", 110},
+    {"BONUS_ZEUS_TITLE", "BONUS_ZEUS_DESC", 200},
+    {"BONUS_ARTEMIDA_TITLE", "BONUS_ARTEMIDA_DESC", 50},
+    {"BONUS_ARES_TITLE", "BONUS_ARES_DESC", 90},
+};
+
+AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name) {
+    AE::ISceneNode* node = scene ? scene->findNode(name) : nullptr;
+    return node && node->getType() == AE::kSpriteNode ? static_cast<AE::SpriteSceneNode*>(node) : nullptr;
+}
+
+}  // namespace
+
+BuyBonusWindow::BuyBonusWindow() : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui") {
+    bindButton("btnBuy", this, &BuyBonusWindow::onBuyClicked);
+    bindButton("btnClose", this, &BuyBonusWindow::onCloseClicked);
+    mRootGroup = mScene->findNode("root_group");
+    mIcon = spriteNode(mScene, "#icon");
+    mTitle = window_nodes::text(mScene, "#title");
+    mDesc = window_nodes::text(mScene, "#desc");
+    mPriceIcon = spriteNode(mScene, "#priceIcon");
+    mPriceText = window_nodes::text(mScene, "#price");
+    mGold = window_nodes::text(mScene, "#gold");
+    mSilver = window_nodes::text(mScene, "#silver");
+}
+
+// A listener leaves the shop's list (and every window's) by itself.
+BuyBonusWindow::~BuyBonusWindow() = default;
+
+void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) {
+    // A kind outside 0..3 has no offer and no profile slot.
+    if (kind < 0 || kind >= kBonusKindCount) return;
+    if (mIcon) {
+        if (QV::Sprite* icon = createBoosterSprite(kind)) mIcon->setSprite(icon);
+    }
+    const Offer& offer = kOffers[kind];
+    mPrice = offer.price;
+    mCurrency = kCurrencySilver;
+    mFree = free;
+    window_nodes::enable(mScene->findNode("btnClose"), !free);
+    if (free) {
+        window_nodes::setText(mPriceText, "FREE_PRICE", true);
+    } else {
+        if (mPriceIcon) mPriceIcon->loadSprite("ui_sprites_lua", purchase_window::currencySprite(mCurrency));
+        window_nodes::setText(mPriceText, QV::formatString("%d", mPrice), false);
+    }
+    // Free offers show no price symbol beside their word.
+    window_nodes::enable(mPriceIcon, !free);
+    window_nodes::setText(mTitle, offer.title, true);
+    window_nodes::setText(mDesc, offer.desc, true);
+    purchase_window::showSilver(mSilver);
+    mName = name;
+    mKind = kind;
+    relayout();
+    if (mState != Shown && mState != Showing) show(true);
+    mResult = Pending;
+}
+
+void BuyBonusWindow::setPosition(const QV::Vector2<float>& point) {
+    if (mRootGroup) {
+        mRootGroup->setPosition(point);
+        mRootGroup->update(0.0f);
+    }
+    relayout();
+}
+
+void BuyBonusWindow::relayout() {
+    purchase_window::playPlacement(mScene, mName + (purchase_window::portrait() ? "v" : "h"));
+    purchase_window::followPanel(*this);
+}
+
+void BuyBonusWindow::update(float) { purchase_window::showSilver(mSilver); }
+
+void BuyBonusWindow::onWindowClosed(DialogWindow* window) {
+    if (window) window->removeListener(this);
+    purchase_window::showSilver(mSilver);
+}
+
+void BuyBonusWindow::onBuyClicked() {
+    if (mState != Shown) return;
+    PlayerProfile* profile = purchase_window::profile();
+    if (!profile || mKind < 0 || mKind >= kBonusKindCount) return;
+    if (!mFree) {
+        mResult = Pending;
+        const int balance = purchase_window::balance(*profile, mCurrency);
+        if (balance < mPrice) {
+            purchase_window::openShop(this, mCurrency);
+            return;
+        }
+    }
+    PurchaseRecord& record = profile->mBoosterPurchases[mKind];
+    record.purchases += 1;
+    record.time = currentUnixTime();
+    profile->mBoosterCounts[mKind] = std::max(profile->mBoosterCounts[mKind], 0) + 1;
+    // The payment saves the profile, booster and record with it; a gift is
+    // saved by whoever hands it out.
+    if (!mFree) {
+        if (mCurrency == kCurrencySilver) {
+            profile->setSilver(profile->mSilver - mPrice);
+        } else {
+            profile->setGold(profile->mGold - mPrice);
+        }
+    }
+    mResult = Bought;
+    purchase_window::showSilver(mSilver);
+    hide();
+}
+
+void BuyBonusWindow::onCloseClicked() {
+    if (mFree) return;
+    // Only a shown window closes: a late click must not turn a purchase into a refusal.
+    if (mState != Shown) return;
+    mResult = Closed;
+    hide();
+}

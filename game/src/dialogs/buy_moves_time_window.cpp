@@ -1,0 +1,111 @@
+#include "dialogs/buy_moves_time_window.h"
+
+#include "animationeditor/scene_node.h"
+#include "animationeditor/sprite_scene_node.h"
+#include "animationeditor/text_scene_node.h"
+#include "dialogs/purchase_window_parts.h"
+#include "dialogs/window_nodes.h"
+#include "flow/game_state_manager.h"
+#include "format_string.h"
+#include "player/player_profile.h"
+#include "player/progress_saver.h"
+#include "player/store.h"
+
+namespace {
+
+struct Offer {
+    const char* icon;
+    const char* title;
+    const char* desc;
+};
+
+const Offer kMoves = {"s_bonus_plus_step_pass_window_bonus_aktiv_psd", "BUY_MOVES_TITLE", "BUY_MOVES_DESC"};
+const Offer kTime = {"s_plus_15_time_icon_select_ui_p_psd", "BUY_TIME_TITLE", "BUY_TIME_DESC"};
+
+AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name) {
+    AE::ISceneNode* node = scene ? scene->findNode(name) : nullptr;
+    return node && node->getType() == AE::kSpriteNode ? static_cast<AE::SpriteSceneNode*>(node) : nullptr;
+}
+
+}  // namespace
+
+BuyMovesTimeWindow::BuyMovesTimeWindow() : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui") {
+    bindButton("btnBuy", this, &BuyMovesTimeWindow::onBuyClicked);
+    bindButton("btnClose", this, &BuyMovesTimeWindow::onCloseClicked);
+    mRootGroup = mScene->findNode("root_group");
+    mIcon = spriteNode(mScene, "#icon");
+    mTitle = window_nodes::text(mScene, "#title");
+    mDesc = window_nodes::text(mScene, "#desc");
+    mPriceIcon = spriteNode(mScene, "#priceIcon");
+    mPriceText = window_nodes::text(mScene, "#price");
+    mGold = window_nodes::text(mScene, "#gold");
+    mSilver = window_nodes::text(mScene, "#silver");
+}
+
+// A listener leaves the shop's list (and every window's) by itself.
+BuyMovesTimeWindow::~BuyMovesTimeWindow() = default;
+
+namespace {
+
+void fill(BuyMovesTimeWindow& window, const Offer& offer) {
+    window.currency = kCurrencyGold;
+    if (window.mIcon) window.mIcon->loadSprite("ui_sprites_lua", offer.icon);
+    if (window.mPriceIcon) window.mPriceIcon->loadSprite("ui_sprites_lua", purchase_window::currencySprite(window.currency));
+    window_nodes::setText(window.mPriceText, QV::formatString("%d", window.price), false);
+    window_nodes::setText(window.mTitle, offer.title, true);
+    window_nodes::setText(window.mDesc, offer.desc, true);
+    purchase_window::showSilver(window.mSilver);
+}
+
+}  // namespace
+
+void BuyMovesTimeWindow::openForMoves() { fill(*this, kMoves); }
+
+void BuyMovesTimeWindow::openForTime() { fill(*this, kTime); }
+
+void BuyMovesTimeWindow::relayout() {
+    GameStateManager* states = GameStateManager::instancePointer();
+    const QV::Vector2<float> design = states ? states->getDesignScreenSize() : QV::Vector2<float>(1280.0f, 720.0f);
+    if (mRootGroup) {
+        mRootGroup->setPosition(QV::Vector2<float>(design.x * 0.5f, design.y * 0.5f));
+        mRootGroup->update(0.0f);
+    }
+    purchase_window::playPlacement(mScene, purchase_window::portrait() ? "center_v" : "center_h");
+    purchase_window::followPanel(*this);
+}
+
+void BuyMovesTimeWindow::update(float) { purchase_window::showSilver(mSilver); }
+
+void BuyMovesTimeWindow::onWindowClosed(DialogWindow* window) {
+    if (window) window->removeListener(this);
+    purchase_window::showSilver(mSilver);
+}
+
+void BuyMovesTimeWindow::onBuyClicked() {
+    if (mState != Shown) return;
+    PlayerProfile* profile = purchase_window::profile();
+    if (!profile) return;
+    mResult = Pending;
+    const int balance = purchase_window::balance(*profile, currency);
+    if (balance < price) {
+        purchase_window::openShop(this, currency);
+        return;
+    }
+    const int left = balance - price > 0 ? balance - price : 0;
+    if (currency == kCurrencySilver) {
+        profile->mSilver = left;
+    } else {
+        profile->mGold = left;
+    }
+    if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
+    mResult = Paid;
+    purchase_window::showSilver(mSilver);
+    hide();
+}
+
+void BuyMovesTimeWindow::onCloseClicked() {
+    // Only a shown window closes: a late click must not turn a payment into a refusal.
+    if (mState != Shown) return;
+    mResult = Closed;
+    hide();
+}

@@ -1,0 +1,64 @@
+#include "dialogs/purchase_window_parts.h"
+
+#include "animationeditor/marker.h"
+#include "animationeditor/scene_node.h"
+#include "dialogs/buy_valuta_window.h"
+#include "dialogs/dialog_window.h"
+#include "dialogs/window_nodes.h"
+#include "flow/game_state_manager.h"
+#include "format_string.h"
+#include "player/game_properties.h"
+#include "player/player_profile.h"
+#include "player/store.h"
+#include "ui/ui_widget.h"
+
+namespace purchase_window {
+
+PlayerProfile* profile() {
+    GameProperties* properties = GameProperties::instancePointer();
+    return properties ? properties->profile() : nullptr;
+}
+
+const char* currencySprite(int currency) {
+    return currency == kCurrencySilver ? "s_bonus_valuta_silver_ui_p_psd" : "s_bonus_valuta_gold_ui_p_psd";
+}
+
+int balance(const PlayerProfile& profile, int currency) {
+    return currency == kCurrencySilver ? profile.mSilver : profile.mGold;
+}
+
+void showSilver(AE::TextSceneNode* node) {
+    if (PlayerProfile* p = profile()) window_nodes::setText(node, QV::formatString("%d", p->mSilver), false);
+}
+
+bool portrait() {
+    GameStateManager* states = GameStateManager::instancePointer();
+    return states && states->getOrientation() == 1;
+}
+
+void playPlacement(AE::ISceneNode* scene, const std::string& marker) {
+    if (AE::Marker* found = scene ? scene->findMarker(marker) : nullptr) found->play(true);
+}
+
+void followPanel(DialogWindow& window) {
+    AE::ISceneNode* place = window.mScene ? window.mScene->findNode("place") : nullptr;
+    QV::UIWidget* gui = window.mRoot ? window.mRoot->findChild("gui") : nullptr;
+    if (!place || !gui) return;
+    // The scene stands at the workspace's origin; the placement marker's
+    // frame takes hold at its next update: now.
+    window.mScene->setPosition(QV::Vector2<float>(0.0f, 0.0f));
+    window.mScene->update(0.0f);
+    // The node's own place (getWorldPosition reports its first child's).
+    const QV::Vector2<float> corner(place->mWorldMatrix.m20, place->mWorldMatrix.m21);
+    window.mRoot->setPosition(corner);
+    gui->setPosition(QV::Vector2<float>(-corner.x, -corner.y));
+}
+
+void openShop(DialogWindowListener* listener, int currency) {
+    BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer();
+    if (!shop) return;
+    shop->addListener(listener);
+    shop->open(currency, false);
+}
+
+}  // namespace purchase_window

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace AE {
+class ISceneNode;
+class TextSceneNode;
+}  // namespace AE
+class DialogWindow;
+class DialogWindowListener;
+class PlayerProfile;
+
+// What the booster and the extra moves or time windows share: they show one
+// scene that places itself beside a point, and pay from the profile.
+namespace purchase_window {
+
+// The profile of the game's properties; null without them.
+PlayerProfile* profile();
+// The price symbol of a currency (1 silver, 2 gold).
+const char* currencySprite(int currency);
+// Silver or gold of the profile by currency.
+int balance(const PlayerProfile& profile, int currency);
+// "#silver" shows the profile's silver.
+void showSilver(AE::TextSceneNode* node);
+// True when the screen stands upright.
+bool portrait();
+// Plays the window's placement marker, when the scene has it.
+void playPlacement(AE::ISceneNode* scene, const std::string& marker);
+// The widgets are laid out from the panel's top left: after the scene has
+// placed its panel the window's root moves there, and the scene widget moves
+// back by as much, so the scene keeps drawing in workspace pixels.
+void followPanel(DialogWindow& window);
+// The currency shop opens at once on the missing currency and tells the
+// listener when it closes.
+void openShop(DialogWindowListener* listener, int currency);
+
+}  // namespace purchase_window

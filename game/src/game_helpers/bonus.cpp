@@ -1,0 +1,85 @@
+#include "game_helpers/bonus.h"
+
+#include <algorithm>
+
+#include "board/game_field.h"
+#include "board/game_field_effect.h"
+#include "board/view/scene_effect.h"
+#include "flow/game_level.h"
+#include "game_helpers/bonus_gold_helper.h"
+#include "game_helpers/booster_support.h"
+#include "game_helpers/level_board.h"
+#include "player/player_profile.h"
+#include "sprite.h"
+#include "sprite_manager.h"
+
+namespace {
+
+constexpr char kIntroScene[] = "bonus_effects_scene_xml";
+constexpr int kBoosterLayer = 1000;
+
+const BonusKindInfo kKinds[kBonusKindCount] = {
+    {"gefest", "gefest_bonus_button_xml", "s_buster_gefest_busters_psd", 110, "meteor"},
+    {"zeus", "zeus_bonus_button_xml", "s_buster_zeus_busters_psd", 200, "light"},
+    {"artemida", "artemida_bonus_button_xml", "s_buster_artem_busters_psd", 50, "artem"},
+    {"ares", "ares_bonus_button_xml", "s_buster_ares_busters_psd", 90, "ares"},
+};
+
+}  // namespace
+
+const BonusKindInfo* bonusKindInfo(int kind) {
+    return kind >= 0 && kind < kBonusKindCount ? &kKinds[kind] : nullptr;
+}
+
+Bonus::~Bonus() {
+    if (!mIntro) return;
+    // The effect outlives this booster on the board: it must not tell it.
+    if (GameField* field = currentGameField()) {
+        const std::vector<GameFieldEffect*>& effects = field->effectList()->getEffects();
+        if (std::find(effects.begin(), effects.end(), mIntro) != effects.end()) mIntro->finished = true;
+    }
+}
+
+int Bonus::use() {
+    const int kind = getKind();
+    PlayerProfile* profile = boosterProfile();
+    if (profile && kind >= 0 && kind < kBoosterKinds) {
+        // Never below 0, however the booster came to be fired.
+        profile->mBoosterCounts[kind] = std::max(profile->mBoosterCounts[kind] - 1, 0);
+        saveBoosterStock();
+    }
+    return kind;
+}
+
+int Bonus::start(SceneEffectListener* listener, bool holdBoard) {
+    GameLevel* level = currentGameLevel();
+    GameField* field = level ? level->getField() : nullptr;
+    const BonusKindInfo* info = bonusKindInfo(getKind());
+    if (!field || !info) return getKind();
+    const float c = static_cast<float>(field->cellSize);
+    const QV::Vector2<float> at(static_cast<float>(field->gridWidth) * c * 0.5f,
+                                static_cast<float>(field->gridHeight + 1) * c * 0.5f +
+                                    static_cast<float>((field->gridHeight - 1) % 2) * c);
+    auto* intro = new SceneEffect(loadBoosterScene(kIntroScene, {"meteor", "light", "artem", "ares"}), kIntroScene,
+                                  kBoosterLayer, at, 0.0f, info->introMarker);
+    intro->addListener(listener);
+    field->effectList()->add(intro);
+    mIntro = intro;
+    if (panel) {
+        panel->enabled = false;
+        panel->resetButtons();
+    }
+    level->increaseDialogCount();
+    if (holdBoard) {
+        field->refillEnabled = false;
+        field->fallEnabled = false;
+    }
+    return Bonus::use();
+}
+
+QV::Sprite* createBoosterSprite(int kind) {
+    const BonusKindInfo* info = bonusKindInfo(kind);
+    auto* sprites = QV::SpriteManager<QV::Sprite>::instancePointer();
+    if (!info || !sprites) return nullptr;
+    return sprites->loadSprite("ui_sprites_lua", info->iconSprite, "default");
+}
