@@ -272,10 +272,10 @@ Rgba rays(double x, double y) {
     const double r = std::hypot(dx, dy) / 128.0;
     if (r > 1) return {};
     const double a = std::atan2(dy, dx);
-    const double beam = std::pow(std::fabs(std::cos(6 * a)), 8.0) * (0.65 + 0.35 * std::cos(6 * a));
-    const double fall = std::pow(1 - r, 1.5);
+    const double beam = std::pow(std::fabs(std::cos(6 * a)), 4.0) * (0.65 + 0.35 * std::cos(6 * a));
+    const double fall = std::pow(1 - r, 1.2);
     const double core = std::exp(-r * r * 18);
-    return Rgba{1.0, 0.93, 0.7, std::clamp(beam * fall * 0.85 + core * 0.9, 0.0, 1.0)};
+    return Rgba{1.0, 0.95, 0.78, std::clamp(beam * fall * 1.1 + core * 0.9, 0.0, 1.0)};
 }
 
 // 160 x 40: an arrow pointing right.

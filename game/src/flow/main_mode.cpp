@@ -29,6 +29,10 @@ extern "C" {
 #include "game_helpers/goals_helper.h"
 #include "game_helpers/ice_helper.h"
 #include "game_helpers/level_end_helper.h"
+#include "game_helpers/boom_passive_bonus.h"
+#include "game_helpers/color_passive_bonus.h"
+#include "game_helpers/moves_passive_bonus.h"
+#include "game_helpers/passive_bonus_helper.h"
 #include "game_helpers/progress_helper.h"
 #include "game_helpers/score_text_helper.h"
 #include "input_manager.h"
@@ -303,6 +307,8 @@ void MainMode::createHelpers() {
     if (level) level->addHelper(mBoosters);
     mScoreText = new ScoreTextHelper();
     if (level) level->addHelper(mScoreText);
+    mPassiveBoosters = new PassiveBonusHelper();
+    if (level) level->addHelper(mPassiveBoosters);
     mLevelEnd = new LevelEndHelper();
     if (level) level->addHelper(mLevelEnd);
     mIce = new IceHelper();
@@ -328,6 +334,8 @@ void MainMode::deleteHelpers() {
     mLimit = nullptr;
     delete mBoosters;
     mBoosters = nullptr;
+    delete mPassiveBoosters;
+    mPassiveBoosters = nullptr;
     delete mIce;
     mIce = nullptr;
     delete mChainBombs;
@@ -445,7 +453,9 @@ void MainMode::onLevelLoaded() {
         mGoals->resetScoreGoal(mLevel ? mLevel->mStarThresholds[0] : kDefaultStarThresholds[0]);
     }
     if (mBoosters) mBoosters->onLevelStart();
+    if (mPassiveBoosters) mPassiveBoosters->onLevelStart();
     if (mLevelEnd) mLevelEnd->onLevelStart();
+    createPassiveBoosters();
     if (NomovesLevelWindow* window = noMovesWindow(); window && mGoals && mLevel) {
         window->setLevelNumber(mLevel->mTitle);
         window->setGoals(mGoals->slot(0).kind, mGoals->slot(1).kind, mGoals->slot(0).target, mGoals->slot(1).target,
@@ -456,6 +466,17 @@ void MainMode::onLevelLoaded() {
     relayout(manager ? manager->getOrientation() : 0);
     if (mChainBombs) mChainBombs->loadChainBombs();
     if (mChipGenerators) mChipGenerators->collectGenerators();
+}
+
+void MainMode::createPassiveBoosters() {
+    GameProperties* properties = GameProperties::instancePointer();
+    const PlayerProfile* profile = properties ? properties->profile() : nullptr;
+    if (!mPassiveBoosters || !profile) return;
+    // Colour, moves, boom: the order they go off in.
+    if (profile->mPassiveBoosters[kPassiveColor]) mPassiveBoosters->add(new ColorPassiveBonus());
+    if (profile->mPassiveBoosters[kPassiveMoves] && mLimit) mPassiveBoosters->add(new MovesPassiveBonus(mLimit, mGoals));
+    if (profile->mPassiveBoosters[kPassiveBoom]) mPassiveBoosters->add(new BoomPassiveBonus());
+    mPassiveBoosters->layout();
 }
 
 void MainMode::onBoardReady() {
@@ -478,6 +499,7 @@ void MainMode::onLimitReady() {
     emitTrace("onLimitReady");
     if (mMenuAllowed) return;
     dispatchTutorialEvent(new BeginLevelGameEvent(mLevelScript), getTutorialSequences());
+    if (mPassiveBoosters) mPassiveBoosters->triggerPending();
     mMenuAllowed = true;
 }
 
@@ -524,6 +546,14 @@ void MainMode::relayout(int) {
         }
         mBoosters->relayout();
     }
+    if (mPassiveBoosters) {
+        const LevelLayoutMarker passive = level->getLayoutMarker("passiveBonusPanel");
+        if (passive.found) {
+            mPassiveBoosters->setPanelPoint(QV::Vector2<float>(passive.x, passive.y));
+            mPassiveBoosters->priority = passive.depth;
+        }
+        mPassiveBoosters->layout();
+    }
     level->sortHelpers();
 }
 
@@ -534,6 +564,7 @@ GameHelper* MainMode::getHelper(GameHelperKind kind) {
         case kHelperGoals: return mGoals;
         case kHelperBoostersPanel: return mBoosters;
         case kHelperIce: return mIce;
+        case kHelperPassiveBoosters: return mPassiveBoosters;
         default: return nullptr;
     }
 }
@@ -569,6 +600,7 @@ void MainMode::updateLevel(float) {
     if (NomovesLevelWindow* window = noMovesWindow(); window && window->mState != DialogWindow::Hidden) return;
     const bool exhausted = mLimit->isExhausted();
     if (exhausted) {
+        if (mPassiveBoosters && mPassiveBoosters->isFiring()) return;
         if (level->openDialogCount() <= 0) holdBoard();
         if (field->hasEmptyOrMovingCell()) return;
     }
@@ -594,6 +626,7 @@ void MainMode::updateLevel(float) {
         holdBoard();
         setBoostersEnabled(false);
         mWinStarted = true;
+        if (mPassiveBoosters) mPassiveBoosters->enabled = false;
         // The moves left become bonus chips that go off before the level is settled.
         if (mLevelEnd) mLevelEnd->start(mLimit);
     }
@@ -657,6 +690,7 @@ void MainMode::onMoveMade(Cell* first, Cell* second) {
         if (mChipGenerators) mChipGenerators->setMoved();
     }
     if (mLimit) mLimit->onMoveMade();
+    if (mPassiveBoosters) mPassiveBoosters->onMoveMade();
     mNoMovesPending = false;
     if (mScoreText && second) mScoreText->setCell(second->column, second->row);
     if (mIce && !mIce->isTimed()) mIce->setFreezeAfterMove();

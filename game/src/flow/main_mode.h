@@ -24,6 +24,7 @@ class GoalsHelper;
 class IceHelper;
 class LevelEndHelper;
 class LimitHelper;
+class PassiveBonusHelper;
 class ProgressHelper;
 class ScoreTextHelper;
 class MainModeMapState;
@@ -162,6 +163,7 @@ private:
     bool mOwnsNewGameCommand = false;
 
     void createHelpers();
+    void createPassiveBoosters();
     void deleteHelpers();
     bool goalsReached() const;
     bool bonusChipsMerging() const;
@@ -177,6 +179,7 @@ private:
     ProgressHelper* mProgress = nullptr;
     ScoreTextHelper* mScoreText = nullptr;
     LevelEndHelper* mLevelEnd = nullptr;
+    PassiveBonusHelper* mPassiveBoosters = nullptr;
     // How often the mode raised the level's dialog count this level; lowered again once it is settled.
     int mDialogRaises = 0;
     void holdBoard();

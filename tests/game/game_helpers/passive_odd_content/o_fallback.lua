@@ -1,0 +1,13 @@
+-- Two odd chips among walls; the level's only plain colour is green.
+local layout = { "W W W W W", "W R W W W", "W W W W W", "W W W B W", "W W W W W" }
+local field = { Grid = { Cells = {} }, AvailableChips = { "Simple_G" }, Chips = {} }
+for row = 1, #layout do
+    local column = 0
+    for token in layout[row]:gmatch("%S+") do
+        table.insert(field.Chips, { Type = token == "W" and "Wall" or ("Odd_" .. token), PosX = column, PosY = row })
+        column = column + 1
+    end
+end
+field.LevelLimit = 10
+field.stars = { 100000, 200000, 300000 }
+GameField = field
