@@ -137,8 +137,10 @@ void BonusGoldHelper::onLevelStart() {
         if (mSlotNodes[i]) delete mSlotNodes[i]->findNode(kButtonRoot);
     }
     if (PlayerProfile* profile = boosterProfile()) {
+        // A damaged profile may list a kind twice: its booster gets one button.
         const std::vector<int32_t> unlocked = profile->mUnlockedBoosters;
-        for (int32_t kind : unlocked) addBoosterButton(kind);
+        for (int32_t kind : unlocked)
+            if (slotOf(kind) < 0) addBoosterButton(kind);
     }
     enabled = true;
     refreshButtons();

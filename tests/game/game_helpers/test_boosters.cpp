@@ -135,7 +135,8 @@ std::vector<Hit> hits(const std::vector<Event>& list) {
 
 // Buttons fill the slots in unlock order; the first free slot shows its
 // lock (the later ones stay as the scene has them); a booster without stock
-// offers itself for sale; no button, no line.
+// offers itself for sale; no button, no line. A damaged list of unlocked
+// kinds fills no more than the four slots.
 TEST(BoostersPanel, SlotsFollowTheUnlockOrderWithStockOrSale) {
     struct Case {
         Boosters boosters;
@@ -144,6 +145,9 @@ TEST(BoostersPanel, SlotsFollowTheUnlockOrderWithStockOrSale) {
         {{{2, 0}, {3, 0, 0, 0}}, "boosters 2:0 0:3 panel=on off=- buy=2 lock=2,3 hotspot=0"},
         {{{1}, {0, 7, 0, 0}}, "boosters 1:7 panel=on off=- buy=- lock=1,2,3 hotspot=0"},
         {{{3, 2, 1, 0}, {1, 0, 2, 0}}, "boosters 3:0 2:2 1:0 0:1 panel=on off=- buy=3,1 lock=- hotspot=0"},
+        // A damaged list: unknown kinds and repeats are passed over, and four buttons fill the panel.
+        {{{1, 9, 1, -1, 0, 2, 3, 0}, {1, 1, 1, 0}},
+         "boosters 1:1 0:1 2:1 3:0 panel=on off=- buy=3 lock=- hotspot=0"},
     };
     for (const Case& c : cases) {
         SimRun run = runSim(c.boosters, "load b_plain\nready\nhelpers boosters\n");
