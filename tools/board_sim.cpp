@@ -737,12 +737,15 @@ private:
         if (command == "helpers") {
             // With words: only the rule objects whose line starts with one of them.
             // A rule with nothing on this level (no ice, no bombs) says nothing.
+            // A rule may describe itself in more than one line; each is filtered on its own.
             for (GameHelper* helper : mWorld->level()->helpers()) {
-                const std::string line = helper->describe();
-                if (line.empty()) continue;
-                bool wanted = args.empty();
-                for (const std::string& word : args) wanted |= line.compare(0, word.size() + 1, word + " ") == 0;
-                if (wanted) std::printf("%s\n", line.c_str());
+                std::istringstream text(helper->describe());
+                for (std::string line; std::getline(text, line);) {
+                    if (line.empty()) continue;
+                    bool wanted = args.empty();
+                    for (const std::string& word : args) wanted |= line.compare(0, word.size() + 1, word + " ") == 0;
+                    if (wanted) std::printf("%s\n", line.c_str());
+                }
             }
         } else if (command == "dialogs") {
             std::printf("dialogs %d\n", mWorld->level()->openDialogCount());

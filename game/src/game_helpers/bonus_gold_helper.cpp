@@ -347,7 +347,8 @@ std::string BonusGoldHelper::describe() const {
         AE::ISceneNode* buyNode = slotChild(i, "#buy");
         if (plus && plus->mEnabled && buyNode && buyNode->mEnabled) addToList(buy, kind);
     }
-    line += QV::formatString(" panel=%s off=%s buy=%s lock=%s hotspot=%d", enabled ? "on" : "off",
+    // The panel's own state on a line of its own, so the first keeps the plain kind:stock pairs.
+    line += QV::formatString("\nboosterpanel %s off=%s buy=%s lock=%s hotspot=%d", enabled ? "on" : "off",
                              kindList(off).c_str(), kindList(buy).c_str(), kindList(lock).c_str(), mHotspotPlays);
     return line;
 }

@@ -36,10 +36,10 @@ public:
     void update(float dt) override;
     void render() override;
     void onLevelStart() override;
-    // "boosters <kind>:<stock> ..." in slot order, then what the panel shows:
-    // panel=on|off, off= (disabled buttons' kinds), buy= (kinds offered for
-    // sale), lock= (slots showing the lock), hotspot= (low-limit lights this
-    // level). Empty without a button.
+    // "boosters <kind>:<stock> ..." in slot order, then a second line of what
+    // the panel shows: "boosterpanel on|off", off= (disabled buttons' kinds),
+    // buy= (kinds offered for sale), lock= (slots showing the lock), hotspot=
+    // (low-limit lights this level). Empty without a button.
     std::string describe() const override;
     void onMarkerFinished(AE::Marker*) override {}
     void onWindowShown(DialogWindow*) override {}

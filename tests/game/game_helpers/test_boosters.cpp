@@ -89,6 +89,19 @@ int indexOf(const std::vector<std::string>& out, const std::string& prefix, size
     return -1;
 }
 
+// The panel's two lines from index i on: its kind:stock pairs, then its state.
+std::string panelAt(const std::vector<std::string>& out, int i) {
+    if (i < 0 || static_cast<size_t>(i) + 1 >= out.size()) return std::string();
+    return out[i] + "\n" + out[i + 1];
+}
+
+// The index of the last line that starts with the prefix, -1 for none.
+int lastIndex(const std::vector<std::string>& out, const std::string& prefix) {
+    for (size_t i = out.size(); i-- > 0;)
+        if (out[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+}
+
 // The last line that starts with the prefix.
 std::string lastLine(const std::vector<std::string>& out, const std::string& prefix) {
     for (auto it = out.rbegin(); it != out.rend(); ++it)
@@ -142,18 +155,18 @@ TEST(BoostersPanel, SlotsFollowTheUnlockOrderWithStockOrSale) {
         Boosters boosters;
         const char* line;
     } cases[] = {
-        {{{2, 0}, {3, 0, 0, 0}}, "boosters 2:0 0:3 panel=on off=- buy=2 lock=2,3 hotspot=0"},
-        {{{1}, {0, 7, 0, 0}}, "boosters 1:7 panel=on off=- buy=- lock=1,2,3 hotspot=0"},
-        {{{3, 2, 1, 0}, {1, 0, 2, 0}}, "boosters 3:0 2:2 1:0 0:1 panel=on off=- buy=3,1 lock=- hotspot=0"},
+        {{{2, 0}, {3, 0, 0, 0}}, "boosters 2:0 0:3\nboosterpanel on off=- buy=2 lock=2,3 hotspot=0"},
+        {{{1}, {0, 7, 0, 0}}, "boosters 1:7\nboosterpanel on off=- buy=- lock=1,2,3 hotspot=0"},
+        {{{3, 2, 1, 0}, {1, 0, 2, 0}}, "boosters 3:0 2:2 1:0 0:1\nboosterpanel on off=- buy=3,1 lock=- hotspot=0"},
         // A damaged list: unknown kinds and repeats are passed over, and four buttons fill the panel.
         {{{1, 9, 1, -1, 0, 2, 3, 0}, {1, 1, 1, 0}},
-         "boosters 1:1 0:1 2:1 3:0 panel=on off=- buy=3 lock=- hotspot=0"},
+         "boosters 1:1 0:1 2:1 3:0\nboosterpanel on off=- buy=3 lock=- hotspot=0"},
     };
     for (const Case& c : cases) {
-        SimRun run = runSim(c.boosters, "load b_plain\nready\nhelpers boosters\n");
-        EXPECT_EQ(run.out.back(), c.line) << run.err;
+        SimRun run = runSim(c.boosters, "load b_plain\nready\nhelpers boosters boosterpanel\n");
+        EXPECT_EQ(panelAt(run.out, indexOf(run.out, "boosters ")), c.line) << run.err;
     }
-    SimRun none = runSim(Boosters{}, "load b_plain\nready\nhelpers boosters\nhelpers limit\n");
+    SimRun none = runSim(Boosters{}, "load b_plain\nready\nhelpers boosters boosterpanel\nhelpers limit\n");
     EXPECT_EQ(none.out.back(), "limit moves 40");
     EXPECT_EQ(indexOf(none.out, "boosters"), -1);
 }
@@ -187,7 +200,7 @@ TEST(BoostersPanel, TheSimulatorSaysWhyABoosterDoesNotFire) {
 // and the board handed back.
 void expectHandedBack(qvtest::TempDir& home, const SimRun& run, int kind, int stockLeft) {
     EXPECT_EQ(lastLine(run.out, "dialogs"), "dialogs 0");
-    EXPECT_NE(lastLine(run.out, "boosters").find(" panel=on "), std::string::npos) << lastLine(run.out, "boosters");
+    EXPECT_EQ(lastLine(run.out, "boosterpanel").rfind("boosterpanel on ", 0), 0u) << lastLine(run.out, "boosterpanel");
     EXPECT_EQ(savedProfile(home)["profile.booster_count." + std::to_string(kind)], std::to_string(stockLeft));
 }
 
@@ -196,7 +209,7 @@ void expectHandedBack(qvtest::TempDir& home, const SimRun& run, int kind, int st
 TEST(Boosters, TheCometOnTwoPlayableColumnsFiresTwiceAndEnds) {
     qvtest::TempDir home;
     writeProfile(home, {{0}, {2, 0, 0, 0}});
-    SimRun run = runSim(home, "load b_comet2\nready\nevents\nbooster 0\nsettle\nevents\nhelpers boosters\ndialogs\n");
+    SimRun run = runSim(home, "load b_comet2\nready\nevents\nbooster 0\nsettle\nevents\nhelpers boosters boosterpanel\ndialogs\n");
     const int fired = indexOf(run.out, "settled");
     ASSERT_GE(fired, 0) << run.err;
     const std::vector<Event> after = events(run.out, static_cast<size_t>(fired));
@@ -217,7 +230,7 @@ TEST(Boosters, TheCometOnTwoPlayableColumnsFiresTwiceAndEnds) {
     for (size_t i = 0; i < 18; ++i)
         for (size_t j = i + 1; j < 18; ++j)
             if (hit[i].column == hit[j].column) EXPECT_LT(hit[i].row, hit[j].row);
-    EXPECT_EQ(lastLine(run.out, "boosters").rfind("boosters 0:1 ", 0), 0u) << lastLine(run.out, "boosters");
+    EXPECT_EQ(lastLine(run.out, "boosters").rfind("boosters 0:1", 0), 0u) << lastLine(run.out, "boosters");
     expectHandedBack(home, run, 0, 1);
 }
 
@@ -227,7 +240,7 @@ TEST(Boosters, TheCometOnTwoPlayableColumnsFiresTwiceAndEnds) {
 TEST(Boosters, TheLightClearsEverySecondRowFromTheMiddleOutward) {
     qvtest::TempDir home;
     writeProfile(home, {{1}, {0, 1, 0, 0}});
-    SimRun run = runSim(home, "load b_plain\nready\nevents\nbooster 1\nsettle\nevents\nhelpers boosters\ndialogs\n");
+    SimRun run = runSim(home, "load b_plain\nready\nevents\nbooster 1\nsettle\nevents\nhelpers boosters boosterpanel\ndialogs\n");
     const int fired = indexOf(run.out, "settled");
     ASSERT_GE(fired, 0) << run.err;
     const std::vector<Hit> hit = hits(events(run.out, static_cast<size_t>(fired)));
@@ -288,11 +301,11 @@ TEST(Boosters, TheArrowHitsGoalCellsFirstAndNeverAFixture) {
 TEST(Boosters, TheDetonatorSetsOffOneBonusChipPerStillBoard) {
     qvtest::TempDir home;
     writeProfile(home, {{3}, {0, 0, 0, 2}});
-    SimRun run = runSim(home, "load b_detonate\nready\nrun 0.1\nhelpers boosters\nevents\nbooster 3\nsettle\nrun 0.1\n"
-                              "events\nhelpers boosters\ndialogs\n");
+    SimRun run = runSim(home, "load b_detonate\nready\nrun 0.1\nhelpers boosters boosterpanel\nevents\nbooster 3\nsettle\nrun 0.1\n"
+                              "events\nhelpers boosters boosterpanel\ndialogs\n");
     const int before = indexOf(run.out, "boosters");
     ASSERT_GE(before, 0) << run.err;
-    EXPECT_EQ(run.out[before], "boosters 3:2 panel=on off=- buy=- lock=1,2,3 hotspot=0");
+    EXPECT_EQ(panelAt(run.out, before), "boosters 3:2\nboosterpanel on off=- buy=- lock=1,2,3 hotspot=0");
     const int fired = indexOf(run.out, "settled");
     ASSERT_GE(fired, 0) << run.err;
     const std::vector<Event> after = events(run.out, static_cast<size_t>(fired));
@@ -308,34 +321,34 @@ TEST(Boosters, TheDetonatorSetsOffOneBonusChipPerStillBoard) {
     for (const Event& e : after)
         if (e.what == "createChip" && e.frame > wave && e.frame < bomb) ++dropped;
     EXPECT_GE(dropped, 1u);
-    EXPECT_EQ(lastLine(run.out, "boosters"), "boosters 3:1 panel=on off=3 buy=- lock=1,2,3 hotspot=0");
+    EXPECT_EQ(panelAt(run.out, lastIndex(run.out, "boosters ")), "boosters 3:1\nboosterpanel on off=3 buy=- lock=1,2,3 hotspot=0");
     expectHandedBack(home, run, 3, 1);
 }
 
 // No bonus chip: the detonator's button is disabled once the board is
 // still; a run of four leaves one, and the button is enabled again.
 TEST(BoostersPanel, TheDetonatorIsOfferedWhileABonusChipLies) {
-    SimRun run = runSim({{3}, {0, 0, 0, 1}}, "load b_plain\nready\nrun 0.1\nhelpers boosters\n"
-                                            "click 6 3\nclick 6 4\nsettle\nrun 0.1\nhelpers boosters\ndump\n");
+    SimRun run = runSim({{3}, {0, 0, 0, 1}}, "load b_plain\nready\nrun 0.1\nhelpers boosters boosterpanel\n"
+                                            "click 6 3\nclick 6 4\nsettle\nrun 0.1\nhelpers boosters boosterpanel\ndump\n");
     const int before = indexOf(run.out, "boosters");
     ASSERT_GE(before, 0) << run.err;
-    EXPECT_EQ(run.out[before], "boosters 3:1 panel=on off=3 buy=- lock=1,2,3 hotspot=0");
+    EXPECT_EQ(panelAt(run.out, before), "boosters 3:1\nboosterpanel on off=3 buy=- lock=1,2,3 hotspot=0");
     const std::string board = run.out.back();
     const bool bonusOnBoard = board.find("\"Wave") != std::string::npos || board.find("\"Bomb") != std::string::npos;
     ASSERT_TRUE(bonusOnBoard) << board;
-    EXPECT_EQ(lastLine(run.out, "boosters"), "boosters 3:1 panel=on off=- buy=- lock=1,2,3 hotspot=0");
+    EXPECT_EQ(panelAt(run.out, lastIndex(run.out, "boosters ")), "boosters 3:1\nboosterpanel on off=- buy=- lock=1,2,3 hotspot=0");
 }
 
 // Three moves are low from the start: the buttons and the panel light once,
 // and not again after the next move.
 TEST(BoostersPanel, TheLowLimitLightsThePanelOncePerLevel) {
-    SimRun run = runSim({{2}, {0, 0, 1, 0}}, "load b_low\nready\nrun 0.1\nhelpers boosters limit\n"
-                                            "click 6 3\nclick 6 4\nsettle\nrun 1\nhelpers boosters limit\n");
+    SimRun run = runSim({{2}, {0, 0, 1, 0}}, "load b_low\nready\nrun 0.1\nhelpers boosters boosterpanel limit\n"
+                                            "click 6 3\nclick 6 4\nsettle\nrun 1\nhelpers boosters boosterpanel limit\n");
     const int first = indexOf(run.out, "boosters");
     ASSERT_GE(first, 0) << run.err;
-    EXPECT_EQ(run.out[first], "boosters 2:1 panel=on off=- buy=- lock=1,2,3 hotspot=1");
+    EXPECT_EQ(panelAt(run.out, first), "boosters 2:1\nboosterpanel on off=- buy=- lock=1,2,3 hotspot=1");
     EXPECT_EQ(lastLine(run.out, "limit"), "limit moves 2");
-    EXPECT_EQ(lastLine(run.out, "boosters"), "boosters 2:1 panel=on off=- buy=- lock=1,2,3 hotspot=1");
+    EXPECT_EQ(panelAt(run.out, lastIndex(run.out, "boosters ")), "boosters 2:1\nboosterpanel on off=- buy=- lock=1,2,3 hotspot=1");
 }
 
 // A timed level's clock waits for the first move; a booster fired from the
