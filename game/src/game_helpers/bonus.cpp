@@ -74,6 +74,7 @@ int Bonus::start(SceneEffectListener* listener, bool holdBoard) {
         field->refillEnabled = false;
         field->fallEnabled = false;
     }
+    logBoosterFired(getKind());
     return Bonus::use();
 }
 

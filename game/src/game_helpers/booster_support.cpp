@@ -1,5 +1,8 @@
 #include "game_helpers/booster_support.h"
 
+#include "format_string.h"
+#include "log_system.h"
+
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
@@ -66,3 +69,16 @@ int boosterSound(int& id, const char* name) {
     }
     return id;
 }
+
+namespace {
+
+const char* boosterName(int kind) {
+    static const char* const kNames[] = {"comet", "light", "arrow", "detonator"};
+    return kind >= 0 && kind < 4 ? kNames[kind] : "unknown";
+}
+
+}  // namespace
+
+void logBoosterFired(int kind) { QV::logLine(QV::formatString("Booster fired: %s", boosterName(kind))); }
+
+void logBoosterDone(int kind) { QV::logLine(QV::formatString("Booster done: %s", boosterName(kind))); }

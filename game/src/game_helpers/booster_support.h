@@ -27,3 +27,6 @@ bool isLiveBonusChip(const Chip* chip);
 // The id of a booster's sound, registered for the rest of the run the first
 // time it is asked for (0 without a sound manager or when it cannot load).
 int boosterSound(int& id, const char* name);
+// The log's lines when a booster is fired and when it has handed the board back.
+void logBoosterFired(int kind);
+void logBoosterDone(int kind);

@@ -7,11 +7,13 @@
 #include "board/chip_manager.h"
 #include "board/game_field.h"
 #include "flow/game_level.h"
+#include "game_helpers/bonus.h"
 #include "game_helpers/bonus_gold_helper.h"
 #include "game_helpers/booster_support.h"
 #include "game_helpers/level_board.h"
 
-DetonateTask::DetonateTask(BonusGoldHelper* panel, Bonus* booster) : panel(panel), booster(booster) {
+DetonateTask::DetonateTask(BonusGoldHelper* panel, Bonus* booster)
+    : panel(panel), booster(booster), kind(booster ? booster->getKind() : -1) {
     delay = kDelay;
     blockWhileWaiting = 0;
     blockWhileRunning = 0;
@@ -41,5 +43,6 @@ bool DetonateTask::update(float) {
         panel->enabled = true;
         panel->refreshButtons();
     }
+    logBoosterDone(kind);
     return true;
 }

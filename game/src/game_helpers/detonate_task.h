@@ -20,6 +20,7 @@ public:
 
     BonusGoldHelper* panel;  // not owned
     Bonus* booster;          // not owned
+    int kind;                // the booster's, for the log
 
 private:
     // Chips whose layer refused to go: tried again they would hold the board for ever.

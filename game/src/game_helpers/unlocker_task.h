@@ -15,4 +15,5 @@ public:
 
     BonusGoldHelper* panel;  // not owned
     Bonus* booster;          // not owned
+    int kind;                // the booster's, for the log
 };

@@ -121,6 +121,12 @@ TEST(BoosterOffer, ExactSilverBuysAndOneLessAsksTheShopForSilver) {
         EXPECT_EQ(w.profile().mSilver, prices[kind] - 1);
         EXPECT_EQ(w.profile().mBoosterCounts[kind], 2);
         EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
+        // The shop shows over the offer, saying silver is not for sale; closed, the offer takes clicks again.
+        world.frames(4);
+        EXPECT_EQ(world.shop.mState, DialogWindow::Shown);
+        world.shop.hide();
+        world.frames(4);
+        ASSERT_EQ(world.shop.mState, DialogWindow::Hidden);
 
         w.profile().mSilver = prices[kind];
         w.clickWidget(window, "btnBuy", 176, 64);
@@ -201,7 +207,10 @@ TEST(PurchaseWindows, TheShopForgetsTheWindowsWaitingForIt) {
     ASSERT_TRUE(listens(world.shop, gone));
     booster.reset();
     EXPECT_FALSE(listens(world.shop, gone));
-    world.frames(1);
+    world.frames(4);
+    world.shop.hide();
+    world.frames(4);
+    ASSERT_EQ(world.shop.mState, DialogWindow::Hidden);
 
     BuyMovesTimeWindow moves;
     moves.price = 250;

@@ -71,15 +71,22 @@ TEST(CurrencyShop, ListsTheStarOffers) {
         EXPECT_EQ(textOf(row, "#price"), std::to_string(prices[i]));
         EXPECT_EQ(shop.mList->getItems()[size_t(i)]->getName(), "item:" + std::to_string(i / 2));
     }
-    // Silver and gold have no offers: nothing changes, nothing shows.
-    shop.hide();
-    w.frames(4);
-    ASSERT_EQ(shop.mState, DialogWindow::Hidden);
+    EXPECT_FALSE(shop.mScene->findNode("#note")->mEnabled);
+    // Silver and gold have no offers: the shop opens with no rows and says so.
+    const char* notes[] = {"SHOP_NO_SILVER", "SHOP_NO_GOLD"};
     for (int currency : {kCurrencySilver, kCurrencyGold}) {
+        shop.hide();
+        w.frames(4);
+        ASSERT_EQ(shop.mState, DialogWindow::Hidden);
         shop.open(currency, false);
-        EXPECT_EQ(shop.mState, DialogWindow::Hidden);
-        EXPECT_EQ(shop.mRows.size(), 4u);
-        EXPECT_EQ(shop.mCurrency, kGoodsStars);
+        w.frames(4);
+        EXPECT_EQ(shop.mState, DialogWindow::Shown);
+        EXPECT_TRUE(shop.mRows.empty());
+        EXPECT_EQ(shop.mCurrency, currency);
+        AE::ISceneNode* note = shop.mScene->findNode("#note");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->mEnabled);
+        EXPECT_EQ(textOf(shop.mScene, "#note"), notes[currency - 1]);
     }
 }
 
@@ -128,7 +135,7 @@ TEST(CurrencyShop, BuysEachOfferAndSavesBeforeClosing) {
 }
 
 // One silver short: nothing changes in memory or on disk, the shop stays and
-// asks for silver, which has no offers.
+// opens a shop for silver over itself, which has no offers and says so.
 TEST(CurrencyShop, OneSilverShortChangesNothing) {
     ShopWorld w;
     w.profile().mSilver = 149;
@@ -144,8 +151,9 @@ TEST(CurrencyShop, OneSilverShortChangesNothing) {
     ValutaPurchaseItem* row = o.shop->mRows[1];
     ASSERT_NE(row->mSubShop, nullptr);
     EXPECT_EQ(row->mSubShop->mRequestedCurrency, kCurrencySilver);
-    EXPECT_EQ(row->mSubShop->mState, DialogWindow::Hidden);
-    EXPECT_EQ(w.manager->mVisible, std::vector<DialogWindow*>{o.shop.get()});
+    EXPECT_NE(row->mSubShop->mState, DialogWindow::Hidden);
+    EXPECT_TRUE(row->mSubShop->mRows.empty());
+    EXPECT_EQ(w.manager->mVisible, (std::vector<DialogWindow*>{o.shop.get(), row->mSubShop}));
 }
 
 // A click before the show has ended reaches no row.
@@ -184,6 +192,12 @@ TEST(PassiveBoosterOffer, ShortfallOpensTheShopAndTheOfferStays) {
     EXPECT_EQ(w.profile().mSilver, 74);
     EXPECT_EQ(w.profile().mPassiveBoosters[2], 0);
     EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
+    // The shop for silver shows over the offer; closed, the offer takes clicks again.
+    EXPECT_EQ(shop.mState, DialogWindow::Showing);
+    w.frames(4);
+    shop.hide();
+    w.frames(4);
+    ASSERT_EQ(shop.mState, DialogWindow::Hidden);
 
     w.profile().mSilver = 75;
     w.clickWidget(offer, "btnBuy", 176, 64);

@@ -56,12 +56,13 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 10")) << saveDump(profileFile(dir));
 }
 
-// Without the gold the window stays and nothing is bought: the first swap ends the level.
+// Without the gold the shop opens over the window, saying gold is not for sale;
+// closed, then the window closed: nothing is bought and the first swap ends the level.
 TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
     qvtest::TempDir dir;
     prepareRun(dir,
                "400 button btnPlay\n600 click 230 600\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
-               "1100 button btnClose\n1200 swap 2 8 2 9\n1500 close\n",
+               "1100 button btnClose\n1150 button btnClose\n1200 swap 2 8 2 9\n1500 close\n",
                249);
     const std::string log = run(dir);
     expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1 score "});

@@ -102,6 +102,11 @@ TEST(LimitPurchase, GoldBuysMovesOrTimeThroughTheLimitsButton) {
         EXPECT_EQ(window.mState, DialogWindow::Shown);
         EXPECT_EQ(window.mResult, BuyMovesTimeWindow::Pending);
         EXPECT_EQ(w.profile().mGold, c.price - 1);
+        // The shop for gold shows over the window; closed, the window takes clicks again.
+        world.frames(4, limit.get());
+        world.shop.hide();
+        world.frames(4, limit.get());
+        ASSERT_EQ(world.shop.mState, DialogWindow::Hidden);
 
         w.profile().mGold = c.price;
         w.clickWidget(window, "btnBuy", 176, 64);

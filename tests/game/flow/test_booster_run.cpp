@@ -1,0 +1,170 @@
+// The boosters panel in the real game: a profile with boosters unlocked and
+// some in stock plays a level of its own (the run's copy of the content),
+// presses its buttons with the mouse, buys boosters, fires each of them and
+// pictures the panel, the purchase windows and each booster's effect.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/game_properties.h"
+#include "player/platform_config.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "game/flow/game_run.h"
+
+namespace {
+
+using namespace gamerun;
+
+// Where the panel's buttons stand on a 1280 x 720 screen.
+constexpr int kPanelX = 1215;
+int slotY(int slot) { return 195 + 110 * slot; }
+
+std::string clickSlot(int frame, int slot) {
+    return std::to_string(frame) + " click " + std::to_string(kPanelX) + " " + std::to_string(slotY(slot)) + "\n";
+}
+
+// A 9 x 9 level of plain chips with bonus chips in its middle rows (for the
+// detonator), 30 moves and an easy score goal.
+const char kLevel[] = R"(
+local layout = {
+    "R G B Y M R G B Y",
+    "G B Y M R G B Y M",
+    "B Y M R G B Y M R",
+    "Y M WaveHor_R G B Y Bomb_M R G",
+    "M R G B Y M R G B",
+    "R G B Y M R WaveVer_G B Y",
+    "G B Y M R G B Y M",
+    "B Y M R G B Y M R",
+    "Y M R G B Y M R G",
+}
+local field = { Grid = { Cells = {} }, AvailableChips = { "Simple_R", "Simple_G", "Simple_B", "Simple_Y", "Simple_M" }, Chips = {} }
+field.LevelLimit = 30
+field.LevelLimitType = 0
+field.LevelGoals = { 0, 0 }
+field.stars = { 90000, 95000, 99000 }
+for row = 1, #layout do
+    local column = 0
+    for token in layout[row]:gmatch("%S+") do
+        local name = #token == 1 and ("Simple_" .. token) or token
+        table.insert(field.Chips, { Type = name, PosX = column, PosY = row })
+        column = column + 1
+    end
+end
+GameField = field
+)";
+
+struct Stock {
+    std::vector<int32_t> unlocked;
+    int32_t counts[4];
+    int32_t silver;
+};
+
+// The run's content: the game's, with an episode of one level (our own
+// layout in place of the second meadow level, which has no lessons) on the
+// map's first stone; the profile holds the given boosters and silver.
+void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock) {
+    copyContent(dir);
+    qvtest::writeFile(dir.file("media/levels/meadow_2.lua"), kLevel);
+    qvtest::writeFile(dir.file("media/main_mode.lua"),
+                      "episodes = { { mapScene = \"map_episode_1_xml\", parts = { { openMarker = \"open_part_1\", "
+                      "levels = { { file = \"meadow_2\", back1 = \"level_back_meadow_xml\", back2 = "
+                      "\"level_field_xml\", title = \"2\" } } } } } }\n");
+    std::string map = qvtest::readFile(dir.file("media/scenes/flow/map_episode_1.xml"));
+    const std::string place = "name=\"#meadow_1\"";
+    const size_t at = map.find(place);
+    ASSERT_NE(at, std::string::npos);
+    map.replace(at, place.size(), "name=\"#meadow_2\"");
+    qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
+    prepareFolders(dir, script);
+    PlatformConfig config(1, {});
+    GameProperties properties(dir.file("data/Varnel/Glimvale/"));
+    PlayerProfile* profile = properties.profile();
+    profile->mFullScreen = 0;
+    profile->mUnlockedBoosters = stock.unlocked;
+    for (int kind = 0; kind < 4; ++kind) profile->mBoosterCounts[kind] = stock.counts[kind];
+    profile->mSilver = stock.silver;
+    properties.saveProfile();
+}
+
+// Menu, intro, the daily bonus, the level's stone and its start window; the
+// level has counted its moves in by frame 1500.
+std::string openTheLevel() {
+    return playThroughTheIntro() + "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n";
+}
+
+std::string runGame(const qvtest::TempDir& dir) {
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    return qvtest::readFile(dir.file("QV.log"));
+}
+
+// Slots: arrow (2 in stock), comet (none), detonator (1); the fourth locked.
+// A press on the arrow dragged off the button fires nothing; the comet's
+// button offers it for 110 silver, which 150 pay; the detonator sets off the
+// level's three bonus chips, the comet clears three columns, the arrow shoots;
+// then the comet's button again, with 40 silver left, opens the currency
+// shop over its purchase window, which stays until closed.
+TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
+    qvtest::TempDir dir;
+    std::string script = openTheLevel();
+    // Press on the arrow, drag away, let go there.
+    script += "1530 move " + std::to_string(kPanelX) + " " + std::to_string(slotY(0)) + "\n";
+    script += "1532 press left\n1536 move 900 300\n1540 release left\n";
+    script += "1690 screenshot panel.png\n";
+    // The comet with none in stock: its purchase window.
+    script += clickSlot(1700, 1);
+    script += "1760 screenshot buy_comet.png\n1770 button btnBuy\n";
+    // The detonator: its mark flies to each bonus chip, then they go off one by one.
+    script += clickSlot(1900, 2);
+    script += "1962 screenshot detonator.png\n";
+    // The comet just bought.
+    script += clickSlot(2500, 1);
+    script += "2590 screenshot comet.png\n";
+    // The arrow.
+    script += clickSlot(2900, 0);
+    script += "2966 screenshot arrow.png\n";
+    // The comet again: 40 silver do not pay for it, the shop opens over the offer.
+    script += clickSlot(3300, 1);
+    script += "3360 button btnBuy\n3430 screenshot shop_over_offer.png\n";
+    script += "3440 button btnClose\n3500 screenshot offer_stays.png\n3510 button btnClose\n";
+    script += "3600 close\n";
+    prepareRun(dir, script, Stock{{2, 0, 3}, {0, 0, 2, 1}, 150});
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Booster fired: detonator", "Booster done: detonator", "Booster fired: comet",
+                        "Booster done: comet", "Booster fired: arrow", "Booster done: arrow"});
+    // The press dragged off the arrow fired nothing: the arrow went once.
+    EXPECT_EQ(log.find("Booster fired: arrow"), log.rfind("Booster fired: arrow")) << log;
+    const std::string dump = saveDump(profileFile(dir));
+    // One arrow and the bought comet used, the detonator used, the drag fired nothing.
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.0 = 0")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.2 = 1")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.3 = 0")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.silver = 90")) << dump;
+    expectPicture(dir.file("panel.png"), "booster_panel");
+    expectPicture(dir.file("buy_comet.png"), "booster_buy_window");
+    expectPicture(dir.file("detonator.png"), "booster_detonator");
+    expectPicture(dir.file("comet.png"), "booster_comet");
+    expectPicture(dir.file("arrow.png"), "booster_arrow");
+    expectPicture(dir.file("shop_over_offer.png"), "booster_shop_over_offer");
+    expectPicture(dir.file("offer_stays.png"), "booster_offer_stays");
+}
+
+// The light, alone on the panel: its lightning clears every second row.
+TEST(BoosterRun, TheLightsLightningMidFlight) {
+    qvtest::TempDir dir;
+    std::string script = openTheLevel();
+    script += clickSlot(1520, 0);
+    script += "1592 screenshot light.png\n1700 close\n";
+    prepareRun(dir, script, Stock{{1}, {0, 1, 0, 0}, 0});
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Booster fired: light", "Booster done: light"});
+    EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.booster_count.1 = 0"));
+    expectPicture(dir.file("light.png"), "booster_light");
+}
+
+}  // namespace
