@@ -59,6 +59,7 @@ struct Stock {
     std::vector<int32_t> unlocked;
     int32_t counts[4];
     int32_t silver;
+    std::vector<int32_t> unlockedPassive = {};
 };
 
 // The run's content: the game's, with an episode of one level (our own
@@ -85,6 +86,7 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Sto
     profile->mUnlockedBoosters = stock.unlocked;
     for (int kind = 0; kind < 4; ++kind) profile->mBoosterCounts[kind] = stock.counts[kind];
     profile->mSilver = stock.silver;
+    profile->mUnlockedPassiveBoosters = stock.unlockedPassive;
     properties.saveProfile();
 }
 
@@ -165,6 +167,34 @@ TEST(BoosterRun, TheLightsLightningMidFlight) {
     expectInOrder(log, {"Booster fired: light", "Booster done: light"});
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.booster_count.1 = 0"));
     expectPicture(dir.file("light.png"), "booster_light");
+}
+
+// The arrow's lesson on a fresh profile that has just unlocked it (the moves
+// passive booster's lesson before it has nothing new to show): it points at
+// the arrow's button; the press gives the arrow's price in silver once and
+// offers the arrow free; taken, the lesson points at the button again, and the
+// next press fires it.
+TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
+    qvtest::TempDir dir;
+    std::string script = openTheLevel();
+    script += "1560 screenshot lesson.png\n";
+    script += clickSlot(1580, 0);
+    script += "1660 screenshot lesson_offer.png\n1670 button btnBuy\n";
+    script += "1760 screenshot lesson_again.png\n";
+    script += clickSlot(1780, 0);
+    script += "2100 close\n";
+    prepareRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}});
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Booster fired: arrow", "Booster done: arrow"});
+    const std::string dump = saveDump(profileFile(dir));
+    // The daily bonus's 50 and the arrow's 50 granted once; the free arrow used.
+    EXPECT_TRUE(hasLine(dump, "profile.silver = 100")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.2 = 0")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.bought_offer.\"MoneyHasBeenIssued:artemoda\" = \"true\"")) << dump;
+    expectPicture(dir.file("lesson.png"), "booster_lesson");
+    expectPicture(dir.file("lesson_offer.png"), "booster_lesson_free_offer");
+    expectPicture(dir.file("lesson_again.png"), "booster_lesson_use_it");
 }
 
 }  // namespace
