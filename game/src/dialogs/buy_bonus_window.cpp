@@ -28,24 +28,12 @@ const Offer kOffers[kBonusKindCount] = {
     {"BONUS_ARES_TITLE", "BONUS_ARES_DESC", 90},
 };
 
-AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name) {
-    AE::ISceneNode* node = scene ? scene->findNode(name) : nullptr;
-    return node && node->getType() == AE::kSpriteNode ? static_cast<AE::SpriteSceneNode*>(node) : nullptr;
-}
-
 }  // namespace
 
 BuyBonusWindow::BuyBonusWindow() : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui") {
     bindButton("btnBuy", this, &BuyBonusWindow::onBuyClicked);
     bindButton("btnClose", this, &BuyBonusWindow::onCloseClicked);
-    mRootGroup = mScene->findNode("root_group");
-    mIcon = spriteNode(mScene, "#icon");
-    mTitle = window_nodes::text(mScene, "#title");
-    mDesc = window_nodes::text(mScene, "#desc");
-    mPriceIcon = spriteNode(mScene, "#priceIcon");
-    mPriceText = window_nodes::text(mScene, "#price");
-    mGold = window_nodes::text(mScene, "#gold");
-    mSilver = window_nodes::text(mScene, "#silver");
+    purchase_window::findNodes(*this);
 }
 
 // A listener leaves the shop's list (and every window's) by itself.

@@ -22,24 +22,12 @@ struct Offer {
 const Offer kMoves = {"s_bonus_plus_step_pass_window_bonus_aktiv_psd", "BUY_MOVES_TITLE", "BUY_MOVES_DESC"};
 const Offer kTime = {"s_plus_15_time_icon_select_ui_p_psd", "BUY_TIME_TITLE", "BUY_TIME_DESC"};
 
-AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name) {
-    AE::ISceneNode* node = scene ? scene->findNode(name) : nullptr;
-    return node && node->getType() == AE::kSpriteNode ? static_cast<AE::SpriteSceneNode*>(node) : nullptr;
-}
-
 }  // namespace
 
 BuyMovesTimeWindow::BuyMovesTimeWindow() : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui") {
     bindButton("btnBuy", this, &BuyMovesTimeWindow::onBuyClicked);
     bindButton("btnClose", this, &BuyMovesTimeWindow::onCloseClicked);
-    mRootGroup = mScene->findNode("root_group");
-    mIcon = spriteNode(mScene, "#icon");
-    mTitle = window_nodes::text(mScene, "#title");
-    mDesc = window_nodes::text(mScene, "#desc");
-    mPriceIcon = spriteNode(mScene, "#priceIcon");
-    mPriceText = window_nodes::text(mScene, "#price");
-    mGold = window_nodes::text(mScene, "#gold");
-    mSilver = window_nodes::text(mScene, "#silver");
+    purchase_window::findNodes(*this);
 }
 
 // A listener leaves the shop's list (and every window's) by itself.

@@ -2,6 +2,7 @@
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
+#include "animationeditor/sprite_scene_node.h"
 #include "dialogs/buy_valuta_window.h"
 #include "dialogs/dialog_window.h"
 #include "dialogs/window_nodes.h"
@@ -59,6 +60,11 @@ void openShop(DialogWindowListener* listener, int currency) {
     if (!shop) return;
     shop->addListener(listener);
     shop->open(currency, false);
+}
+
+AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name) {
+    AE::ISceneNode* node = scene ? scene->findNode(name) : nullptr;
+    return node && node->getType() == AE::kSpriteNode ? static_cast<AE::SpriteSceneNode*>(node) : nullptr;
 }
 
 }  // namespace purchase_window

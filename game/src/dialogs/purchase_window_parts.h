@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "animationeditor/scene_node.h"
+#include "dialogs/window_nodes.h"
+
 namespace AE {
-class ISceneNode;
+class SpriteSceneNode;
 class TextSceneNode;
 }  // namespace AE
 class DialogWindow;
@@ -33,5 +36,21 @@ void followPanel(DialogWindow& window);
 // The currency shop opens at once on the missing currency and tells the
 // listener when it closes.
 void openShop(DialogWindowListener* listener, int currency);
+// The sprite node of that name in the scene; null when missing or of another kind.
+AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name);
+
+// Both windows keep the same eight nodes of their shared scene.
+template <class Window>
+void findNodes(Window& window) {
+    AE::ISceneNode* scene = window.mScene;
+    window.mRootGroup = scene->findNode("root_group");
+    window.mIcon = spriteNode(scene, "#icon");
+    window.mTitle = window_nodes::text(scene, "#title");
+    window.mDesc = window_nodes::text(scene, "#desc");
+    window.mPriceIcon = spriteNode(scene, "#priceIcon");
+    window.mPriceText = window_nodes::text(scene, "#price");
+    window.mGold = window_nodes::text(scene, "#gold");
+    window.mSilver = window_nodes::text(scene, "#silver");
+}
 
 }  // namespace purchase_window

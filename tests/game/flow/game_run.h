@@ -14,6 +14,7 @@
 
 #include "image.h"
 #include "image_png.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace gamerun {
@@ -31,12 +32,33 @@ inline void copyContent(const qvtest::TempDir& dir) {
     std::filesystem::copy(QV_SOURCE_DIR "/media", dir.file("media"), std::filesystem::copy_options::recursive);
 }
 
+// The run's copy of the content holds an episode of one level, the given level
+// script's, on the map's first stone.
+inline void oneLevelEpisode(const qvtest::TempDir& dir, const std::string& level, const std::string& title) {
+    qvtest::writeFile(dir.file("media/main_mode.lua"),
+                      "episodes = { { mapScene = \"map_episode_1_xml\", parts = { { openMarker = \"open_part_1\", "
+                      "levels = { { file = \"" + level + "\", back1 = \"level_back_meadow_xml\", back2 = "
+                      "\"level_field_xml\", title = \"" + title + "\" } } } } } }\n");
+    std::string map = qvtest::readFile(dir.file("media/scenes/flow/map_episode_1.xml"));
+    const std::string place = "name=\"#meadow_1\"";
+    const size_t at = map.find(place);
+    ASSERT_NE(at, std::string::npos);
+    map.replace(at, place.size(), "name=\"#" + level + "\"");
+    qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
+}
+
 // Play on the main menu, then clicks away from every button through the intro
 // cutscene (the first is swallowed): the script's opening for a new game.
 inline std::string playThroughTheIntro() {
     std::string script = "400 button btnPlay\n";
     for (int frame = 460; frame <= 820; frame += 30) script += std::to_string(frame) + " click 100 650\n";
     return script;
+}
+
+// Through the intro, then the daily bonus, the map's first stone and its level
+// start window's Play: the level has counted its moves in by frame 1500.
+inline std::string playIntoTheFirstLevel() {
+    return playThroughTheIntro() + "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n";
 }
 
 inline std::map<std::string, std::string> runEnvironment(const qvtest::TempDir& dir) {
@@ -48,6 +70,14 @@ inline std::map<std::string, std::string> runEnvironment(const qvtest::TempDir& 
             {"QV_INPUT_SCRIPT", dir.file("input.txt")},
             {"QV_FIXED_DT", "0.02"},
             {"QV_PERF_COUNTER", "7"}};
+}
+
+// Runs the game in the run folder to the end of its script; its log.
+inline std::string runGame(const qvtest::TempDir& dir) {
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    return qvtest::readFile(dir.file("QV.log"));
 }
 
 // What save_dump prints for a profile file, with the shipped episode tree.

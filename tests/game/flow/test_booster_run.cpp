@@ -9,7 +9,6 @@
 
 #include "player/game_properties.h"
 #include "player/platform_config.h"
-#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "game/flow/game_run.h"
 
@@ -68,16 +67,7 @@ struct Stock {
 void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock) {
     copyContent(dir);
     qvtest::writeFile(dir.file("media/levels/meadow_2.lua"), kLevel);
-    qvtest::writeFile(dir.file("media/main_mode.lua"),
-                      "episodes = { { mapScene = \"map_episode_1_xml\", parts = { { openMarker = \"open_part_1\", "
-                      "levels = { { file = \"meadow_2\", back1 = \"level_back_meadow_xml\", back2 = "
-                      "\"level_field_xml\", title = \"2\" } } } } } }\n");
-    std::string map = qvtest::readFile(dir.file("media/scenes/flow/map_episode_1.xml"));
-    const std::string place = "name=\"#meadow_1\"";
-    const size_t at = map.find(place);
-    ASSERT_NE(at, std::string::npos);
-    map.replace(at, place.size(), "name=\"#meadow_2\"");
-    qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
+    oneLevelEpisode(dir, "meadow_2", "2");
     prepareFolders(dir, script);
     PlatformConfig config(1, {});
     GameProperties properties(dir.file("data/Varnel/Glimvale/"));
@@ -90,28 +80,16 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Sto
     properties.saveProfile();
 }
 
-// Menu, intro, the daily bonus, the level's stone and its start window; the
-// level has counted its moves in by frame 1500.
-std::string openTheLevel() {
-    return playThroughTheIntro() + "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n";
-}
-
-std::string runGame(const qvtest::TempDir& dir) {
-    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
-    EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
-    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
-    return qvtest::readFile(dir.file("QV.log"));
-}
-
 // Slots: arrow (2 in stock), comet (none), detonator (1); the fourth locked.
 // A press on the arrow dragged off the button fires nothing; the comet's
-// button offers it for 110 silver, which 150 pay; the detonator sets off the
-// level's three bonus chips, the comet clears three columns, the arrow shoots;
-// then the comet's button again, with 40 silver left, opens the currency
-// shop over its purchase window, which stays until closed.
+// button offers it for 110 silver, which the 150 and the daily bonus's 50 pay;
+// the detonator sets off the level's three bonus chips, the comet clears three
+// columns, the arrow shoots; then the comet's button again, with 90 silver
+// left, opens the currency shop over its purchase window, which stays until
+// closed.
 TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     qvtest::TempDir dir;
-    std::string script = openTheLevel();
+    std::string script = playIntoTheFirstLevel();
     // Press on the arrow, drag away, let go there.
     script += "1530 move " + std::to_string(kPanelX) + " " + std::to_string(slotY(0)) + "\n";
     script += "1532 press left\n1536 move 900 300\n1540 release left\n";
@@ -158,7 +136,7 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
 // The light, alone on the panel: its lightning clears every second row.
 TEST(BoosterRun, TheLightsLightningMidFlight) {
     qvtest::TempDir dir;
-    std::string script = openTheLevel();
+    std::string script = playIntoTheFirstLevel();
     script += clickSlot(1520, 0);
     script += "1592 screenshot light.png\n1700 close\n";
     prepareRun(dir, script, Stock{{1}, {0, 1, 0, 0}, 0});
@@ -176,7 +154,7 @@ TEST(BoosterRun, TheLightsLightningMidFlight) {
 // next press fires it.
 TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     qvtest::TempDir dir;
-    std::string script = openTheLevel();
+    std::string script = playIntoTheFirstLevel();
     script += "1560 screenshot lesson.png\n";
     script += clickSlot(1580, 0);
     script += "1660 screenshot lesson_offer.png\n1670 button btnBuy\n";

@@ -7,7 +7,6 @@
 #include "game/player/save_test_util.h"
 #include "player/main_mode_section.h"
 #include "player/player_profile.h"
-#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,13 +34,6 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, int32_t g
     qvtest::writeFile(dir.file("media/levels/meadow_1.lua"), level);
 }
 
-std::string run(const qvtest::TempDir& dir) {
-    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
-    EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
-    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
-    return qvtest::readFile(dir.file("QV.log"));
-}
-
 // The moves panel's plus opens the extra moves window; 250 gold buy five moves,
 // so the level's last move no longer ends it; the gold left is saved.
 TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
@@ -50,7 +42,7 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
                "400 button btnPlay\n600 click 230 600\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
                "1200 swap 2 8 2 9\n1500 swap 4 8 4 9\n1800 close\n",
                260);
-    const std::string log = run(dir);
+    const std::string log = runGame(dir);
     expectInOrder(log, {"Level started: meadow_1", "loading ui: buy_bonus_window_ui"});
     EXPECT_EQ(log.find("Level failed"), std::string::npos) << log;
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 10")) << saveDump(profileFile(dir));
@@ -64,7 +56,7 @@ TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
                "400 button btnPlay\n600 click 230 600\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
                "1100 button btnClose\n1150 button btnClose\n1200 swap 2 8 2 9\n1500 close\n",
                249);
-    const std::string log = run(dir);
+    const std::string log = runGame(dir);
     expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1 score "});
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 249")) << saveDump(profileFile(dir));
 }

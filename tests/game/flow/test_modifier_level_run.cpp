@@ -27,17 +27,7 @@ const char kLevel[] = "meadow_10";
 // map's first stone.
 void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
     copyContent(dir);
-    qvtest::writeFile(dir.file("media/main_mode.lua"),
-                      std::string("episodes = { { mapScene = \"map_episode_1_xml\", parts = { { openMarker = "
-                                  "\"open_part_1\", levels = { { file = \"") +
-                          kLevel +
-                          "\", back1 = \"level_back_meadow_xml\", back2 = \"level_field_xml\", title = \"10\" } } } } } }\n");
-    std::string map = qvtest::readFile(dir.file("media/scenes/flow/map_episode_1.xml"));
-    const std::string place = "name=\"#meadow_1\"";
-    const size_t at = map.find(place);
-    ASSERT_NE(at, std::string::npos);
-    map.replace(at, place.size(), std::string("name=\"#") + kLevel + "\"");
-    qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
+    oneLevelEpisode(dir, kLevel, "10");
     prepareFolders(dir, script);
     PlatformConfig config(1, {});
     GameProperties properties(dir.file("data/Varnel/Glimvale/"));
@@ -50,8 +40,7 @@ TEST(ModifierLevelScreenshot, IceChainBombsAndAGeneratorMidPlay) {
     // Menu, intro, the daily bonus, the level's stone and its start window as
     // for the first level; then swaps read off the board as it goes (those
     // that find no run there swap back) and a picture after the last.
-    std::string script = playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n";
+    std::string script = playIntoTheFirstLevel();
     const char* swaps[] = {"0 1 0 2", "3 1 4 1", "4 2 4 3", "0 7 0 8", "5 6 6 6", "4 3 4 4", "2 6 2 7"};
     int frame = 1510;
     for (const char* swap : swaps) {

@@ -8,7 +8,6 @@
 
 #include "player/game_properties.h"
 #include "player/platform_config.h"
-#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "game/flow/game_run.h"
 
@@ -25,22 +24,10 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
     properties.saveProfile();
 }
 
-// The intro, the daily bonus, level 1's stone and its start window; the level's first lesson then shows.
-std::string toTheFirstLesson() {
-    return playThroughTheIntro() + "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n";
-}
-
-std::string runGame(const qvtest::TempDir& dir) {
-    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
-    EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
-    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
-    return qvtest::readFile(dir.file("QV.log"));
-}
-
 TEST(PassiveBoostersRun, AnActiveLessonHoldsThemUntilItIsDone) {
     // Ten seconds with the lesson's window up: nothing goes off.
     qvtest::TempDir held;
-    prepareRun(held, toTheFirstLesson() + "1700 close\n");
+    prepareRun(held, playIntoTheFirstLevel() + "1700 close\n");
     const std::string heldLog = runGame(held);
     EXPECT_NE(heldLog.find("Level started: meadow_1"), std::string::npos) << heldLog;
     EXPECT_EQ(heldLog.find("Passive booster"), std::string::npos) << heldLog;
@@ -50,7 +37,7 @@ TEST(PassiveBoostersRun, AnActiveLessonHoldsThemUntilItIsDone) {
 
     // The lesson's swap, then the two lessons on the goal and the moves closed: they go off in order.
     qvtest::TempDir done;
-    prepareRun(done, toTheFirstLesson() + "1510 swap 2 8 2 9\n1600 button btnClose\n1700 button btnClose\n2300 close\n");
+    prepareRun(done, playIntoTheFirstLevel() + "1510 swap 2 8 2 9\n1600 button btnClose\n1700 button btnClose\n2300 close\n");
     const std::string log = runGame(done);
     EXPECT_EQ(errorLines(log, "; the level plays without it"), "");
     expectInOrder(log, {"Level started: meadow_1", "Passive booster: color plays 'color'", "Passive booster done: color",
