@@ -20,20 +20,20 @@ struct Rgba {
     double r = 0, g = 0, b = 0, a = 0;  // straight colour 0..1
 };
 
-Rgba hex(uint32_t rgb, double a = 1.0) {
+inline Rgba hex(uint32_t rgb, double a = 1.0) {
     return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, a};
 }
 
-Rgba mix(const Rgba& x, const Rgba& y, double t) {
+inline Rgba mix(const Rgba& x, const Rgba& y, double t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-Rgba scaled(const Rgba& c, double k) {
+inline Rgba scaled(const Rgba& c, double k) {
     return {std::min(1.0, c.r * k), std::min(1.0, c.g * k), std::min(1.0, c.b * k), c.a};
 }
 
 // Source over destination, both straight alpha.
-Rgba over(const Rgba& src, const Rgba& dst) {
+inline Rgba over(const Rgba& src, const Rgba& dst) {
     const double a = src.a + dst.a * (1 - src.a);
     if (a <= 0) return {};
     auto ch = [&](double s, double d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
@@ -41,7 +41,7 @@ Rgba over(const Rgba& src, const Rgba& dst) {
 }
 
 // Signed distance to a rounded rectangle (negative inside).
-double roundedBox(double x, double y, double left, double top, double right, double bottom, double radius) {
+inline double roundedBox(double x, double y, double left, double top, double right, double bottom, double radius) {
     const double cx = (left + right) / 2, cy = (top + bottom) / 2;
     const double hx = (right - left) / 2 - radius, hy = (bottom - top) / 2 - radius;
     const double qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
@@ -49,7 +49,7 @@ double roundedBox(double x, double y, double left, double top, double right, dou
     return outside + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
-double smooth(double e0, double e1, double x) {
+inline double smooth(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3 - 2 * t);
 }
@@ -63,7 +63,7 @@ struct Raised {
     double highlight = 0.35;
 };
 
-Rgba shade(const Raised& s, double x, double y) {
+inline Rgba shade(const Raised& s, double x, double y) {
     Rgba out;
     const double ds = roundedBox(x - s.shadowOffset, y - s.shadowOffset, s.left, s.top, s.right, s.bottom, s.radius);
     out = over(Rgba{0, 0, 0, s.shadowAlpha * smooth(s.shadowBlur, -s.shadowBlur, ds)}, out);
@@ -81,7 +81,7 @@ Rgba shade(const Raised& s, double x, double y) {
 
 // The windows' cream panel with an inner line 12 px inside its rim and the red
 // title ribbon across its top, from ribbonLeft to ribbonRight, ribbonBottom high.
-Rgba creamPanel(double x, double y, double left, double top, double right, double bottom, double ribbonLeft,
+inline Rgba creamPanel(double x, double y, double left, double top, double right, double bottom, double ribbonLeft,
                 double ribbonRight, double ribbonBottom) {
     Raised body{left, top, right, bottom, 18, hex(0xFFF6E5), hex(0xF2DDB6), hex(0x8A5A2B)};
     body.outlineWidth = 3;
@@ -97,7 +97,7 @@ Rgba creamPanel(double x, double y, double left, double top, double right, doubl
 
 // The small cream panel (no inner line) under a red ribbon; `inside`, when
 // given, is laid over the body before the ribbon.
-Rgba smallCreamPanel(double x, double y, double left, double top, double right, double bottom, double ribbonLeft,
+inline Rgba smallCreamPanel(double x, double y, double left, double top, double right, double bottom, double ribbonLeft,
                      double ribbonRight, double ribbonBottom, double ribbonRadius, const Rgba* inside = nullptr) {
     Raised body{left, top, right, bottom, 14, hex(0xFFF6E5), hex(0xF4E1BE), hex(0x8A5A2B)};
     body.outlineWidth = 3;
@@ -111,7 +111,7 @@ Rgba smallCreamPanel(double x, double y, double left, double top, double right, 
 }
 
 // A light card with a brown rim, right x bottom from (2, 2): shop rows, goal cards.
-Rgba lightCard(double x, double y, double right, double bottom) {
+inline Rgba lightCard(double x, double y, double right, double bottom) {
     Raised card{2, 2, right, bottom, 12, hex(0xFFFDF6), hex(0xEBD3A8), hex(0xA0763F)};
     card.shadowOffset = 2;
     card.shadowAlpha = 0.25;
@@ -121,7 +121,7 @@ Rgba lightCard(double x, double y, double right, double bottom) {
 
 using Shader = std::function<Rgba(double, double)>;
 
-bool writePicture(const std::string& path, int w, int h, const Shader& shader) {
+inline bool writePicture(const std::string& path, int w, int h, const Shader& shader) {
     const int n = 4;
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y) {

@@ -24,5 +24,5 @@ protected:
 private:
     LimitHelper* mLimit = nullptr;
     bool mIsTime = false;
-    GoalsHelper* mGoals = nullptr;
+    [[maybe_unused]] GoalsHelper* mGoals = nullptr;  // kept for the booster's rules; nothing reads it yet
 };
