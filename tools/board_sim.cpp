@@ -360,6 +360,9 @@ private:
         } else if (command == "click") {
             need(args, 2);
             field()->onCellClicked(parseInt(args[0]), parseInt(args[1]));
+        } else if (command == "bot") {
+            need(args, 1);
+            botCommand(args[0]);
         } else if (command == "run") {
             need(args, 1);
             runCommand(args[0]);
@@ -542,6 +545,84 @@ private:
         } else {
             std::printf("not settled\n");
         }
+    }
+
+    // A click on a cell as the player's would land: through the level's gate in
+    // the main mode (nothing while a window or an in-level dialog is open).
+    void clickCell(int column, int row) {
+        GameField* board = field();
+        if (!mWorld) {
+            board->onCellClicked(column, row);
+            return;
+        }
+        GameLevel* level = mWorld->level();
+        if (level->dialogBlocksBoard() || level->openDialogCount() > 0 || level->isFading()) return;
+        const float size = static_cast<float>(board->cellSize);
+        level->clickPoint(QV::Vector2<float>((column + 0.5f) * size, (row + 0.5f) * size));
+    }
+
+    // Up to n moves, each a swap drawn with the board's random numbers among
+    // those that make a match, the board settled after each. A line a move,
+    // then why it stopped: the count was reached, the level ended, no move is
+    // left, or the board did not come to rest.
+    void botCommand(const std::string& countText) {
+        const int count = parseInt(countText);
+        if (count < 0 || count > 100000) fail("bot takes 0..100000 moves");
+        int made = 0;
+        std::string why = "limit";
+        for (; made < count; ++made) {
+            GameField* board = field();
+            if (mWorld && mWorld->mode->outcome().kind != LevelOutcome::Running) {
+                why = "over";
+                break;
+            }
+            std::vector<std::pair<Cell*, Cell*>> moves;
+            for (int row = 1; row <= board->gridHeight; ++row) {
+                for (int column = 0; column < board->gridWidth; ++column) {
+                    Cell* cell = board->cellAt(column, row);
+                    Cell* right = column + 1 < board->gridWidth ? board->cellAt(column + 1, row) : nullptr;
+                    Cell* below = row + 1 <= board->gridHeight ? board->cellAt(column, row + 1) : nullptr;
+                    if (right && board->moveHint->canSwapMakeMatch(cell, right)) moves.emplace_back(cell, right);
+                    if (below && board->moveHint->canSwapMakeMatch(cell, below)) moves.emplace_back(cell, below);
+                }
+            }
+            if (moves.empty()) {
+                why = "no-moves";
+                break;
+            }
+            const std::pair<Cell*, Cell*> move = moves[static_cast<size_t>(boardRand()) % moves.size()];
+            const int c1 = move.first->column, r1 = move.first->row, c2 = move.second->column, r2 = move.second->row;
+            clickCell(c1, r1);
+            clickCell(c2, r2);
+            const long most = framesFor("60");
+            long frames = 0;
+            do {
+                step();
+                ++frames;
+            } while (frames < most && !isSettled(field()));
+            if (!isSettled(field())) {
+                std::printf("bot %d %d %d %d %d not settled\n", made + 1, c1, r1, c2, r2);
+                ++made;
+                why = "stuck";
+                break;
+            }
+            // The level's end check looks at the rested board in the next frame; a
+            // level that is ending holds the board until its window opens.
+            if (mWorld) {
+                step();
+                const long ending = framesFor("300");
+                for (long i = 0; i < ending && mWorld->mode->outcome().kind == LevelOutcome::Running &&
+                                 mWorld->level()->openDialogCount() > 0;
+                     ++i) {
+                    step();
+                    ++frames;
+                }
+            }
+            const int dialogs = mWorld ? mWorld->level()->openDialogCount() : mHost.dialogCount;
+            std::printf("bot %d %d %d %d %d settled %.4f dialogs %d\n", made + 1, c1, r1, c2, r2,
+                        static_cast<double>(frames) * static_cast<double>(mDt), dialogs);
+        }
+        std::printf("bot done %d %s\n", made, why.c_str());
     }
 
     std::string cellOfPoint(const QV::Vector2<float>& point) const {
