@@ -1,0 +1,64 @@
+// The content check passes on the shipped content and names each fault of a
+// damaged copy: a text id without English text, a marker the code needs, a
+// level without a limit, a sprite missing from its table, a listed file that
+// is gone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Checked {
+    int exitCode = -1;
+    std::string out;
+};
+
+Checked check(const std::string& media) {
+    qvtest::ChildProcess tool(std::string(QV_BINARY_DIR) + "/content_check", {media, QV_SOURCE_DIR}, QV_BINARY_DIR);
+    EXPECT_TRUE(tool.wait());
+    return {tool.exitCode(), tool.stdoutText()};
+}
+
+void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = qvtest::readFile(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    text.replace(at, from.size(), to);
+    qvtest::writeFile(path, text);
+}
+
+TEST(ContentCheck, TheShippedContentPasses) {
+    const Checked result = check(QV_SOURCE_DIR "/media");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("content check: "), std::string::npos) << result.out;
+}
+
+TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
+    qvtest::TempDir dir;
+    const std::string media = dir.file("media");
+    std::filesystem::copy(QV_SOURCE_DIR "/media", media, std::filesystem::copy_options::recursive);
+    replaceIn(media + "/en/strings.xml", "<text>BONUS_ZEUS_TITLE</text>", "<text>BONUS_ZEUS_TITEL</text>");
+    replaceIn(media + "/boosters/busters_panel.xml", "<name>hotspot</name>", "<name>hotspots</name>");
+    qvtest::writeFile(media + "/levels/meadow_2.lua",
+                      qvtest::readFile(media + "/levels/meadow_2.lua") + "GameField.LevelLimit = nil\n");
+    replaceIn(media + "/boosters/gefest_bonus_button.xml", "tablename=\"booster_icon_gefest\"",
+              "tablename=\"booster_icon_nope\"");
+    std::filesystem::remove(media + "/boosters/booster_icons.png");
+
+    const Checked result = check(media);
+    EXPECT_EQ(result.exitCode, 1);
+    for (const char* line : {
+             "content_check: no English text for the text id 'BONUS_ZEUS_TITLE'",
+             "content_check: busters_panel_scene_xml lacks the marker 'hotspot'",
+             "content_check: meadow_2_lua has no move or time limit",
+             "content_check: gefest_bonus_button_xml: sprite 'booster_icon_nope' is not in 'booster_sprites_lua'",
+             "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
+         })
+        EXPECT_NE(result.out.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << result.out;
+}
+
+}  // namespace

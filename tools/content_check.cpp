@@ -1,0 +1,394 @@
+// content_check <media dir> <source dir>
+// Checks the game's content against itself and against the code: every file
+// the lists name is there; every resource name the code spells out, and every
+// one a scene, a sprite table, a UI description or a Lua script of the content
+// names, resolves in the lists; every sprite a scene draws is in its table;
+// every scene has the nodes and markers the code looks up in it; every level of
+// the episodes runs and defines its board; every text id the code and the
+// content ask for has an English text. Prints one line per fault and exits 1
+// when there is one, else a summary line and 0.
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config_manager.h"
+#include "file_system.h"
+#include "log_system.h"
+#include "lua_script2.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> gFaults;
+
+void fault(const std::string& what) { gFaults.push_back(what); }
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Resource names end in the kind of what they name.
+const std::regex kResourceName("[a-z0-9][a-z0-9_]*_(xml|lua|png|jpg|dds|qvt|ui|fnt|sound|fx|sxml|ogg|ogv)");
+
+bool isResourceName(const std::string& text) { return std::regex_match(text, kResourceName); }
+
+// Every quoted string of a text (C++ or Lua), without escapes.
+std::vector<std::string> quotedStrings(const std::string& text) {
+    static const std::regex quoted("\"([^\"\\\\\\n]*)\"");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) found.push_back((*it)[1]);
+    return found;
+}
+
+class Content {
+public:
+    explicit Content(const std::string& media) {
+        QV::gContentDirectory = (fs::absolute(media).string() + "/");
+        mLog = std::make_unique<QV::LogSystem>();
+        for (QV::LogStream*& stream : mLog->streams()) delete stream;
+        mLog->streams().clear();
+        mFiles = std::make_unique<QV::FileSystem>();
+        mConfig = std::make_unique<QV::ConfigManager>();
+        mConfig->load();
+        mFiles->reloadFileTable();
+        for (const auto& [package, entries] : mFiles->packageTable())
+            for (const auto& [name, location] : entries) mLocations[name] = location;
+        mMedia = fs::absolute(media);
+    }
+
+    bool has(const std::string& name) const { return mLocations.count(name) != 0; }
+    const std::map<std::string, std::string>& locations() const { return mLocations; }
+
+    // The file of a listed resource on disk (empty when not listed).
+    fs::path fileOf(const std::string& name) const {
+        auto it = mLocations.find(name);
+        if (it == mLocations.end()) return {};
+        std::string location = it->second;
+        while (!location.empty() && location[0] == '/') location.erase(0, 1);
+        return mMedia / location;
+    }
+
+private:
+    std::unique_ptr<QV::LogSystem> mLog;
+    std::unique_ptr<QV::FileSystem> mFiles;
+    std::unique_ptr<QV::ConfigManager> mConfig;
+    std::map<std::string, std::string> mLocations;
+    fs::path mMedia;
+};
+
+// Runs a Lua file of the content in a fresh state; null with the error said
+// when it does not run. The caller closes the state.
+lua_State* runLua(const fs::path& file, const std::string& what) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    const std::string text = readText(file);
+    if (luaL_loadbuffer(L, text.data(), text.size(), what.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        const char* message = lua_tostring(L, -1);
+        fault(what + " does not run: " + (message ? message : "?"));
+        lua_close(L);
+        return nullptr;
+    }
+    return L;
+}
+
+// The sprite tables of a sprite file: its global tables.
+std::set<std::string> spriteTables(const Content& content, const std::string& name,
+                                   std::map<std::string, std::set<std::string>>& cache) {
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    std::set<std::string>& tables = cache[name];
+    if (lua_State* L = runLua(content.fileOf(name), name)) {
+        lua_pushnil(L);
+        while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE) tables.insert(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+        lua_close(L);
+    }
+    return tables;
+}
+
+struct SceneUse {
+    std::set<std::string> nodes;
+    std::set<std::string> markers;
+};
+
+// Walks a scene file: its files, sprites and texts; its node and marker names.
+void checkScene(const Content& content, const std::string& name, std::set<std::string>& textIds,
+                std::map<std::string, std::set<std::string>>& spriteCache, SceneUse& use) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_file(content.fileOf(name).c_str());
+    if (!parsed) {
+        fault(name + " is not readable XML: " + parsed.description());
+        return;
+    }
+    const pugi::xml_node root = doc.child("Scene");
+    if (!root) return;  // another XML resource (strings, fonts, effects)
+    for (pugi::xpath_node found : root.select_nodes(".//Object")) {
+        const pugi::xml_node object = found.node();
+        const std::string node = object.attribute("name").as_string();
+        use.nodes.insert(node);
+        const std::string type = object.attribute("type").as_string();
+        const std::string file = object.attribute("filename").as_string();
+        const std::string table = object.attribute("tablename").as_string();
+        if (!file.empty() && !content.has(file)) fault(name + ": node '" + node + "' names '" + file + "', which no list has");
+        if (type == "Sprite" && !file.empty() && !table.empty() && table != "default" && content.has(file) &&
+            file.size() > 4 && file.compare(file.size() - 4, 4, "_lua") == 0) {
+            if (!spriteTables(content, file, spriteCache).count(table))
+                fault(name + ": sprite '" + table + "' is not in '" + file + "'");
+        }
+        if (type == "Text") {
+            const pugi::xml_node p = object.child("Parameters");
+            const std::string text = p.attribute("Text").as_string();
+            if (p.attribute("LocaleEnable").as_int() != 0 && !text.empty()) textIds.insert(text);
+        }
+    }
+    for (pugi::xpath_node found : root.select_nodes(".//marker/name")) use.markers.insert(found.node().child_value());
+}
+
+// What the code looks up in the scenes it loads by these names.
+struct Requirement {
+    const char* scene;
+    std::vector<std::string> nodes;
+    std::vector<std::string> markers;
+};
+
+std::vector<Requirement> requirements() {
+    const std::vector<std::string> buttonMarkers = {"regular", "enable", "disable", "hotspot", "regular>select",
+                                                    "select>pressed", "pressed>regular", "select>regular", "buy"};
+    const std::vector<std::string> buttonNodes = {"#plus", "#count", "#buy", "#active", "#center"};
+    std::vector<Requirement> list = {
+        {"busters_panel_scene_xml", {"#bonus:0", "#bonus:1", "#bonus:2", "#bonus:3", "#lock_icon"}, {"hotspot", "hor", "ver"}},
+        {"bonus_effects_scene_xml", {}, {"meteor", "light", "artem", "ares", "color", "moves", "times", "plus"}},
+        {"bonus_arrow_effect_xml", {}, {"init_0", "init_1", "init_2"}},
+        {"bonus_detonate_effect_xml", {}, {"init"}},
+        {"limit_panel_scene_xml", {"#textNode", "#title", "#widget_center"}, {"init", "showCounter", "normal", "warning"}},
+        {"limit_preview_xml", {"#limit_icon", "#limit_title", "#limit_text"}, {"init"}},
+        {"score_scene_xml", {"#textScore"}, {"init", "#star0", "#star1", "#star2", "#star3"}},
+        {"buy_bonus_window_scene_xml",
+         {"root_group", "#icon", "#title", "#desc", "#priceIcon", "#price", "#gold", "#silver"},
+         {"show", "hide", "bonus0h", "bonus1h", "bonus2h", "bonus3h", "bonus0v", "bonus1v", "bonus2v", "bonus3v",
+          "center_h", "center_v"}},
+        {"buy_valuta_window_scene_xml", {"#title", "#note", "#action_strip", "#action_title", "#action_time"}, {"show", "hide"}},
+        {"tutorial_window_scene_xml", {}, {"show", "hide", "show_arrow", "hide_arrow", "0", "90", "180", "270", "center"}},
+    };
+    for (const char* button : {"gefest_bonus_button_xml", "zeus_bonus_button_xml", "artemida_bonus_button_xml",
+                               "ares_bonus_button_xml"})
+        list.push_back({button, buttonNodes, buttonMarkers});
+    return list;
+}
+
+// The episodes' level stems, from the main mode's script.
+std::vector<std::string> episodeLevels(const Content& content) {
+    std::vector<std::string> levels;
+    lua_State* L = runLua(content.fileOf("main_mode_lua"), "main_mode_lua");
+    if (!L) return levels;
+    lua_getglobal(L, "episodes");
+    for (int e = 1; lua_istable(L, -1); ++e) {
+        lua_rawgeti(L, -1, e);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        lua_getfield(L, -1, "parts");
+        for (int p = 1; lua_istable(L, -1); ++p) {
+            lua_rawgeti(L, -1, p);
+            if (!lua_istable(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            lua_getfield(L, -1, "levels");
+            for (int l = 1; lua_istable(L, -1); ++l) {
+                lua_rawgeti(L, -1, l);
+                if (!lua_istable(L, -1)) {
+                    lua_pop(L, 1);
+                    break;
+                }
+                lua_getfield(L, -1, "file");
+                if (lua_isstring(L, -1)) levels.push_back(lua_tostring(L, -1));
+                lua_pop(L, 2);
+            }
+            lua_pop(L, 2);
+        }
+        lua_pop(L, 2);
+    }
+    lua_close(L);
+    return levels;
+}
+
+void checkLevel(const Content& content, const std::string& stem) {
+    const std::string name = stem + "_lua";
+    if (!content.has(name)) {
+        fault("the episodes name the level '" + stem + "', but no list has '" + name + "'");
+        return;
+    }
+    lua_State* L = runLua(content.fileOf(name), name);
+    if (!L) return;
+    lua_getglobal(L, "GameField");
+    if (!lua_istable(L, -1)) {
+        fault(name + " defines no table 'GameField'");
+    } else {
+        lua_getfield(L, -1, "LevelLimit");
+        const bool moves = lua_isnumber(L, -1) && lua_tonumber(L, -1) > 0;
+        lua_pop(L, 1);
+        lua_getfield(L, -1, "LevelTime");
+        const bool time = lua_isnumber(L, -1) && lua_tonumber(L, -1) > 0;
+        lua_pop(L, 1);
+        if (!moves && !time) fault(name + " has no move or time limit");
+        lua_getfield(L, -1, "stars");
+        if (!lua_istable(L, -1) || lua_objlen(L, -1) != 3) fault(name + " has no three star thresholds");
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+}
+
+// The text ids of the English string table.
+std::set<std::string> englishTexts(const Content& content) {
+    std::set<std::string> ids;
+    pugi::xml_document doc;
+    if (!doc.load_file(content.fileOf("strings_xml").c_str())) {
+        fault("strings_xml is not readable");
+        return ids;
+    }
+    for (pugi::xpath_node found : doc.select_nodes("//string/text")) ids.insert(found.node().child_value());
+    return ids;
+}
+
+// Source files of a folder and below.
+std::vector<fs::path> sources(const fs::path& root) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        if (ext == ".cpp" || ext == ".h") files.push_back(it->path());
+    }
+    return files;
+}
+
+// C++ text without its comments (strings kept), so names in comments do not count.
+std::string withoutComments(const std::string& text) {
+    std::string out;
+    bool inString = false, inChar = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString || inChar) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if ((inString && c == '"') || (inChar && c == '\'')) inString = inChar = false;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            out += '\n';
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 1;
+        } else {
+            if (c == '"') inString = true;
+            if (c == '\'') inChar = true;
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Resources the code looks for and goes without.
+const std::set<std::string> kOptional = {"font_settings_xml"};
+
+// Upper-case ids with at least one underscore: the game's text ids.
+const std::regex kTextId("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+");
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: content_check <media dir> <source dir>\n");
+        return 2;
+    }
+    const fs::path source = fs::absolute(argv[2]);
+    Content content(argv[1]);
+    if (content.locations().empty()) {
+        std::printf("content_check: no file lists in '%s'\n", argv[1]);
+        return 1;
+    }
+
+    // The lists' files are there.
+    for (const auto& [name, location] : content.locations())
+        if (!fs::exists(content.fileOf(name))) fault("'" + name + "' is listed at '" + location + "', where no file is");
+
+    std::set<std::string> textIds;
+    std::map<std::string, std::set<std::string>> spriteCache;
+    std::map<std::string, SceneUse> scenes;
+    size_t luaFiles = 0;
+    for (const auto& [name, location] : content.locations()) {
+        const std::string ext = fs::path(location).extension().string();
+        if (ext == ".xml") {
+            checkScene(content, name, textIds, spriteCache, scenes[name]);
+        } else if (ext == ".lua") {
+            // Resource names a Lua script of the content spells out resolve.
+            ++luaFiles;
+            for (const std::string& text : quotedStrings(readText(content.fileOf(name)))) {
+                if (isResourceName(text) && !content.has(text)) fault(name + " names '" + text + "', which no list has");
+                if (std::regex_match(text, kTextId)) textIds.insert(text);
+            }
+        }
+    }
+
+    // The code's names.
+    std::set<std::string> codeNames;
+    for (const char* folder : {"game/src", "engine/src"}) {
+        const bool game = std::string(folder) == "game/src";
+        for (const fs::path& file : sources(source / folder)) {
+            for (const std::string& text : quotedStrings(withoutComments(readText(file)))) {
+                if (isResourceName(text)) codeNames.insert(text);
+                // The engine's upper-case strings are system names, not text ids.
+                if (game && std::regex_match(text, kTextId)) textIds.insert(text);
+            }
+        }
+    }
+    for (const std::string& name : codeNames)
+        if (!content.has(name) && !kOptional.count(name)) fault("the code asks for '" + name + "', which no list has");
+
+    for (const Requirement& r : requirements()) {
+        auto it = scenes.find(r.scene);
+        if (it == scenes.end()) {
+            fault(std::string("the scene '") + r.scene + "' that the code loads is not listed as a scene");
+            continue;
+        }
+        for (const std::string& node : r.nodes)
+            if (!it->second.nodes.count(node)) fault(std::string(r.scene) + " lacks the node '" + node + "'");
+        for (const std::string& marker : r.markers)
+            if (!it->second.markers.count(marker)) fault(std::string(r.scene) + " lacks the marker '" + marker + "'");
+    }
+
+    const std::vector<std::string> levels = episodeLevels(content);
+    if (levels.empty()) fault("main_mode_lua lists no level");
+    for (const std::string& level : levels) checkLevel(content, level);
+
+    const std::set<std::string> english = englishTexts(content);
+    for (const std::string& id : textIds)
+        if (!english.count(id)) fault("no English text for the text id '" + id + "'");
+
+    for (const std::string& line : gFaults) std::printf("content_check: %s\n", line.c_str());
+    if (!gFaults.empty()) return 1;
+    std::printf("content check: %zu resources, %zu scenes, %zu Lua scripts, %zu levels, %zu text ids: ok\n",
+                content.locations().size(), scenes.size(), luaFiles, levels.size(), textIds.size());
+    return 0;
+}
