@@ -497,7 +497,7 @@ TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesTh
 // Back on the map after the first win: the stars and the silver fly to their
 // counters, the marker walks to level 2, a locked level ignores its click, the
 // wheel scrolls up and the arrow at the top pages to the second episode and
-// its arrow back. `shots` adds the screenshots of the flight and of the map's top.
+// its arrow back. `shots` adds the screenshots of the flight, the map's top and the second episode.
 std::string winAndMapScript(bool shots) {
     std::string script = firstLevelScript(false);
     script = script.substr(0, script.find("4650 click"));
@@ -505,8 +505,9 @@ std::string winAndMapScript(bool shots) {
     script += "4600 click 640 540\n"                               // level 3, locked
               "4650 wheel 1\n4653 wheel 1\n4656 wheel 1\n";        // up to the top of the map
     if (shots) script += "4790 screenshot top.png\n";
-    script += "4800 move 1180 160\n4810 press left\n4814 release left\n"  // the next-episode arrow
-              "4900 move 1160 640\n4910 press left\n4914 release left\n"  // its arrow back
+    script += "4800 move 1180 160\n4810 press left\n4814 release left\n";  // the next-episode arrow
+    if (shots) script += "4890 screenshot second.png\n";
+    script += "4900 move 1160 640\n4910 press left\n4914 release left\n"  // its arrow back
               "5050 close\n";
     return script;
 }
@@ -543,6 +544,7 @@ TEST(FlowScreenshot, TheMapAfterAWinWithAStarInFlight) {
     expectPicture(dir.file("flight.png"), "episode_map_award_flight");
     // Scrolled to the top, everything moves with the camera: hills, village, gate and stones.
     expectPicture(dir.file("top.png"), "episode_map_top");
+    expectPicture(dir.file("second.png"), "episode_map_second");
 }
 
 MainModeProgress partOneWonProgress() {
