@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "animationeditor/movie_camera.h"
 #include "animationeditor/scene_node.h"
 #include "dialogs/blocker_message_window.h"
 #include "dialogs/buy_heart_window.h"
@@ -16,6 +17,7 @@
 #include "dialogs/everyday_bonus_window.h"
 #include "dialogs/play_level_window.h"
 #include "flow/episode.h"
+#include "format_string.h"
 #include "job_manager.h"
 #include "flow/main_mode.h"
 #include "flow/main_mode_map_state.h"
@@ -245,6 +247,10 @@ TEST(MapScrolling, DragAndWheelScrollWithinTheBoundsAndGlideBack) {
     EXPECT_FLOAT_EQ(bounds.maxX, 0);
     EXPECT_FLOAT_EQ(w.map->getCameraConfig().overscroll.y, 60);
     EXPECT_FLOAT_EQ(w.cameraY(), 0);
+    // Depths only order the map's drawing: with parallax the picture (depth 10)
+    // would scroll at a tenth of the buttons' pace and leave them off its path.
+    ASSERT_EQ(w.map->getCamera()->getType(), AE::kMovieCamera);
+    EXPECT_FALSE(static_cast<AE::MovieCamera*>(w.map->getCamera())->mParallax);
 
     // Pulling the map down shows what lies above: the camera rises by the pull.
     w.drag(640, 200, 640, 400);
@@ -347,41 +353,58 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
     EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
 }
 
-// The daily bonus is paid when its window closes, and its silver flies there:
-// coins leave the window's card one after another and the counter counts up
-// as each lands, from the old total to the new one without a jump.
-TEST(MapProgression, TheDailyBonusSilverFliesAsCoinsAndTheCounterCountsUpAsTheyLand) {
-    MapWorld w;
-    PlayerProfile& profile = w.world.profile();
-    const int before = profile.mSilver;
-    profile.mDayStamp = 0;  // the first day's bonus (50 silver) is due
-    w.map->onDeactivate();
-    w.map->buildMap();
-    w.steps(8);
-    EverydayBonusWindow* bonus = w.map->getBonusWindow();
-    ASSERT_EQ(bonus->mState, DialogWindow::Shown);
-    bonus->hide();
-    for (int i = 0; i < 100 && !w.map->getBonusCoins().flying(); ++i) w.steps(1, 0.02f);
-    ASSERT_TRUE(w.map->getBonusCoins().flying());
-    EXPECT_EQ(profile.mSilver, before + 50);  // paid and saved at once
-    EXPECT_EQ(w.map->getBonusCoins().pending(1), 50);
-    EXPECT_EQ(w.panelText("#silver"), std::to_string(before));
+// The daily bonus is paid when its window closes, and its money flies there:
+// coins leave the window's card one after another and each counter counts up
+// as they land, from the old total to the new one without a jump. Day 1 pays
+// 50 silver, day 5 250 silver and 5 gold.
+TEST(MapProgression, TheDailyBonusFliesAsCoinsAndTheCountersCountUpAsTheyLand) {
+    struct Case {
+        int32_t lastDay, silver, gold;
+    } cases[] = {{0, 50, 0}, {4, 250, 5}};
+    for (const Case& c : cases) {
+        MapWorld w;
+        PlayerProfile& profile = w.world.profile();
+        const int silverBefore = profile.mSilver, goldBefore = profile.mGold;
+        // Due today: the first day, or the day after yesterday's fourth.
+        const uint64_t today = uint64_t(std::time(nullptr)) / 86400 * 86400;
+        profile.mDayStamp = c.lastDay == 0 ? 0 : today - 86400;
+        profile.mDayIndex = c.lastDay;
+        w.map->onDeactivate();
+        w.map->buildMap();
+        w.steps(8);
+        EverydayBonusWindow* bonus = w.map->getBonusWindow();
+        ASSERT_EQ(bonus->mState, DialogWindow::Shown) << c.lastDay;
+        bonus->hide();
+        for (int i = 0; i < 100 && !w.map->getBonusCoins().flying(); ++i) w.steps(1, 0.02f);
+        ASSERT_TRUE(w.map->getBonusCoins().flying());
+        // Paid and saved at once; shown as it lands.
+        EXPECT_EQ(profile.mSilver, silverBefore + c.silver);
+        EXPECT_EQ(profile.mGold, goldBefore + c.gold);
+        EXPECT_EQ(w.map->getBonusCoins().pending(1), c.silver);
+        EXPECT_EQ(w.map->getBonusCoins().pending(2), c.gold);
+        EXPECT_EQ(w.panelText("#silver"), std::to_string(silverBefore));
+        EXPECT_EQ(w.panelText("#gold"), std::to_string(goldBefore));
 
-    std::vector<int> shown;
-    for (int i = 0; i < 150 && (w.map->getBonusCoins().flying() || shown.empty() || shown.back() != before + 50); ++i) {
-        w.steps(1, 0.02f);
-        shown.push_back(std::stoi(w.panelText("#silver")));
+        std::vector<int> silver, gold;
+        for (int i = 0; i < 200 && (w.map->getBonusCoins().flying() || silver.back() != silverBefore + c.silver ||
+                                    gold.back() != goldBefore + c.gold);
+             ++i) {
+            w.steps(1, 0.02f);
+            silver.push_back(std::stoi(w.panelText("#silver")));
+            gold.push_back(std::stoi(w.panelText("#gold")));
+        }
+        EXPECT_EQ(silver.back(), silverBefore + c.silver);
+        EXPECT_EQ(gold.back(), goldBefore + c.gold);
+        EXPECT_TRUE(std::is_sorted(silver.begin(), silver.end()));
+        EXPECT_TRUE(std::is_sorted(gold.begin(), gold.end()));
+        // Nothing arrives before the first coin has flown, and the count then takes many small steps.
+        const auto moved = std::find_if(silver.begin(), silver.end(), [&](int v) { return v != silverBefore; });
+        EXPECT_GE(moved - silver.begin(), int(CoinFlights::kFlightTime / 0.02f) - 2);
+        std::vector<int> distinct(silver);
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_GE(distinct.size(), 20u);
+        EXPECT_EQ(w.logCount(QV::formatString("everyday bonus of day %d paid", c.lastDay + 1)), 1);
     }
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), before + 50);
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-    // Nothing arrives before the first coin has flown, and the count then takes many small steps.
-    const auto moved = std::find_if(shown.begin(), shown.end(), [&](int v) { return v != before; });
-    EXPECT_GE(moved - shown.begin(), int(CoinFlights::kFlightTime / 0.02f) - 2);
-    std::vector<int> distinct(shown.begin(), shown.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    EXPECT_GE(distinct.size(), 20u);
-    EXPECT_EQ(w.logCount("everyday bonus of day 1 paid"), 1);
 }
 
 MainModeProgress partOneWon() {
