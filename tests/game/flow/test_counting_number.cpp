@@ -42,8 +42,12 @@ TEST(CountingNumber, CountsThroughEveryChangeWithinItsRollTimeAndNeverJumps) {
         EXPECT_EQ(last, c.to) << c.from << " to " << c.to;
         EXPECT_LE(frames, int(CountingNumber::kRollTime / 0.02f) + 1) << c.from << " to " << c.to;
         // A large change shows values on its way; a single step within a twentieth of a second.
-        if (std::abs(c.to - c.from) >= 50) EXPECT_GE(distinct, 20) << c.from << " to " << c.to;
-        if (std::abs(c.to - c.from) == 1) EXPECT_LE(frames, 3);
+        if (std::abs(c.to - c.from) >= 50) {
+            EXPECT_GE(distinct, 20) << c.from << " to " << c.to;
+        }
+        if (std::abs(c.to - c.from) == 1) {
+            EXPECT_LE(frames, 3);
+        }
     }
 }
 
