@@ -1,8 +1,9 @@
 // Paints the pictures of the game flow's screens into a content directory:
 //   flow_art_gen <media directory>
 // images/flow/: the cutscene panels (intro in three pictures, the end of the
-// first part), the cutscene backdrop and caption ribbon, the first episode's
-// map, the water surfaces of the map's and the main menu's lakes and the level
+// first part), the cutscene backdrop and caption ribbon, the map's gate,
+// marker, arrows and silver coin (map_art_gen paints the maps themselves), the
+// water surfaces of the map's and the main menu's lakes and the level
 // backgrounds (meadow and lake);
 // images/flow_ui/: the map's top panel with its currency icons and the round
 // "+" button of the star shop (idle, hover and pressed one above the other).
@@ -385,116 +386,6 @@ int main(int argc, char** argv) {
     }
     const std::string uiDir = std::string(argv[1]) + "/images/flow_ui/";
     std::filesystem::create_directories(uiDir);
-    // A tree of the map: trunk and a three-ball crown in the given green.
-    const auto mapTree = [](Canvas& c, float x, float y, const Rgba& crownColour) {
-        solid(c, roundRect(x - 4, y - 30, x + 4, y + 4, 2), hex(0x6B4423), y - 30, y + 4, 1.5f);
-        const Shape crown = [=](float qx, float qy) {
-            return circle(x, y - 50, 22)(qx, qy) || circle(x - 16, y - 34, 17)(qx, qy) || circle(x + 16, y - 34, 17)(qx, qy);
-        };
-        solid(c, crown, crownColour, y - 72, y - 18, 2.0f);
-        highlight(c, x - 8, y - 60, 9, 5, 0.25f);
-    };
-    // The dotted path between level stones, each stone a flat oval of warm earth.
-    const auto mapPath = [](Canvas& c, const std::vector<std::pair<float, float>>& points, size_t stones) {
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            for (int k = 1; k < 6; ++k) {
-                const float t = float(k) / 6;
-                const float x = points[i].first + (points[i + 1].first - points[i].first) * t;
-                const float y = points[i].second + (points[i + 1].second - points[i].second) * t + 10 * std::sin(t * 3.14f);
-                solid(c, ellipse(x, y, 9, 5), hex(0xD9A56A), y - 5, y + 5, 1.0f, false);
-            }
-        for (size_t i = 0; i < stones && i < points.size(); ++i) {
-            const float x = points[i].first, y = points[i].second;
-            solid(c, ellipse(x, y, 34, 18), hex(0xCFA47A), y - 18, y + 18, 2.0f);
-            highlight(c, x - 10, y - 7, 12, 4, 0.3f);
-        }
-    };
-    const auto mapVignette = [](Canvas& c, float w, float h) {
-        c.fill([](float, float) { return true; }, [&](float x, float y) {
-            const float dx = (x - w / 2) / (w * 0.62f), dy = (y - h / 2) / (h * 0.62f);
-            const float d = std::clamp(std::sqrt(dx * dx + dy * dy) - 0.55f, 0.0f, 1.0f);
-            return Rgba{0.05f, 0.08f, 0.12f, 0.45f * d * d * 2.2f};
-        });
-    };
-    {   // The first episode's map, two screens high: the meadow with its lake below, a stream
-        // with the gate of the second part, the upland path and the village at the top.
-        // World y = picture y - 720 (the map scene places the picture there).
-        const float w = 1280, h = 1440;
-        Canvas c{int(w), int(h)};
-        sky(c, w, 320, hex(0x8CCBF2), hex(0xE3F4FF));
-        hills(c, 170, 30, 0.008f, 1.2f, hex(0x9AAACB), hex(0xB3C0DA), h);
-        hills(c, 250, 35, 0.011f, 2.6f, hex(0x86C067), hex(0x5E9E48), h);
-        // The near meadow rolls in under the hills (no straight edge), lighter in its hollows.
-        c.fill([](float x, float y) { return y >= hillHeight(x, 300, 16, 0.014f, 0.9f); }, [&](float x, float y) {
-            const float t = 0.5f + 0.5f * std::sin(y * 0.006f + x * 0.002f);
-            return mix(hex(0x72B857), hex(0x4F9142), t);
-        });
-        unsigned flowerSeed = 17;
-        const auto scatter = [](unsigned& seed, float span) {
-            seed = seed * 1103515245u + 12345u;
-            return float((seed >> 8) % 10000) / 10000.0f * span;
-        };
-        for (int i = 0; i < 90; ++i) {  // small flowers in the grass
-            const float x = scatter(flowerSeed, 1280), y = 330 + scatter(flowerSeed, 1100);
-            c.fill(circle(x, y, 2.4f), i % 3 == 0 ? hex(0xFFF3C4) : i % 3 == 1 ? hex(0xF2A0C0) : hex(0xFFFFFF));
-        }
-        // The stream that bounds the first part, crossed where the gate stands.
-        c.fill([](float x, float y) { return std::fabs(y - (1130 + 40 * std::sin(x * 0.006f))) < 16; },
-               [](float, float y) { return mix(hex(0x5FA3DA), hex(0x2C5E8F), (y - 1110) / 40); });
-        c.fill([](float x, float y) { return std::fabs(y - (1124 + 40 * std::sin(x * 0.006f))) < 2.5f; }, Rgba{1, 1, 1, 0.35f});
-        // The lake's bed; the moving water lies over it.
-        solid(c, ellipse(1000, 1285, 215, 80), hex(0x2C5E8F), 1205, 1365, 3.0f);
-        // The path: part one, the gate, part two, then on to the village.
-        mapPath(c, {{230, 1320}, {400, 1260}, {560, 1190}, {820, 1020}, {640, 850}, {420, 680}, {250, 600}, {380, 510},
-                    {600, 560}, {800, 490}, {880, 380}, {760, 200}}, 3);
-        mapPath(c, {{820, 1020}, {640, 850}, {420, 680}, {250, 600}, {380, 510}, {600, 560}, {800, 490}}, 7);
-        // Trees along the meadow and a darker wood on the upland.
-        const float tx[10] = {90, 320, 640, 470, 1180, 160, 700, 1010, 250, 1150};
-        const float ty[10] = {1170, 1140, 1280, 1080, 1100, 1410, 1410, 930, 900, 760};
-        for (int i = 0; i < 10; ++i) mapTree(c, tx[i], ty[i], hex(0x2E7D3A));
-        const float ux[9] = {120, 300, 880, 1060, 980, 200, 130, 1200, 380};
-        const float uy[9] = {560, 470, 620, 480, 330, 330, 760, 600, 280};
-        for (int i = 0; i < 9; ++i) mapTree(c, ux[i], uy[i], hex(0x23663A));
-        // The village the path leads to.
-        for (int i = 0; i < 4; ++i) {
-            const float x = 700 + float(i) * 60, y = 190 - float(i % 2) * 18;
-            solid(c, roundRect(x - 20, y - 28, x + 20, y, 3), hex(0xE3C9A0), y - 28, y);
-            solid(c, polygon({{x - 26, y - 26}, {x, y - 50}, {x + 26, y - 26}}), hex(0xB0413E), y - 50, y - 26);
-            c.fill(roundRect(x - 6, y - 20, x + 6, y - 8, 2), hex(0xFFD86B));
-        }
-        mapVignette(c, w, h);
-        ok &= c.save(dir + "map_episode_1.png");
-    }
-    {   // The second episode's map, one and a half screens: the autumn wood beyond the
-        // village, its path climbing from the bottom. World y = picture y - 360.
-        const float w = 1280, h = 1080;
-        Canvas c{int(w), int(h)};
-        sky(c, w, 300, hex(0xF2B880), hex(0xFCE6C8));
-        hills(c, 160, 28, 0.009f, 0.7f, hex(0xB29AB8), hex(0xC8B6CC), h);
-        hills(c, 240, 30, 0.012f, 2.1f, hex(0xC9A24E), hex(0xA07C36), h);
-        c.fill([](float x, float y) { return y >= hillHeight(x, 290, 14, 0.013f, 1.4f); }, [&](float x, float y) {
-            const float t = 0.5f + 0.5f * std::sin(y * 0.007f + x * 0.003f);
-            return mix(hex(0xC7A04E), hex(0x9C7C36), t);
-        });
-        unsigned leafSeed = 29;
-        const auto scatter = [](unsigned& seed, float span) {
-            seed = seed * 1103515245u + 12345u;
-            return float((seed >> 8) % 10000) / 10000.0f * span;
-        };
-        for (int i = 0; i < 120; ++i) {  // fallen leaves
-            const float x = scatter(leafSeed, 1280), y = 310 + scatter(leafSeed, 760);
-            c.fill(ellipse(x, y, 4.5f, 2.4f), i % 3 == 0 ? hex(0xD9772B) : i % 3 == 1 ? hex(0xB8452C) : hex(0xE8B24A));
-        }
-        // A still pool in the wood.
-        solid(c, ellipse(700, 1010, 130, 40), hex(0x3A6E8F), 970, 1050, 3.0f);
-        c.fill(ellipse(670, 998, 55, 5), Rgba{1, 0.9f, 0.7f, 0.3f});
-        mapPath(c, {{320, 920}, {640, 740}, {900, 520}, {760, 300}}, 2);
-        const float tx[9] = {120, 470, 900, 1150, 260, 1060, 560, 180, 1200};
-        const float ty[9] = {860, 960, 900, 760, 640, 600, 470, 420, 380};
-        for (int i = 0; i < 9; ++i) mapTree(c, tx[i], ty[i], i % 2 ? hex(0xD9772B) : hex(0xB8452C));
-        mapVignette(c, w, h);
-        ok &= c.save(dir + "map_episode_2.png");
-    }
     {   // The gate between parts: two posts, a barred gate and a sign holding the star count.
         const float w = 200, h = 170;
         Canvas c{int(w), int(h)};
@@ -562,6 +453,11 @@ int main(int argc, char** argv) {
                 c.fill(well, [&](float, float y) { return mix(hex(0xE2C79B), hex(0xEED9B4), (y - 20) / (h - 44)); });
             }
             heart(c, 40, 37, 22);
+            // A small clock heads the countdown's well: the time (or "Full") reads as the next heart's.
+            solid(c, circle(142, 37, 10), hex(0xFFF6E5), 27, 47, 1.5f);
+            c.fill(circle(142, 37, 1.6f), hex(0x8A5A2B));
+            c.fill(roundRect(141.2f, 30, 142.8f, 37.5f, 0.8f), hex(0x8A5A2B));
+            c.fill(polygon({{141.5f, 36}, {147.5f, 39.5f}, {146.8f, 40.8f}, {141, 37.5f}}), hex(0x8A5A2B));
             ok &= c.save(uiDir + "map_hearts.png");
         }
         {

@@ -66,11 +66,6 @@ bool windowsOpen() {
     return windows && windows->isWindowOpen();
 }
 
-void setNumber(AE::ISceneNode* node, int value) {
-    if (node && node->getType() == AE::kTextNode)
-        static_cast<AE::TextSceneNode*>(node)->setText(QV::formatString("%d", value));
-}
-
 void openShop(int currency) {
     if (BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer()) shop->open(currency, true);
 }
@@ -238,6 +233,7 @@ void MainModeMapState::buildMap() {
         mActionPanel = mInterfaceScene->findNode("#action_panel");
         mSilverIcon = mInterfaceScene->findNode("#silverIcon");
         mStarIcon = mInterfaceScene->findNode("#starIcon");
+        mGoldIcon = mInterfaceScene->findNode("#goldIcon");
     } else if (mInterface) {
         QV::logLine("ERROR: The map interface 'map_interface_ui' has no scene widget 'gui'; the top panel is not shown");
     }
@@ -258,6 +254,12 @@ void MainModeMapState::buildMap() {
     }
     if (mAwardStar) mAwardStar->setEnabled(false);
     if (mAwardSilver) mAwardSilver->setEnabled(false);
+    if (mAwardGold) mAwardGold->setEnabled(false);
+    // A new screen shows its numbers as they are; from now on they count.
+    mSilverCount.attach(mSilverText, silverShown());
+    mGoldCount.attach(mGoldText, goldShown());
+    mStarsCount.attach(mStarsText, starsShown());
+    mHeartsCount.attach(mHeartText, mMode->getHearts());
     refreshTopPanel();
     if (mMapRoot) {
         if (AE::ISceneNode* next = mMapRoot->findNode("@nextEpisode")) {
@@ -276,7 +278,8 @@ void MainModeMapState::buildMap() {
 void MainModeMapState::loadAwardScenes() {
     mAwardStar = AE::loadScene("award_star_xml");
     mAwardSilver = AE::loadScene("award_silver_xml");
-    for (AE::ISceneNode* award : {mAwardStar, mAwardSilver}) {
+    mAwardGold = AE::loadScene("award_gold_xml");
+    for (AE::ISceneNode* award : {mAwardStar, mAwardSilver, mAwardGold}) {
         if (!award) continue;
         award->stop(true);
         mMapRoot->addChild(award, AE::KeepTransform::World);
@@ -549,8 +552,10 @@ void MainModeMapState::unload() {
     delete mMapRoot;
     mMapRoot = nullptr;
     mCamera = nullptr;
-    mPlayerScene = mAwardStar = mAwardSilver = nullptr;
+    mPlayerScene = mAwardStar = mAwardSilver = mAwardGold = nullptr;
     mPendingShow = mBlockerOpenMarker = nullptr;
+    // Coins in the air went with the map; the profile has their amounts already.
+    mBonusCoins.clear();
     delete mNextButton;
     mNextButton = nullptr;
     delete mPrevButton;
@@ -561,24 +566,43 @@ void MainModeMapState::unload() {
     if (QV::UIManager* ui = QV::UIManager::instancePointer(); ui && mInterface) ui->destroyWidget(mInterface);
     mInterface = nullptr;
     mInterfaceScene = mSilverText = mGoldText = mStarsText = mActionPanel = nullptr;
-    mTopPanel = mTimeText = mHeartText = mSilverIcon = mStarIcon = nullptr;
+    mTopPanel = mTimeText = mHeartText = mSilverIcon = mStarIcon = mGoldIcon = nullptr;
+    for (CountingNumber* count : {&mSilverCount, &mGoldCount, &mStarsCount, &mHeartsCount}) count->attach(nullptr, 0);
     setLoaded(false);
 }
 
-void MainModeMapState::refreshTopPanel() {
+int32_t MainModeMapState::silverShown() const {
     const PlayerProfile* player = profile();
-    if (!player) return;
-    setNumber(mSilverText, player->mSilver - mPendingSilver);
-    setNumber(mGoldText, player->mGold);
-    setNumber(mStarsText, player->getStars() - mPendingStars);
+    return player ? player->mSilver - mPendingSilver - mBonusCoins.pending(1) : 0;
+}
+
+int32_t MainModeMapState::goldShown() const {
+    const PlayerProfile* player = profile();
+    return player ? player->mGold - mBonusCoins.pending(2) : 0;
+}
+
+int32_t MainModeMapState::starsShown() const {
+    const PlayerProfile* player = profile();
+    return player ? player->getStars() - mPendingStars : 0;
+}
+
+void MainModeMapState::refreshTopPanel() {
+    if (!profile()) return;
+    mSilverCount.setTarget(silverShown());
+    mGoldCount.setTarget(goldShown());
+    mStarsCount.setTarget(starsShown());
     refreshHearts();
 }
 
 void MainModeMapState::refreshHearts() {
-    setNumber(mHeartText, mMode->getHearts());
+    mHeartsCount.setTarget(mMode->getHearts());
     const int64_t seconds = heartCountdownSeconds(mMode->getHearts(), mMode->getHeartTime(), int64_t(std::time(nullptr)));
-    if (mTimeText && mTimeText->getType() == AE::kTextNode)
-        static_cast<AE::TextSceneNode*>(mTimeText)->setText(seconds < 0 ? std::string() : heartCountdownText(seconds));
+    // With every heart there, the countdown's well says so instead of standing empty.
+    if (mTimeText && mTimeText->getType() == AE::kTextNode) {
+        auto* text = static_cast<AE::TextSceneNode*>(mTimeText);
+        text->mTranslate = seconds < 0;
+        text->setText(seconds < 0 ? std::string("MAP_HEARTS_FULL") : heartCountdownText(seconds));
+    }
 }
 
 void MainModeMapState::offerEverydayBonus() {
@@ -600,6 +624,7 @@ void MainModeMapState::update(float dt) {
         if (mMoveRequest) beginPlayerMove();
         checkEpisodeOpening();
         if (mAwardFlights) updateAwardFlights(dt);
+        updateBonusCoins(dt);
     }
     if (!windowsOpen() && mMapRoot) {
         updatePlayerMove(dt);
@@ -608,6 +633,7 @@ void MainModeMapState::update(float dt) {
     }
     if (!mAwardFlights) refreshTopPanel();
     else refreshHearts();
+    for (CountingNumber* count : {&mSilverCount, &mGoldCount, &mStarsCount, &mHeartsCount}) count->update(dt);
     QV::InputManager* input = QV::InputManager::instancePointer();
     const QV::KeyboardDevice* keyboard = input ? input->getKeyboard() : nullptr;
     if (keyboard && keyboard->isKeyReleased(kEscapeKey) && !windowsOpen() && !mAwardFlights && mMovePhase == 0 &&
@@ -620,8 +646,18 @@ void MainModeMapState::update(float dt) {
 
 void MainModeMapState::render() {
     if (!isLoaded()) return;
+    // What flies into the top panel is drawn over it, unless a window stands in front of both.
+    std::vector<AE::ISceneNode*> flying;
+    if (!windowsOpen()) {
+        flying = mBonusCoins.nodesInFlight();
+        for (AE::ISceneNode* award : {mAwardStar, mAwardSilver})
+            if (award && award->mEnabled) flying.push_back(award);
+    }
+    for (AE::ISceneNode* node : flying) node->setEnabled(false);
     if (mMapRoot) AE::drawScene(mMapRoot);
+    for (AE::ISceneNode* node : flying) node->setEnabled(true);
     if (QV::UIManager* ui = QV::UIManager::instancePointer()) ui->draw();
+    for (AE::ISceneNode* node : flying) AE::drawScene(node);
 }
 
 void MainModeMapState::onOrientationChanged(int portrait) {
@@ -679,17 +715,12 @@ void MainModeMapState::onWindowClosed(DialogWindow* window) {
     // The day counts as taken only once its pack is paid.
     player->mDayStamp = uint64_t(std::time(nullptr)) / kDay * kDay;
     player->mDayIndex = day;
+    // Paid at once; the counters catch up as the coins land ("getSilver", "getGold").
     for (const auto& [amount, currency] : Store::getBonusPack(day)) {
-        const char* marker = nullptr;
-        if (currency == 1) {
-            player->setSilver(player->mSilver + amount);
-            marker = "getSilver";
-        } else if (currency == 2) {
-            player->setGold(player->mGold + amount);
-            marker = "getGold";
-        }
-        if (AE::Marker* played = marker && mInterfaceScene ? mInterfaceScene->findMarker(marker) : nullptr)
-            played->play(true);
+        if (currency == 1) player->setSilver(player->mSilver + amount);
+        else if (currency == 2) player->setGold(player->mGold + amount);
+        else continue;
+        sendBonusCoins(day, currency, amount);
     }
     if (GameProperties* properties = GameProperties::instancePointer()) properties->saveProfile();
     QV::logLine(QV::formatString("MainModeMapState: everyday bonus of day %d paid", day));
@@ -1106,10 +1137,8 @@ void MainModeMapState::updateAwardFlights(float dt) {
     else if (mAwardSilver && mAwardSilver->mEnabled) playMarker(mInterfaceScene, "getSilver");
     if (mAwardStar) mAwardStar->setEnabled(false);
     if (mAwardSilver) mAwardSilver->setEnabled(false);
-    if (const PlayerProfile* player = profile()) {
-        setNumber(mStarsText, player->getStars() - mPendingStars);
-        setNumber(mSilverText, player->mSilver - mPendingSilver);
-    }
+    mStarsCount.setTarget(starsShown());
+    mSilverCount.setTarget(silverShown());
     const QV::Vector2<float> start = worldPointOf(buttonAt(mMarkerPart, mMarkerLevel), "#center");
     if (mPendingStars > 0) {
         mPendingStars -= 1;
@@ -1130,5 +1159,33 @@ void MainModeMapState::updateAwardFlights(float dt) {
         mFlightTimer = kFlightTime;
     } else {
         mAwardFlights = false;
+    }
+}
+
+void MainModeMapState::sendBonusCoins(int32_t day, int32_t currency, int32_t amount) {
+    if (amount <= 0 || !isLoaded() || !mMapRoot) return;
+    // From the coin on the window's card of that day (or its middle when the card has none).
+    QV::Vector2<float> from = designSize() * 0.5f;
+    AE::ISceneNode* card = mBonusWindow && mBonusWindow->mScene
+                               ? mBonusWindow->mScene->findNode(QV::formatString("#day_%d", day))
+                               : nullptr;
+    if (AE::ISceneNode* coin = card ? card->findNode(currency == 2 ? "#gold" : "#silver") : nullptr) {
+        const QV::Vector2<float> size = coin->getSize();
+        from = worldPoint(coin) + QV::Vector2<float>(size.x * 0.5f, size.y * 0.5f);
+    }
+    mBonusCoins.launch(currency == 2 ? mAwardGold : mAwardSilver, mMapRoot, currency, amount,
+                       CoinFlights::coinsFor(currency, amount), from, currency == 2 ? mGoldIcon : mSilverIcon);
+}
+
+void MainModeMapState::updateBonusCoins(float dt) {
+    if (!mBonusCoins.flying()) return;
+    const int landed = mBonusCoins.update(dt, [this](const QV::Vector2<float>& p) { return scenePoint(p); });
+    if (landed & (1 << 1)) {
+        playMarker(mInterfaceScene, "getSilver");
+        mSilverCount.setTarget(silverShown());
+    }
+    if (landed & (1 << 2)) {
+        playMarker(mInterfaceScene, "getGold");
+        mGoldCount.setTarget(goldShown());
     }
 }

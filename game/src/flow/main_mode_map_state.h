@@ -7,6 +7,8 @@
 
 #include "animationeditor/marker.h"
 #include "dialogs/dialog_window_listener.h"
+#include "flow/coin_flights.h"
+#include "flow/counting_number.h"
 #include "flow/game_state.h"
 #include "social/map_social.h"
 #include "flow/map_button.h"
@@ -120,6 +122,7 @@ public:
     int32_t getMovePhase() const { return mMovePhase; }
     int32_t getOpenPhase() const { return mOpenPhase; }
     bool hasAwardFlights() const { return mAwardFlights; }
+    const CoinFlights& getBonusCoins() const { return mBonusCoins; }
     int32_t getMarkerPart() const { return mMarkerPart; }
     int32_t getMarkerLevel() const { return mMarkerLevel; }
     BuyHeartWindow* getHeartWindow() const { return mHeartWindow; }
@@ -143,6 +146,13 @@ private:
     void startSelectedLevel();
     void refreshTopPanel();
     void refreshHearts();
+    // What the top panel's counters show: the profile's totals less what is still in the air.
+    int32_t silverShown() const;
+    int32_t goldShown() const;
+    int32_t starsShown() const;
+    // Sends the everyday bonus's coins from its window's day card to their counters.
+    void sendBonusCoins(int32_t day, int32_t currency, int32_t amount);
+    void updateBonusCoins(float dt);
     void offerEverydayBonus();
     void readCameraBounds();
     void placeCameraAtStart();
@@ -224,6 +234,15 @@ private:
     AE::ISceneNode* mAwardSilver = nullptr;
     AE::ISceneNode* mSilverIcon = nullptr;
     AE::ISceneNode* mStarIcon = nullptr;
+    AE::ISceneNode* mGoldIcon = nullptr;
+    AE::ISceneNode* mAwardGold = nullptr;  // under the map root, the template of the bonus's gold coins
+
+    // The top panel's numbers count to their values; the bonus's coins fly to them.
+    CountingNumber mSilverCount;
+    CountingNumber mGoldCount;
+    CountingNumber mStarsCount;
+    CountingNumber mHeartsCount;
+    CoinFlights mBonusCoins;
 
     // A part opening once the stars suffice.
     int32_t mOpenPhase = 0;

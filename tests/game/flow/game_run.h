@@ -58,7 +58,7 @@ inline std::string playThroughTheIntro() {
 // Through the intro, then the daily bonus, the map's first stone and its level
 // start window's Play: the level has counted its moves in by frame 1500.
 inline std::string playIntoTheFirstLevel() {
-    return playThroughTheIntro() + "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n";
+    return playThroughTheIntro() + "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n";
 }
 
 inline std::map<std::string, std::string> runEnvironment(const qvtest::TempDir& dir) {

@@ -182,13 +182,26 @@ TEST(FlowScreenshot, EpisodeMapWithItsTopPanelAndLevelStones) {
     expectPicture(dir.file("map.png"), "episode_map");
 }
 
+// The daily bonus's silver on its way: the window has closed, its coins fly
+// to the silver counter one after another, and the counter is counting up.
+TEST(FlowScreenshot, TheDailyBonusSilverFliesToItsCounterWhichCountsUp) {
+    qvtest::TempDir dir;
+    prepareRun(dir, playThroughTheIntro() + "1000 button btnOk\n1058 screenshot bonus.png\n1150 close\n");
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
+    EXPECT_EQ(errorLines(qvtest::readFile(dir.file("QV.log"))), "");
+    EXPECT_TRUE(hasLine(saveDump(dir), "profile.silver = 400"));
+    expectPicture(dir.file("bonus.png"), "episode_map_daily_bonus");
+}
+
 // Level buttons: a level past the first unfinished one takes the click but
 // opens nothing; the won first level opens its start window, whose Play is
 // handed on to the level start.
 TEST(FlowRun, LevelButtonsOpenTheStartWindowOnlyForLevelsThatMayBePlayed) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 560 470\n560 click 400 540\n640 button btnClose\n"
-                    "700 click 230 600\n780 button btnPlay\n860 close\n");
+    prepareRun(dir, "400 button btnPlay\n520 click 640 540\n560 click 430 615\n640 button btnClose\n"
+                    "700 click 190 640\n780 button btnPlay\n860 close\n");
     writeProfileWithProgress(dir, 1500);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
@@ -207,7 +220,7 @@ TEST(FlowRun, LevelButtonsOpenTheStartWindowOnlyForLevelsThatMayBePlayed) {
 
 TEST(FlowScreenshot, LevelStartWindowOpenedFromTheMap) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 230 600\n620 screenshot start.png\n630 close\n");
+    prepareRun(dir, "400 button btnPlay\n520 click 190 640\n620 screenshot start.png\n630 close\n");
     writeProfileWithProgress(dir, 1500);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
@@ -287,7 +300,7 @@ TEST(FlowScreenshot, ASessionDrawsTheSamePicturesOnABusyMachineAsOnAnIdleOne) {
 // window and back to the map, where level 2 now opens. `shots` adds the screenshot lines.
 std::string firstLevelScript(bool shots) {
     std::string script = playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n";
+    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n";
     if (shots) script += "1470 screenshot level.png\n";
     // A swap away from the cells the lesson points at is refused (the board and
     // the moves in the pictures and the score show it); the lesson's own goes through.
@@ -299,7 +312,7 @@ std::string firstLevelScript(bool shots) {
     script += "1950 swap 8 8 8 9\n";
     // The level end: the moves left become bonus chips, which go off before the win window.
     if (shots) script += "2450 screenshot level_end.png\n4250 screenshot win.png\n";
-    script += "4350 button btnClose\n4650 click 400 540\n4750 button btnClose\n4850 close\n";
+    script += "4350 button btnClose\n4650 click 430 615\n4750 button btnClose\n4850 close\n";
     return script;
 }
 
@@ -345,7 +358,7 @@ TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWith
 // window, and closing the fail window leads to the map; nothing is paid.
 TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n600 click 230 600\n700 button btnPlay\n1000 swap 2 8 2 9\n"
+    prepareRun(dir, "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 swap 2 8 2 9\n"
                     "1300 button btnReplay\n1450 button btnPlay\n1750 swap 2 8 2 9\n2050 button btnClose\n"
                     "2300 close\n");
     writeProfileWithProgress(dir, 900);
@@ -393,7 +406,7 @@ TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnOptions\n480 screenshot options.png\n490 button btnReset\n560 screenshot reset.png\n"
                     "570 button btnReject\n640 button btnClose\n700 button btnPlay\n860 key 27\n940 screenshot map_menu.png\n"
-                    "950 button btnClose\n1020 click 230 600\n1100 button btnPlay\n1450 key 27\n1530 screenshot ingame_menu.png\n"
+                    "950 button btnClose\n1020 click 190 640\n1100 button btnPlay\n1450 key 27\n1530 screenshot ingame_menu.png\n"
                     "1540 button btnMap\n1610 screenshot confirm_exit.png\n1620 button btnAccept\n1900 close\n");
     writeProfileWithProgress(dir);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
@@ -420,7 +433,7 @@ TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
 TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOver) {
     qvtest::TempDir dir;
     std::string script = playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 230 600\n1200 button btnPlay\n1510 swap 2 8 2 9\n1640 close\n";
+    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n1510 swap 2 8 2 9\n1640 close\n";
     prepareRun(dir, script);
     {
         qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
@@ -434,7 +447,7 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
 
     // The level was left unfinished, so the intro plays again; the day's bonus is taken.
     script = playThroughTheIntro();
-    script += "1000 click 230 600\n1100 button btnPlay\n1450 button btnClose\n1550 close\n";
+    script += "1000 click 190 640\n1100 button btnPlay\n1450 button btnClose\n1550 close\n";
     qvtest::writeFile(dir.file("input.txt"), script);
     {
         qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
@@ -484,15 +497,17 @@ TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesTh
 // Back on the map after the first win: the stars and the silver fly to their
 // counters, the marker walks to level 2, a locked level ignores its click, the
 // wheel scrolls up and the arrow at the top pages to the second episode and
-// its arrow back. `shots` adds the screenshot of the flight.
+// its arrow back. `shots` adds the screenshots of the flight, the map's top and the second episode.
 std::string winAndMapScript(bool shots) {
     std::string script = firstLevelScript(false);
     script = script.substr(0, script.find("4650 click"));
     if (shots) script += "4375 screenshot flight.png\n";
-    script += "4600 click 560 470\n"                               // level 3, locked
-              "4650 wheel 1\n4653 wheel 1\n4656 wheel 1\n"         // up to the top of the map
-              "4800 move 1160 80\n4810 press left\n4814 release left\n"  // the next-episode arrow
-              "4900 move 1160 640\n4910 press left\n4914 release left\n"  // its arrow back
+    script += "4600 click 640 540\n"                               // level 3, locked
+              "4650 wheel 1\n4653 wheel 1\n4656 wheel 1\n";        // up to the top of the map
+    if (shots) script += "4790 screenshot top.png\n";
+    script += "4800 move 1180 160\n4810 press left\n4814 release left\n";  // the next-episode arrow
+    if (shots) script += "4890 screenshot second.png\n";
+    script += "4900 move 1160 640\n4910 press left\n4914 release left\n"  // its arrow back
               "5050 close\n";
     return script;
 }
@@ -527,6 +542,9 @@ TEST(FlowScreenshot, TheMapAfterAWinWithAStarInFlight) {
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
     expectPicture(dir.file("flight.png"), "episode_map_award_flight");
+    // Scrolled to the top, everything moves with the camera: hills, village, gate and stones.
+    expectPicture(dir.file("top.png"), "episode_map_top");
+    expectPicture(dir.file("second.png"), "episode_map_second");
 }
 
 MainModeProgress partOneWonProgress() {
@@ -559,7 +577,7 @@ TEST(FlowRun, EnoughStarsOpenPartTwoOnTheMapOnceAndItStaysOpen) {
 // No heart: a chosen level opens the heart window first; with 10 gold its Buy
 // asks for the (empty) gold shop and the window stays; with 11 it buys a heart.
 std::string heartScript(bool shots) {
-    std::string script = "400 button btnPlay\n520 click 400 540\n";
+    std::string script = "400 button btnPlay\n520 click 430 615\n";
     if (shots) script += "600 screenshot hearts.png\n";
     script += "620 button btnBuy\n720 button btnClose\n800 close\n";
     return script;
@@ -616,14 +634,16 @@ TEST(FlowScreenshot, TheHeartWindowWithItsCountdown) {
 // A map scene without its camera: one ERROR line, and the map still shows and takes its clicks.
 TEST(FlowRun, AMapWithoutItsCameraSaysSoOnceAndShowsUnscrolled) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 400 540\n600 button btnClose\n650 wheel 1\n700 close\n");
+    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n600 button btnClose\n650 wheel 1\n700 close\n");
     writeProfileWithProgress(dir);
     const std::string scene = dir.file("media/scenes/flow/map_episode_1.xml");
     std::string xml = qvtest::readFile(scene);
+    // The camera's object, with what it carries, ends at the first closing tag of its own depth.
     const size_t from = xml.find("  <Object type=\"MovieCamera\"");
-    const size_t to = xml.find("  </Object>\n", from);
+    const size_t to = xml.find("\n  </Object>\n", from);
     ASSERT_NE(from, std::string::npos);
-    xml.erase(from, to + 12 - from);
+    ASSERT_NE(to, std::string::npos);
+    xml.erase(from, to + 13 - from);
     qvtest::writeFile(scene, xml);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));

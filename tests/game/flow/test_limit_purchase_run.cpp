@@ -39,7 +39,7 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, int32_t g
 TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n600 click 230 600\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
+               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
                "1200 swap 2 8 2 9\n1500 swap 4 8 4 9\n1800 close\n",
                260);
     const std::string log = runGame(dir);
@@ -53,7 +53,7 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
 TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n600 click 230 600\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
+               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
                "1100 button btnClose\n1150 button btnClose\n1200 swap 2 8 2 9\n1500 close\n",
                249);
     const std::string log = runGame(dir);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -8,12 +9,15 @@
 
 #include <chrono>
 
+#include "animationeditor/movie_camera.h"
 #include "animationeditor/scene_node.h"
 #include "dialogs/blocker_message_window.h"
 #include "dialogs/buy_heart_window.h"
 #include "dialogs/buy_valuta_window.h"
+#include "dialogs/everyday_bonus_window.h"
 #include "dialogs/play_level_window.h"
 #include "flow/episode.h"
+#include "format_string.h"
 #include "job_manager.h"
 #include "flow/main_mode.h"
 #include "flow/main_mode_map_state.h"
@@ -68,10 +72,10 @@ struct MapWorld {
         jobs.clear();
         map.reset();
     }
-    void steps(int count) {
+    void steps(int count, float dt = 0.1f) {
         for (int i = 0; i < count; ++i) {
-            world.frames(1);
-            map->update(0.1f);
+            world.frames(1, dt);
+            map->update(dt);
         }
     }
     void moveTo(int x, int y) {
@@ -101,6 +105,20 @@ struct MapWorld {
         steps(6);
     }
     float cameraY() const { return map->getCameraPosition().y; }
+    // Where a node of the map shows on the screen (the camera does not zoom).
+    QV::Vector2<float> onScreen(const AE::ISceneNode* node) const {
+        const QV::Vector2<float> camera = map->getCameraPosition();
+        return QV::Vector2<float>(node->mWorldMatrix.m20 - camera.x, node->mWorldMatrix.m21 - camera.y);
+    }
+    void moveOnto(size_t part, size_t level) {
+        const QV::Vector2<float> at = onScreen(button(part, level));
+        moveTo(int(at.x), int(at.y));
+    }
+    void clickNode(const AE::ISceneNode* node, float dy = 0) {
+        const QV::Vector2<float> at = onScreen(node);
+        clickAt(int(at.x), int(at.y + dy));
+    }
+    void clickOn(size_t part, size_t level) { clickNode(button(part, level)); }
     std::string panelText(const char* name) { return leveltest::textOf(map->getInterfaceScene(), name); }
     // The world point of a node of a level button.
     QV::Vector2<float> pointOf(size_t part, size_t level, const char* node) {
@@ -144,8 +162,8 @@ TEST(MapLevelButtons, EachLevelHasItsButtonInThePoseOfItsProgress) {
     EXPECT_FLOAT_EQ(w.map->getPlayerScene()->getPosition().y, user->mWorldMatrix.m21);
     // Each button stands where its place was, under the place's name; the place is gone.
     EXPECT_EQ(w.button(0, 0)->mName, "#meadow_1");
-    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().x, 230);
-    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().y, 600);
+    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().x, 190);
+    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().y, 640);
     EXPECT_EQ(w.map->getMapRoot()->findNode("#meadow_1"), w.button(0, 0));
     EXPECT_EQ(leveltest::textOf(w.button(1, 2), "text"), "6");
 
@@ -169,14 +187,14 @@ TEST(MapLevelButtons, EachLevelHasItsButtonInThePoseOfItsProgress) {
 
 TEST(MapLevelButtons, OnlyOpenButtonsLiftUnderThePointer) {
     MapWorld w;
-    w.moveTo(400, 540);  // level 2, open
+    w.moveOnto(0, 1);  // level 2, open
     EXPECT_EQ(w.map->getHoveredButton(), w.button(0, 1));
     EXPECT_GT(w.button(0, 1)->findNode("face")->getScale().x, 1.05f);
-    w.moveTo(560, 470);  // level 3, locked
+    w.moveOnto(0, 2);  // level 3, locked
     EXPECT_EQ(w.map->getHoveredButton(), nullptr);
     EXPECT_FLOAT_EQ(w.button(0, 1)->findNode("face")->getScale().x, 1.0f);
     EXPECT_FLOAT_EQ(w.button(0, 2)->findNode("face")->getScale().x, 1.0f);
-    w.moveTo(230, 600);  // level 1, won
+    w.moveOnto(0, 0);  // level 1, won
     EXPECT_EQ(w.map->getHoveredButton(), w.button(0, 0));
 }
 
@@ -184,11 +202,11 @@ TEST(MapLevelButtons, ALevelPastTheFirstUnfinishedOneOpensNothingAndAPlayableOne
     MapWorld w;
     PlayLevelWindow* window = w.map->getLevelWindow();
     ASSERT_NE(window, nullptr);
-    w.clickAt(560, 470);  // level 3
+    w.clickOn(0, 2);  // level 3
     EXPECT_EQ(window->mState, DialogWindow::Hidden);
     EXPECT_EQ(w.map->getSelectedLevel(), 1);  // still the mode's current level
 
-    w.clickAt(230, 600);  // level 1, won with two stars
+    w.clickOn(0, 0);  // level 1, won with two stars
     EXPECT_NE(window->mState, DialogWindow::Hidden);
     EXPECT_EQ(w.map->getSelectedPart(), 0);
     EXPECT_EQ(w.map->getSelectedLevel(), 0);
@@ -197,7 +215,7 @@ TEST(MapLevelButtons, ALevelPastTheFirstUnfinishedOneOpensNothingAndAPlayableOne
     // While the window is up the map takes no clicks.
     w.steps(6);
     ASSERT_EQ(window->mState, DialogWindow::Shown);
-    w.clickAt(400, 540);
+    w.clickOn(0, 1);
     EXPECT_EQ(w.map->getSelectedLevel(), 0);
 
     // Closed with its close button nothing starts; with Play the start is handed on.
@@ -207,7 +225,7 @@ TEST(MapLevelButtons, ALevelPastTheFirstUnfinishedOneOpensNothingAndAPlayableOne
     int handedOn = 0;
     for (const std::string& line : w.world.world->log().lines) handedOn += line.find("MainModeMapState: starting episode") != std::string::npos;
     EXPECT_EQ(handedOn, 0);
-    w.clickAt(400, 540);  // level 2, open
+    w.clickOn(0, 1);  // level 2, open
     EXPECT_EQ(w.map->getSelectedLevel(), 1);
     w.steps(6);
     window->onPlayClicked();
@@ -229,6 +247,10 @@ TEST(MapScrolling, DragAndWheelScrollWithinTheBoundsAndGlideBack) {
     EXPECT_FLOAT_EQ(bounds.maxX, 0);
     EXPECT_FLOAT_EQ(w.map->getCameraConfig().overscroll.y, 60);
     EXPECT_FLOAT_EQ(w.cameraY(), 0);
+    // Depths only order the map's drawing: with parallax the picture (depth 10)
+    // would scroll at a tenth of the buttons' pace and leave them off its path.
+    ASSERT_EQ(w.map->getCamera()->getType(), AE::kMovieCamera);
+    EXPECT_FALSE(static_cast<AE::MovieCamera*>(w.map->getCamera())->mParallax);
 
     // Pulling the map down shows what lies above: the camera rises by the pull.
     w.drag(640, 200, 640, 400);
@@ -255,8 +277,8 @@ TEST(MapScrolling, DragAndWheelScrollWithinTheBoundsAndGlideBack) {
     EXPECT_FALSE(w.map->hasInertia());
     EXPECT_GT(w.cameraY(), -720 + 100);
     EXPECT_LE(w.cameraY(), 0);
-    // The buttons follow the camera: level 1 lies lower on screen now.
-    w.drag(1000, 400, 1000, 0);
+    // Pushed back down from the map's right edge, where no button stands.
+    w.drag(1220, 400, 1220, 0);
     w.steps(10);
     EXPECT_FLOAT_EQ(w.cameraY(), 0);
 }
@@ -331,6 +353,60 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
     EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
 }
 
+// The daily bonus is paid when its window closes, and its money flies there:
+// coins leave the window's card one after another and each counter counts up
+// as they land, from the old total to the new one without a jump. Day 1 pays
+// 50 silver, day 5 250 silver and 5 gold.
+TEST(MapProgression, TheDailyBonusFliesAsCoinsAndTheCountersCountUpAsTheyLand) {
+    struct Case {
+        int32_t lastDay, silver, gold;
+    } cases[] = {{0, 50, 0}, {4, 250, 5}};
+    for (const Case& c : cases) {
+        MapWorld w;
+        PlayerProfile& profile = w.world.profile();
+        const int silverBefore = profile.mSilver, goldBefore = profile.mGold;
+        // Due today: the first day, or the day after yesterday's fourth.
+        const uint64_t today = uint64_t(std::time(nullptr)) / 86400 * 86400;
+        profile.mDayStamp = c.lastDay == 0 ? 0 : today - 86400;
+        profile.mDayIndex = c.lastDay;
+        w.map->onDeactivate();
+        w.map->buildMap();
+        w.steps(8);
+        EverydayBonusWindow* bonus = w.map->getBonusWindow();
+        ASSERT_EQ(bonus->mState, DialogWindow::Shown) << c.lastDay;
+        bonus->hide();
+        for (int i = 0; i < 100 && !w.map->getBonusCoins().flying(); ++i) w.steps(1, 0.02f);
+        ASSERT_TRUE(w.map->getBonusCoins().flying());
+        // Paid and saved at once; shown as it lands.
+        EXPECT_EQ(profile.mSilver, silverBefore + c.silver);
+        EXPECT_EQ(profile.mGold, goldBefore + c.gold);
+        EXPECT_EQ(w.map->getBonusCoins().pending(1), c.silver);
+        EXPECT_EQ(w.map->getBonusCoins().pending(2), c.gold);
+        EXPECT_EQ(w.panelText("#silver"), std::to_string(silverBefore));
+        EXPECT_EQ(w.panelText("#gold"), std::to_string(goldBefore));
+
+        std::vector<int> silver, gold;
+        for (int i = 0; i < 200 && (w.map->getBonusCoins().flying() || silver.back() != silverBefore + c.silver ||
+                                    gold.back() != goldBefore + c.gold);
+             ++i) {
+            w.steps(1, 0.02f);
+            silver.push_back(std::stoi(w.panelText("#silver")));
+            gold.push_back(std::stoi(w.panelText("#gold")));
+        }
+        EXPECT_EQ(silver.back(), silverBefore + c.silver);
+        EXPECT_EQ(gold.back(), goldBefore + c.gold);
+        EXPECT_TRUE(std::is_sorted(silver.begin(), silver.end()));
+        EXPECT_TRUE(std::is_sorted(gold.begin(), gold.end()));
+        // Nothing arrives before the first coin has flown, and the count then takes many small steps.
+        const auto moved = std::find_if(silver.begin(), silver.end(), [&](int v) { return v != silverBefore; });
+        EXPECT_GE(moved - silver.begin(), int(CoinFlights::kFlightTime / 0.02f) - 2);
+        std::vector<int> distinct(silver);
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_GE(distinct.size(), 20u);
+        EXPECT_EQ(w.logCount(QV::formatString("everyday bonus of day %d paid", c.lastDay + 1)), 1);
+    }
+}
+
 MainModeProgress partOneWon() {
     MainModeProgress progress;
     progress.hasProgress = true;
@@ -370,7 +446,7 @@ TEST(MapProgression, TooFewStarsKeepThePartClosedAndItsGateTakesTheClick) {
     AE::ISceneNode* gate = w.map->getLevelButtonGroups()[1].blocker;
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(leveltest::textOf(gate, "#stars"), "40");
-    w.clickAt(700, 400);  // the camera stands 60 above the bottom, at part two's first level
+    w.clickNode(gate, -60);  // on the gate's bars
     w.steps(4);
     EXPECT_NE(w.map->getBlockerWindow()->mState, DialogWindow::Hidden);
     // Each visit has its own blocker window, released when the map unloads.
@@ -386,7 +462,7 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
     w.mode.setHearts(0);
     PlayerProfile& profile = w.world.profile();
     profile.mGold = 10;
-    w.clickAt(400, 540);  // level 2
+    w.clickOn(0, 1);  // level 2
     BuyHeartWindow* hearts = w.map->getHeartWindow();
     ASSERT_NE(hearts, nullptr);
     w.steps(6);
@@ -411,6 +487,17 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
     EXPECT_EQ(w.map->getSelectedLevel(), 1);
 }
 
+// The countdown's well of the top panel: the time to the next heart, or "Full".
+TEST(MapHearts, TheCountdownWellShowsTheNextHeartsTimeOrThatTheHeartsAreFull) {
+    MapWorld w;
+    EXPECT_EQ(w.panelText("#heartText"), "5");
+    EXPECT_EQ(w.panelText("#timeText"), "Full");
+    w.mode.setHearts(3);
+    w.steps(2);
+    EXPECT_EQ(w.panelText("#heartText"), "3");  // counted down in a step
+    EXPECT_TRUE(std::regex_match(w.panelText("#timeText"), std::regex("[0-9][0-9]:[0-5][0-9]"))) << w.panelText("#timeText");
+}
+
 TEST(MapHearts, TheCountdownRunsTwentyMinutesFromTheStampAndNeverBelowZero) {
     const int64_t now = 1'800'000'000;  // past 2038: the arithmetic is 64-bit
     EXPECT_EQ(heartCountdownSeconds(0, now - 100, now), 1100);
@@ -425,7 +512,7 @@ TEST(MapHearts, TheCountdownRunsTwentyMinutesFromTheStampAndNeverBelowZero) {
 TEST(MapHearts, TheHeartWindowClosesItselfWithAHeartAndItsCloseLeavesTheMap) {
     MapWorld w;
     w.mode.setHearts(0);
-    w.clickAt(400, 540);
+    w.clickOn(0, 1);
     BuyHeartWindow* hearts = w.map->getHeartWindow();
     w.steps(6);
     ASSERT_EQ(hearts->mState, DialogWindow::Shown);
@@ -434,7 +521,7 @@ TEST(MapHearts, TheHeartWindowClosesItselfWithAHeartAndItsCloseLeavesTheMap) {
     EXPECT_EQ(hearts->mState, DialogWindow::Hidden);
     EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
 
-    w.clickAt(400, 540);
+    w.clickOn(0, 1);
     w.steps(6);
     ASSERT_EQ(hearts->mState, DialogWindow::Shown);
     w.mode.setHearts(9);

@@ -53,7 +53,7 @@ TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
     prepareRun(dir,
                "380 button btnFacebook\n420 screenshot connected.png\n440 button btnClose\n"
                "500 button btnPlay\n640 button btnMail\n720 screenshot mail.png\n760 button btnOk\n"
-               "840 click 230 600\n940 screenshot start.png\n960 button btnClose\n1100 close\n");
+               "840 click 190 640\n940 screenshot start.png\n960 button btnClose\n1100 close\n");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
