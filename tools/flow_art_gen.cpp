@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "chip_drawing.h"
 #include "image_encode.h"
 
 namespace {
@@ -197,22 +198,17 @@ void hills(Canvas& c, float base, float amp, float freq, float phase, const Rgba
            [=](float, float y) { return mix(top, bottom, (y - (base - amp)) / (h - (base - amp))); });
 }
 
-// The chip gems of the board, for the pictures that show them.
-void gem(Canvas& c, int kind, float cx, float cy, float r) {
-    static const uint32_t colours[6] = {0xE5383B, 0x3FB950, 0x2F81F7, 0xF2CC0F, 0xBC4FD9, 0xF0883E};
-    const Rgba base = hex(colours[kind % 6]);
-    Shape s;
-    switch (kind % 6) {
-        case 0: s = circle(cx, cy, r); break;
-        case 1: s = polygon({{cx, cy - r}, {cx + r * 0.8f, cy + r * 0.2f}, {cx + r * 0.5f, cy + r * 0.85f},
-                             {cx - r * 0.5f, cy + r * 0.85f}, {cx - r * 0.8f, cy + r * 0.2f}}); break;
-        case 2: s = regular(cx, cy, r * 1.05f, 8, 0.3927f); break;
-        case 3: s = regular(cx, cy, r * 1.1f, 5, -1.5708f, r * 0.5f); break;
-        case 4: s = regular(cx, cy, r, 6, 0.0f); break;
-        default: s = polygon({{cx, cy - r * 1.1f}, {cx + r * 0.85f, cy}, {cx, cy + r * 1.1f}, {cx - r * 0.85f, cy}}); break;
-    }
-    solid(c, s, base, cy - r, cy + r, 2.0f);
-    highlight(c, cx - r * 0.3f, cy - r * 0.35f, r * 0.35f, r * 0.22f);
+// One of the board's own chips (0 R, 1 G, 2 B, 3 M, 4 Y, 5 O), its cell
+// `cell` pixels a side and centred at (cx, cy).
+void chip(Canvas& c, int group, float cx, float cy, float cell) {
+    const int size = int(std::lround(cell * 2));
+    const std::vector<float> picture = chipart::chipPicture(group, size);
+    const int x0 = int(std::lround(cx * 2 - size / 2.0f)), y0 = int(std::lround(cy * 2 - size / 2.0f));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float* p = &picture[(size_t(y) * size + x) * 4];
+            c.blend(x0 + x, y0 + y, Rgba{p[0], p[1], p[2], 1.0f}, p[3]);
+        }
 }
 
 void stars(Canvas& c, float w, float h, int count, unsigned seed) {
@@ -320,7 +316,7 @@ int main(int argc, char** argv) {
                    },
                    [](float, float y) { return Rgba{1, 0.95f, 0.7f, 0.15f + 0.6f * (y - 60) / 300}; });
             for (int i = 4; i >= 1; --i) p.fill(circle(480, 370, 16.0f * float(i)), Rgba{1, 0.9f, 0.5f, 0.08f});
-            gem(p, 3, 480, 370, 26);
+            chip(p, 4, 480, 368, 60);
         });
         ok &= c.save(dir + "cutscene_intro_2.png");
     }
@@ -337,8 +333,9 @@ int main(int argc, char** argv) {
                 solid(p, ellipse(x, y, r * 1.4f, r * 0.75f), hex(0xD9A56A), y - r, y + r, 1.5f);
                 highlight(p, x - r * 0.4f, y - r * 0.3f, r * 0.5f, r * 0.2f, 0.3f);
             }
-            const float gx[6] = {250, 690, 330, 610, 180, 790}, gy[6] = {430, 380, 330, 300, 360, 450};
-            for (int k = 0; k < 6; ++k) gem(p, k, gx[k], gy[k], 20);
+            // Red, green, blue, purple, yellow, orange.
+            const float gx[6] = {250, 690, 330, 180, 610, 790}, gy[6] = {430, 380, 330, 360, 300, 450};
+            for (int k = 0; k < 6; ++k) chip(p, k, gx[k], gy[k], 54);
         });
         ok &= c.save(dir + "cutscene_intro_3.png");
     }
@@ -377,11 +374,12 @@ int main(int argc, char** argv) {
         });
         ok &= c.save(dir + "cutscene_back.png");
     }
-    {   // The caption ribbon.
-        Canvas c(760, 76);
-        const Shape ribbon = roundRect(8, 8, 748, 64, 26);
-        solid(c, ribbon, hex(0xC0392B), 8, 64, 2.0f);
-        highlight(c, 200, 20, 150, 6, 0.22f);
+    {   // The caption ribbon: its highlight a thin line along the top edge, so
+        // the caption has the clear red below it (y 20 to 70) to itself.
+        Canvas c(1000, 84);
+        const Shape ribbon = roundRect(8, 8, 988, 72, 28);
+        solid(c, ribbon, hex(0xC0392B), 8, 72, 2.0f);
+        highlight(c, 330, 15, 290, 3.0f, 0.22f);
         ok &= c.save(dir + "caption_ribbon.png");
     }
     const std::string uiDir = std::string(argv[1]) + "/images/flow_ui/";
@@ -493,7 +491,91 @@ int main(int argc, char** argv) {
         ok &= c.save(dir + name);
     };
     water("map_lake.png", 400, 110, 11);
-    water("menu_lake.png", 560, 90, 5);
+    {   // The main menu's pond: the water the mesh moves (menu_lake.png) and, in
+        // front of it, the still shore (menu_lake_shore.png), one size and place.
+        // The water reaches 6 px under the shore's opaque 11 px and its ripples stay
+        // 14 px inside the shoreline, past the mesh's 4 px swell.
+        const float w = 520, h = 120, cx = 260, cy = 58, rx = 228, ry = 36;
+        // Distance to the shoreline in pixels (negative on the water): a slightly
+        // wavy, round-ended ellipse, measured through the gradient of its implicit form.
+        const auto shoreline = [=](float x, float y) {
+            const auto f = [=](float px, float py) {
+                const float u = (px - cx) / rx, v = (py - cy) / ry, t = std::atan2(v, u);
+                const float round = std::pow(std::pow(std::fabs(u), 2.4f) + std::pow(std::fabs(v), 2.4f), 1 / 2.4f);
+                return round - (1 + 0.02f * std::sin(3 * t + 1.0f) + 0.015f * std::sin(5 * t + 2.0f));
+            };
+            const float e = 0.5f, gx = (f(x + e, y) - f(x - e, y)) / (2 * e), gy = (f(x, y + e) - f(x, y - e)) / (2 * e);
+            return f(x, y) / std::max(std::hypot(gx, gy), 1e-4f);
+        };
+        Canvas water{int(w), int(h)};
+        water.fill([&](float x, float y) { return shoreline(x, y) < 6; }, [&](float x, float y) {
+            Rgba deep = mix(hex(0x4A92D6), hex(0x23599C), (y - (cy - ry)) / (2 * ry));
+            // The sky's light on the far water, up left where the light comes from.
+            const float glow = std::hypot((x - (cx - 70)) / 150, (y - (cy - 14)) / 16);
+            return mix(deep, hex(0xBFE3FF), 0.35f * std::clamp(1 - glow, 0.0f, 1.0f));
+        });
+        unsigned seed = 5;
+        std::vector<std::pair<float, float>> ripples;
+        for (int placed = 0, tries = 0; placed < 14 && tries < 400; ++tries) {
+            // Each streak within one of the mesh's 20 columns, which the swell
+            // tilts as a whole instead of bending the streak.
+            seed = seed * 1103515245u + 12345u;
+            const float x = (float((seed >> 8) % 20) + 0.5f) * (w / 20);
+            seed = seed * 1103515245u + 12345u;
+            const float y = cy - ry + float((seed >> 8) % 1000) / 1000.0f * 2 * ry;
+            const float half = 7 + float(placed % 3) * 2;
+            if (shoreline(x - half, y) > -14 || shoreline(x + half, y) > -14 || shoreline(x, y) > -14) continue;
+            if (std::any_of(ripples.begin(), ripples.end(), [&](const std::pair<float, float>& r) {
+                    return std::fabs(r.first - x) < 30 && std::fabs(r.second - y) < 9;
+                }))
+                continue;
+            ripples.push_back({x, y});
+            // A long, flat streak of light, thinning towards its ends.
+            water.fill([=](float px, float py) {
+                           const float t = (px - x) / half;
+                           if (std::fabs(t) > 1) return false;
+                           const float arc = y + 0.5f * t * t;
+                           return std::fabs(py - arc) < 0.8f * (1 - t * t) + 0.15f;
+                       },
+                       Rgba{1, 1, 1, 0.38f});
+            ++placed;
+        }
+        ok &= water.save(dir + "menu_lake.png");
+
+        Canvas shore{int(w), int(h)};
+        shore.fill([&](float x, float y) { return shoreline(x, y) > -7; }, [&](float x, float y) {
+            const float d = shoreline(x, y);
+            if (d < 0) {
+                // The bank's shade on the water, deeper under the far bank.
+                const float k = (d + 7) / 7;
+                return Rgba{0.05f, 0.12f, 0.2f, (0.12f + 0.2f * (y < cy ? 1.0f : 0.3f)) * k};
+            }
+            if (d < 2.5f) return hex(0x4E3B26);  // the wet edge
+            // Warm earth, lit from the top left, then the grass it grows into.
+            const Rgba earth = mix(hex(0xD2AE78), hex(0xA57A48), std::clamp((y - (cy - ry)) / (2 * ry) + (x - cx) / (4 * rx), 0.0f, 1.0f));
+            if (d < 11) return earth;
+            // A soft outer edge sunk into whatever ground lies under it.
+            const float a = std::clamp(1 - (d - 11) / 3, 0.0f, 1.0f), dark = 0.22f * std::clamp(1 - (d - 11) / 6, 0.0f, 1.0f);
+            const float alpha = a + dark * (1 - a);
+            return Rgba{earth.r * a / alpha, earth.g * a / alpha, earth.b * a / alpha, alpha};
+        });
+        // Pebbles along the near bank and a tuft of reeds at the right end.
+        const float pebbles[][3] = {{120, 99, 5}, {136, 101, 3.5f}, {300, 101, 4.5f}, {318, 99, 3}, {60, 80, 4}};
+        for (const auto& p : pebbles) {
+            solid(shore, ellipse(p[0], p[1], p[2] * 1.4f, p[2]), hex(0xB9B3A8), p[1] - p[2], p[1] + p[2], 1.0f, false);
+            highlight(shore, p[0] - p[2] * 0.4f, p[1] - p[2] * 0.4f, p[2] * 0.5f, p[2] * 0.25f, 0.4f);
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float bx = 470 + float(i) * 5, lean = float(i - 3) * 2.5f, top = 38 + float((i * 7) % 5) * 3;
+            shore.fill([=](float px, float py) {
+                           if (py < top || py > 66) return false;
+                           const float t = (66 - py) / (66 - top);
+                           return std::fabs(px - (bx + lean * t * t)) < 1.6f * (1 - t) + 0.5f;
+                       },
+                       [=](float, float py) { return mix(hex(0x6FAE4A), hex(0x2F6A2E), (py - top) / (66 - top)); });
+        }
+        ok &= shore.save(dir + "menu_lake_shore.png");
+    }
 
     // The level backgrounds, at half the design size (the scenes draw them twice as large):
     // a meadow in the morning and the lake of the second part, both with a soft vignette.

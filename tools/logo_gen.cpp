@@ -2,7 +2,8 @@
 //   logo_gen <media directory>
 // images/logo_studio.png and images/logo_title.png (the start-up splashes,
 // 1024 x 576), images/menu_backdrop.png (the main menu's backdrop),
-// images/title_text.png (the title alone), images/cursor.png (the game's pointer) and images/screen_border.png.
+// images/title_text.png (the title alone), images/cursor.png (the game's pointer), images/screen_border.png,
+// and the loading screen's images/loading_backdrop.png (the hills without chips) and images/loading_panel.png.
 // Everything is drawn at twice the size and halved, lit from the top left.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "chip_drawing.h"
 #include "image_encode.h"
+
+constexpr char kPictureTool[] = "logo_gen";
+#include "picture_shading.h"
 
 namespace {
 
@@ -186,34 +191,52 @@ void drawTitle(Canvas& canvas, FT_Face face, const std::string& text, int size, 
 
 float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 
-float roundedBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
-    const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
 // A rhombus of half-diagonals a (across) and b (up).
 float rhombus(float x, float y, float cx, float cy, float a, float b) {
     const float dx = std::fabs(x - cx) / a, dy = std::fabs(y - cy) / b;
     return (dx + dy - 1.0f) * (a * b / std::hypot(a, b));
 }
 
-// A built gem: shadow, outline, vertical gradient, specular ellipse.
-void drawGem(Canvas& c, const std::function<float(float, float)>& d, Color base, float cx, float cy, float size) {
-    c.shadow(d, size * 0.06f, size * 0.08f, size * 0.12f, 0.35f);
+// A faceted diamond of half-diagonals a (across) and b (up): shadow, outline,
+// vertical gradient and one specular ellipse laid along its upper-left edge,
+// inside the outline.
+void drawDiamond(Canvas& c, Color base, float cx, float cy, float a, float b) {
+    const auto d = [=](float x, float y) { return rhombus(x, y, cx, cy, a, b); };
+    c.shadow(d, b * 0.06f, b * 0.08f, b * 0.12f, 0.35f);
     const Color edge = mix(base, {0, 0, 0, 1}, 0.45f);
-    c.shape([&](float x, float y) { return d(x, y); }, [&](float, float) { return edge; });
-    const float inset = std::max(2.0f, size * 0.05f);
+    c.shape(d, [&](float, float) { return edge; });
+    const float inset = std::max(2.0f, b * 0.05f);
     c.shape([&](float x, float y) { return d(x, y) + inset; },
             [&](float, float y) {
-                const float t = std::clamp((y - (cy - size)) / (2 * size), 0.0f, 1.0f);
+                const float t = std::clamp((y - (cy - b)) / (2 * b), 0.0f, 1.0f);
                 return mix(mix(base, {1, 1, 1, 1}, 0.35f), mix(base, {0, 0, 0, 1}, 0.2f), t);
             });
+    // The edge from the left corner to the top one, and the ellipse's centre
+    // halfway along it, pulled in towards the middle.
+    const float ex = -a, ey = 0, tx = a, ty = -b, length = std::hypot(tx, ty);
+    const float ux = tx / length, uy = ty / length;
+    const float hx = cx + ex + tx * 0.5f + a * 0.2f, hy = cy + ey + ty * 0.5f + b * 0.12f;
+    const float rx = length * 0.3f, ry = std::max(3.0f, a * 0.07f);
     c.shape(
         [&](float x, float y) {
-            const float ex = (x - (cx - size * 0.28f)) / (size * 0.34f), ey = (y - (cy - size * 0.36f)) / (size * 0.18f);
-            return (std::hypot(ex, ey) - 1.0f) * size * 0.18f;
+            const float px = x - hx, py = y - hy;
+            const float along = (px * ux + py * uy) / rx, across = (-px * uy + py * ux) / ry;
+            const float ellipse = (std::hypot(along, across) - 1.0f) * ry;
+            return std::max(ellipse, d(x, y) + inset * 2);
         },
         [&](float, float) { return Color{1, 1, 1, 0.4f}; });
+}
+
+// One of the board's own chips (0 R, 1 G, 2 B, 3 M, 4 Y, 5 O), its cell
+// `cell` pixels a side and centred at (cx, cy).
+void drawChip(Canvas& c, int group, float cx, float cy, int cell) {
+    const std::vector<float> chip = chipart::chipPicture(group, cell);
+    const int x0 = int(std::lround(cx - cell / 2.0f)), y0 = int(std::lround(cy - cell / 2.0f));
+    for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) {
+            const float* p = &chip[(size_t(y) * cell + x) * 4];
+            c.over(x0 + x, y0 + y, {p[0], p[1], p[2], 1.0f}, p[3]);
+        }
 }
 
 // Rolling hills: a sine-sum silhouette filled with a gradient.
@@ -250,8 +273,8 @@ Canvas studioLogo(FT_Face bold, FT_Face regular) {
     const float cx = 1024, cy = 430;
     c.shape([&](float x, float y) { return circle(x, y, cx, cy, 260); },
             [&](float x, float y) { return Color{0.35f, 0.4f, 0.9f, 0.25f * std::clamp(1 - std::hypot(x - cx, y - cy) / 260, 0.0f, 1.0f)}; });
-    drawGem(c, [&](float x, float y) { return rhombus(x, y, cx, cy, 150, 190); }, rgb(0x2F81F7), cx, cy, 190);
-    drawGem(c, [&](float x, float y) { return rhombus(x, y, cx, cy + 10, 70, 95); }, rgb(0xBC4FD9), cx, cy, 95);
+    drawDiamond(c, rgb(0x2F81F7), cx, cy, 150, 190);
+    drawDiamond(c, rgb(0xBC4FD9), cx, cy + 10, 70, 95);
     drawTitle(c, bold, "VARNEL", 190, cx, 660, rgb(0xFFFFFF), rgb(0xC9D3F5), rgb(0x141530), 8);
     const TextMask sub = renderText(regular, "a studio of small bright games", 54);
     for (int y = 0; y < sub.h; ++y)
@@ -260,8 +283,8 @@ Canvas studioLogo(FT_Face bold, FT_Face regular) {
     return c.half();
 }
 
-// The game: a morning sky over hills, gems around the title.
-Canvas titleLogo(FT_Face bold, bool withTitle) {
+// The game: a morning sky over hills, the board's chips around the title.
+Canvas titleLogo(FT_Face bold, bool withTitle, bool withChips = true) {
     Canvas c(2048, 1152);
     sky(c, rgb(0x6FB7F2), rgb(0xDDF1FF));
     // A low sun, top left, where the light comes from.
@@ -275,28 +298,30 @@ Canvas titleLogo(FT_Face bold, bool withTitle) {
     if (withTitle) {
         drawTitle(c, bold, "Glimvale", 300, 1024, 260, rgb(0xFFE27A), rgb(0xF0A020), rgb(0x5A3210), 12);
     }
+    // The board's six chips on the hills, clear of the menu's buttons and lake.
     const struct {
-        float x, y, s;
-        uint32_t color;
-        int kind;
-    } gems[] = {{300, 900, 70, 0xE5383B, 0}, {1750, 880, 80, 0x3FB950, 1}, {560, 1020, 55, 0xF0883E, 2},
-                {1480, 1030, 60, 0x2F81F7, 3}, {1020, 980, 66, 0xBC4FD9, 4}};
-    for (const auto& g : gems) {
-        std::function<float(float, float)> d;
-        switch (g.kind) {
-            case 0: d = [g](float x, float y) { return circle(x, y, g.x, g.y, g.s); }; break;
-            case 1: d = [g](float x, float y) { return circle(x, y, g.x, g.y + g.s * 0.15f, g.s * 0.85f) - std::max(0.0f, g.y - y) * 0.25f; }; break;
-            case 2: d = [g](float x, float y) { return rhombus(x, y, g.x, g.y, g.s, g.s); }; break;
-            case 3: d = [g](float x, float y) { return roundedBox(x, y, g.x, g.y, g.s * 0.85f, g.s * 0.85f, g.s * 0.3f); }; break;
-            default: d = [g](float x, float y) {
-                const float dx = std::fabs(x - g.x), dy = std::fabs(y - g.y);
-                return std::max(dx * 0.866f + dy * 0.5f, dy) - g.s * 0.9f;
-            };
-        }
-        drawGem(c, d, rgb(g.color), g.x, g.y, g.s);
-    }
+        int group;
+        float x, y;
+        int cell;
+    } chips[] = {{0, 180, 910, 150}, {4, 380, 860, 150}, {1, 580, 910, 150},
+                 {2, 1520, 940, 150}, {3, 1720, 880, 150}, {5, 1920, 930, 150}};
+    if (withChips)
+        for (const auto& k : chips) drawChip(c, k.group, k.x, k.y, k.cell);
     vignette(c, 0.5f);
     return c.half();
+}
+
+// The loading screen's panel: the windows' cream panel with its brown rim and
+// the light line inside it, on a soft shadow.
+bool loadingPanel(const std::string& path) {
+    return writePicture(path, 360, 160, [](double x, double y) {
+        Raised body{6, 6, 350, 150, 14, hex(0xFFF6E5), hex(0xF4E1BE), hex(0x8A5A2B)};
+        body.outlineWidth = 3;
+        body.highlight = 0.0;
+        Rgba out = shade(body, x, y);
+        if (std::fabs(roundedBox(x, y, 15, 15, 341, 141, 8)) < 0.8) out = over(hex(0xC9A36B, 0.8), out);
+        return out;
+    });
 }
 
 // The title alone, on nothing, for screens with their own backdrop.
@@ -356,6 +381,8 @@ int main(int argc, char** argv) {
     const bool ok = studioLogo(bold, regular).save(images + "logo_studio.png") &&
                     titleLogo(bold, true).save(images + "logo_title.png") &&
                     titleLogo(bold, false).save(images + "menu_backdrop.png") &&
+                    titleLogo(bold, false, false).save(images + "loading_backdrop.png") &&
+                    loadingPanel(images + "loading_panel.png") &&
                     titleText(bold).save(images + "title_text.png") && cursor().save(images + "cursor.png") &&
                     border().save(images + "screen_border.png");
     FT_Done_Face(bold);

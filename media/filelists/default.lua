@@ -52,6 +52,8 @@ filelist = {
     { name = "scene_sprites", filename = "/sprites/scene_sprites.lua" },
     { name = "scene_sxml", filename = "/sprites/scene_sprites.xml" },
     { name = "loading_scene_xml", filename = "/scenes/loading_scene.xml" },
+    { name = "loading_backdrop_png", filename = "/images/loading_backdrop.png" },
+    { name = "loading_panel_png", filename = "/images/loading_panel.png" },
     { name = "window_scene_xml", filename = "/scenes/window_scene.xml" },
     { name = "effect_scene_xml", filename = "/scenes/effect_scene.xml" },
     { name = "cutscene_scene_xml", filename = "/scenes/cutscene_scene.xml" },

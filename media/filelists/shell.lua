@@ -6,6 +6,7 @@ filelist = {
     { name = "logo_studio_png", filename = "/images/logo_studio.png" },
     { name = "logo_title_png", filename = "/images/logo_title.png" },
     { name = "menu_backdrop_png", filename = "/images/menu_backdrop.png" },
+    { name = "menu_lake_shore_png", filename = "/images/flow/menu_lake_shore.png" },
     { name = "title_text_png", filename = "/images/title_text.png" },
     { name = "cursor_png", filename = "/images/cursor.png" },
     { name = "screen_border_png", filename = "/images/screen_border.png" },

@@ -26,6 +26,10 @@ std::vector<qvtest::SpriteMediaFile> shippedScenes() {
         {"window_scene_xml", "/scenes/window_scene.xml", ""},
         {"effect_scene_xml", "/scenes/effect_scene.xml", ""},
         {"cutscene_scene_xml", "/scenes/cutscene_scene.xml", ""},
+        {"loading_backdrop_png", "/images/loading_backdrop.png", ""},
+        {"loading_panel_png", "/images/loading_panel.png", ""},
+        {"chips_png", "/images/board/chips.png", ""},
+        {"chips_sprites", "/sprites/chips.lua", ""},
         {"scene_panel_png", "/images/scene_panel.png", ""},
         {"scene_spinner_png", "/images/scene_spinner.png", ""},
         {"scene_dots_png", "/images/scene_dots.png", ""},
@@ -70,19 +74,30 @@ protected:
     qvtest::ParticleEngine particles;
 };
 
+// The board's six chips hop one after another, three frames apart, over and over.
 TEST_F(SceneContent, LoadingSceneLoopsWithItsPictures) {
     std::unique_ptr<ISceneNode> root = load("loading_scene_xml");
     ASSERT_TRUE(root);
-    for (const char* name : {"panel", "spinner", "dots"}) EXPECT_NE(root->findNode(name), nullptr) << name;
+    for (const char* name : {"backdrop", "panel"}) {
+        auto* sprite = dynamic_cast<AE::SpriteSceneNode*>(root->findNode(name));
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_NE(sprite->mSprite, nullptr) << name;
+    }
     EXPECT_NE(dynamic_cast<AE::TextSceneNode*>(root->findNode("#title")), nullptr);
-    auto* dots = static_cast<AE::SpriteSceneNode*>(root->findNode("dots"));
-    EXPECT_EQ(dots->frameCount(), 4u);
+    std::vector<ISceneNode*> chips;
+    for (int i = 1; i <= 6; ++i) {
+        auto* chip = dynamic_cast<AE::SpriteSceneNode*>(root->findNode("chip" + std::to_string(i)));
+        ASSERT_NE(chip, nullptr) << i;
+        ASSERT_NE(chip->mSprite, nullptr) << i;
+        chips.push_back(chip);
+    }
     root->play(true);
-    ISceneNode* spinner = root->findNode("spinner");
-    for (int i = 0; i < 36; ++i) root->update(1.0f / 24.0f);  // a turn and a half
-    EXPECT_TRUE(spinner->mPlaying);
-    EXPECT_NEAR(spinner->mRotation, 180.0f, 1.0f);
-    EXPECT_EQ(dots->mFrameIndex, 2);
+    for (int i = 0; i < 36; ++i) root->update(1.0f / 24.0f);  // a loop and a half: frame 12
+    for (ISceneNode* chip : chips) EXPECT_TRUE(chip->mPlaying) << chip->mName;
+    EXPECT_FLOAT_EQ(chips[0]->getPosition().y, 8.0f);  // hopped at frame 4, back at rest
+    EXPECT_LT(chips[2]->getPosition().y, 8.0f);        // landing
+    EXPECT_LT(chips[3]->getPosition().y, chips[2]->getPosition().y);  // in the air
+    EXPECT_FLOAT_EQ(chips[5]->getPosition().y, 8.0f);  // waiting for frame 15
 }
 
 TEST_F(SceneContent, WindowSceneShowsAndHidesThroughItsMarkers) {

@@ -47,8 +47,8 @@ size_t litPixels(const SceneRun& r, uint32_t left, uint32_t top, uint32_t right,
     return lit;
 }
 
-// 0.3 s into the looping loading scene: the panel, its title, the ring a
-// little over a quarter turn round and the dots on their second frame.
+// 0.3 s into the looping loading scene: the hills behind the cream panel, its
+// title and the six chips, the second one up in its hop.
 TEST(SceneScreen, ShowsTheLoopingLoadingSceneWhileAJobRuns) {
     const SceneRun r = runScene("loading");
     ASSERT_TRUE(r.run.exited) << r.run.err;
@@ -56,8 +56,13 @@ TEST(SceneScreen, ShowsTheLoopingLoadingSceneWhileAJobRuns) {
     ASSERT_EQ(r.width, 1280u);
     ASSERT_EQ(r.height, 720u);
     EXPECT_EQ(r.run.out.find("Failed to create sprite"), std::string::npos) << r.run.out;
-    EXPECT_EQ(litPixels(r, 0, 0, 1280, 290), 0u);  // nothing above the panel
-    EXPECT_GT(litPixels(r, 512, 296, 768, 424), 256u * 128u * 9 / 10);
+    EXPECT_GT(litPixels(r, 0, 0, 1280, 720), 1280u * 720u * 95 / 100);  // a backdrop from edge to edge
+    auto cream = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &r.rgba[(size_t(y) * r.width + x) * 4];
+        return p[0] > 240 && p[1] > 220 && p[2] > 180 && p[2] < 235;
+    };
+    EXPECT_TRUE(cream(500, 300));  // the panel, inside its rim
+    EXPECT_TRUE(cream(780, 410));
     const std::string mismatch = qvtest::compareWithExpected("loading_scene.png", r.rgba, r.width, r.height, 8, 40);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 }

@@ -6,6 +6,7 @@
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
+#include "engine/animationeditor/scene_world.h"
 #include "flow/layout_markers.h"
 #include "log_system.h"
 #include "support/temp_dir.h"
@@ -145,6 +146,44 @@ TEST(LayoutMarkers, LevelMarkersByOrientationWithPlaceAndDepth) {
     EXPECT_EQ(v.depth, -2);
     EXPECT_FALSE(findLevelLayoutMarker(scene.get(), "moves", 0).found);
     EXPECT_FALSE(findLevelLayoutMarker(nullptr, "score", 0).found);
+}
+
+// The shipped loading screen: in either orientation its backdrop covers the
+// screen and the panel's group sits at the centre.
+TEST(LayoutMarkers, LoadingScreenCoversTheScreenAndCentresItsPanel) {
+    const std::string media = QV_SOURCE_DIR "/media";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& f : std::vector<std::pair<std::string, std::string>>{
+             {"loading_scene_xml", "/scenes/loading_scene.xml"}, {"loading_backdrop_png", "/images/loading_backdrop.png"},
+             {"loading_panel_png", "/images/loading_panel.png"}, {"chips_png", "/images/board/chips.png"},
+             {"chips_sprites", "/sprites/chips.lua"}})
+        files.push_back({f.first, qvtest::readFile(media + f.second)});
+    scenetest::SceneWorld world(files);
+    struct Case {
+        int portrait;
+        float width, height;
+    };
+    for (const Case& c : {Case{0, 1280, 720}, Case{1, 720, 1280}, Case{1, 970, 1726}}) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + " x " + std::to_string(int(c.height)));
+        std::unique_ptr<AE::ISceneNode> root(AE::loadScene("loading_scene_xml"));
+        ASSERT_TRUE(root);
+        LayoutContext ctx;
+        ctx.portrait = c.portrait;
+        ctx.width = c.width;
+        ctx.height = c.height;
+        adaptSceneLayout(root.get(), ctx);
+        AE::ISceneNode* backdrop = root->findNode("backdrop");
+        AE::ISceneNode* group = root->findNode("loading");
+        ASSERT_TRUE(backdrop && group);
+        const QV::Vector2<float> at = backdrop->getPosition(), scale = backdrop->getScale();
+        EXPECT_LE(at.x, 0.0f);
+        EXPECT_LE(at.y, 0.0f);
+        EXPECT_GE(at.x + 1024 * scale.x, c.width);
+        EXPECT_GE(at.y + 576 * scale.y, c.height);
+        EXPECT_FLOAT_EQ(scale.x, scale.y);
+        EXPECT_FLOAT_EQ(group->getPosition().x, c.width / 2);
+        EXPECT_FLOAT_EQ(group->getPosition().y, c.height / 2);
+    }
 }
 
 }  // namespace

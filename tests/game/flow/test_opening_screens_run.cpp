@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/flow/game_run.h"
+#include "player/game_properties.h"
+#include "player/platform_config.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace gamerun;
+
+// A run folder with the content, an empty data folder and a windowed profile.
+void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
+    copyContent(dir);
+    prepareFolders(dir, script);
+    PlatformConfig config(1, {});
+    GameProperties properties(dir.file("data/Varnel/Glimvale/"));
+    properties.profile()->mFullScreen = 0;
+    properties.saveProfile();
+}
+
+void runToTheEnd(const qvtest::TempDir& dir) {
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+}
+
+// The game's title after the studio's logo: the board's six chips on the hills.
+TEST(OpeningScreenshot, TitleSplash) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "260 screenshot title.png\n270 close\n");
+    runToTheEnd(dir);
+    expectPicture(dir.file("title.png"), "title_splash");
+}
+
+// A new game's intro, each part at rest: the panel, its caption inside the
+// ribbon's clear red and "Click to continue" below, white on a dark outline.
+TEST(OpeningScreenshot, IntroPartsAtRest) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n480 screenshot part1.png\n490 click 100 650\n520 click 100 650\n"
+                    "640 screenshot part2.png\n780 screenshot part3.png\n790 close\n");
+    runToTheEnd(dir);
+    expectPicture(dir.file("part1.png"), "intro_part_1");
+    expectPicture(dir.file("part2.png"), "intro_part_2");
+    expectPicture(dir.file("part3.png"), "intro_part_3");
+}
+
+// The cutscene after the first part, played where the intro would be: its run
+// copy lists the part's scene under the intro's name.
+TEST(OpeningScreenshot, FirstPartEndAtRest) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n480 screenshot part1.png\n490 click 100 650\n520 click 100 650\n"
+                    "600 screenshot part2.png\n610 close\n");
+    const std::string listFile = dir.file("media/filelists/flow.lua");
+    std::string list = qvtest::readFile(listFile);
+    const std::string intro = "\"/scenes/flow/dialog_1.xml\"";
+    const size_t at = list.find(intro);
+    ASSERT_NE(at, std::string::npos);
+    list.replace(at, intro.size(), "\"/scenes/flow/cutscene_part_1.xml\"");
+    qvtest::writeFile(listFile, list);
+    runToTheEnd(dir);
+    expectPicture(dir.file("part1.png"), "part_1_end_part_1");
+    expectPicture(dir.file("part2.png"), "part_1_end_part_2");
+}
+
+}  // namespace
