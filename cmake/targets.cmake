@@ -1,6 +1,6 @@
 # Targets are found by convention, so adding a source file needs no CMake edit:
-#   engine/src/**/*.cpp        -> qv_engine (static library)
-#   game/src/**/*.cpp          -> glimvale_game (static library), but flow/main.cpp
+#   engine/src/**/*.cpp        -> qv_engine (library: static, shared with QV_SHARED)
+#   game/src/**/*.cpp          -> glimvale_game (library likewise), but flow/main.cpp
 #   game/src/flow/main.cpp     -> glimvale (the game)
 #   tools/*.cpp                -> one executable each
 #   tests/support/*.cpp        -> qv_test_support (shared test helpers)
@@ -9,8 +9,14 @@
 #   fuzz/fuzz_*.cpp            -> one libFuzzer target each (QV_FUZZ)
 #   bench/bench_*.cpp          -> one benchmark each (QV_BENCH)
 
+if(QV_SHARED)
+  set(QV_LIBRARY_KIND SHARED)
+else()
+  set(QV_LIBRARY_KIND STATIC)
+endif()
+
 file(GLOB_RECURSE QV_ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/src/*.cpp)
-add_library(qv_engine STATIC ${QV_ENGINE_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+add_library(qv_engine ${QV_LIBRARY_KIND} ${QV_ENGINE_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(qv_engine PUBLIC ${PROJECT_SOURCE_DIR}/engine/src)
 target_include_directories(qv_engine SYSTEM PUBLIC ${UTF8CPP_INCLUDE_DIR})
 target_link_libraries(qv_engine PUBLIC
@@ -24,7 +30,7 @@ endif()
 
 file(GLOB_RECURSE QV_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/src/*.cpp)
 list(FILTER QV_GAME_SOURCES EXCLUDE REGEX ".*/game/src/flow/main\\.cpp$")
-add_library(glimvale_game STATIC ${QV_GAME_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+add_library(glimvale_game ${QV_LIBRARY_KIND} ${QV_GAME_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(glimvale_game PUBLIC ${PROJECT_SOURCE_DIR}/game/src)
 target_link_libraries(glimvale_game PUBLIC qv_engine)
 # The game looks for its content in the source tree too, so a build runs from any folder.
