@@ -561,6 +561,21 @@ private:
         level->clickPoint(QV::Vector2<float>((column + 0.5f) * size, (row + 0.5f) * size));
     }
 
+    // The swaps of neighbours, left to right and top to bottom, that make a match.
+    static std::vector<std::pair<Cell*, Cell*>> matchingSwaps(GameField* board) {
+        std::vector<std::pair<Cell*, Cell*>> moves;
+        for (int row = 1; row <= board->gridHeight; ++row) {
+            for (int column = 0; column < board->gridWidth; ++column) {
+                Cell* cell = board->cellAt(column, row);
+                Cell* right = column + 1 < board->gridWidth ? board->cellAt(column + 1, row) : nullptr;
+                Cell* below = row + 1 <= board->gridHeight ? board->cellAt(column, row + 1) : nullptr;
+                if (right && board->moveHint->canSwapMakeMatch(cell, right)) moves.emplace_back(cell, right);
+                if (below && board->moveHint->canSwapMakeMatch(cell, below)) moves.emplace_back(cell, below);
+            }
+        }
+        return moves;
+    }
+
     // Up to n moves, each a swap drawn with the board's random numbers among
     // those that make a match, the board settled after each. A line a move,
     // then why it stopped: the count was reached, the level ended, no move is
@@ -576,18 +591,17 @@ private:
                 why = "over";
                 break;
             }
-            std::vector<std::pair<Cell*, Cell*>> moves;
-            for (int row = 1; row <= board->gridHeight; ++row) {
-                for (int column = 0; column < board->gridWidth; ++column) {
-                    Cell* cell = board->cellAt(column, row);
-                    Cell* right = column + 1 < board->gridWidth ? board->cellAt(column + 1, row) : nullptr;
-                    Cell* below = row + 1 <= board->gridHeight ? board->cellAt(column, row + 1) : nullptr;
-                    if (right && board->moveHint->canSwapMakeMatch(cell, right)) moves.emplace_back(cell, right);
-                    if (below && board->moveHint->canSwapMakeMatch(cell, below)) moves.emplace_back(cell, below);
-                }
+            std::vector<std::pair<Cell*, Cell*>> moves = matchingSwaps(board);
+            // In the main mode a level shuffles a board without a move itself,
+            // after its notice: that is waited for (at most 10 s).
+            const long shuffle = mWorld ? framesFor("10") : 0;
+            for (long i = 0; i < shuffle && moves.empty() && mWorld->mode->outcome().kind == LevelOutcome::Running;
+                 ++i) {
+                step();
+                if (isSettled(field())) moves = matchingSwaps(field());
             }
             if (moves.empty()) {
-                why = "no-moves";
+                why = mWorld && mWorld->mode->outcome().kind != LevelOutcome::Running ? "over" : "no-moves";
                 break;
             }
             const std::pair<Cell*, Cell*> move = moves[static_cast<size_t>(boardRand()) % moves.size()];

@@ -850,9 +850,9 @@ bool firstEpisode(const std::string& dir) {
 bool secondEpisode(const std::string& dir) {
     const float W = 1280, H = 1080, offset = 360;
     Canvas c{int(W), int(H)};
-    // Scene "map_episode_2": the gate "#blocker:0" at the path's foot, "#glade_1",
-    // "#glade_2", and "#episodeEnd"; the path climbs on into the wood.
-    const Points levels = toPicture({{470, 560}, {650, 415}}, offset);
+    // Scene "map_episode_2": the gate "#blocker:0" at the path's foot, "#glade_1"
+    // to "#glade_4" along it, and "#episodeEnd" where it climbs on into the wood.
+    const Points levels = toPicture({{470, 560}, {650, 415}, {890, 300}, {740, 150}}, offset);
     const Points gates = toPicture({{230, 615}}, offset);
     const Points way = toPicture({{90, 760}, {230, 615}, {470, 560}, {650, 415}, {890, 300}, {740, 150}, {900, 20}, {780, -70},
                                   {860, -150}},

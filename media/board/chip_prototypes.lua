@@ -110,8 +110,10 @@ ChipPrototypes = {
 
     -- Walls: fixed in place, hit by destroyed neighbours.
     { Name = "Wall", Behavior = { fixedLayer("Wall", 30, { CanFalling = 0, LevelGoal = 1 }, "s_wall_1", 10, false, "wall_destroy_fx") } },
+    -- A strong wall shrugs off matches beside it: only a blast (a bonus chip,
+    -- a booster, the level's end) breaks it, so a level can set it as a goal.
     { Name = "StrongWall",
-      Behavior = { fixedLayer("StrongWall", 50, { CanFalling = 0, LevelGoal = 1, OnDestroyActions = { "CanNotBeDestoyed" } }, "s_strong_wall_1", 10, false, "wall_destroy_fx") } },
+      Behavior = { fixedLayer("StrongWall", 50, { CanFalling = 0, LevelGoal = 1 }, "s_strong_wall_1", 10, false, "wall_destroy_fx") } },
     { Name = "Wall2",
       Behavior = { fixedLayer("Wall", 30, { CanFalling = 0, LevelGoal = 1 }, "s_wall_1", 10, false, "wall_destroy_fx"),
                    fixedLayer("Wall", 30, { CanFalling = 0, LevelGoal = 1 }, "s_wall_1", 10, false, "wall_destroy_fx") } },

@@ -29,6 +29,8 @@ filelist = {
     { name = "map_episode_2_xml", filename = "/scenes/flow/map_episode_2.xml" },
     { name = "glade_1_lua", filename = "/levels/glade_1.lua" },
     { name = "glade_2_lua", filename = "/levels/glade_2.lua" },
+    { name = "glade_3_lua", filename = "/levels/glade_3.lua" },
+    { name = "glade_4_lua", filename = "/levels/glade_4.lua" },
     { name = "player_scene_xml", filename = "/scenes/flow/player_scene.xml" },
     { name = "award_star_xml", filename = "/scenes/flow/award_star.xml" },
     { name = "award_silver_xml", filename = "/scenes/flow/award_silver.xml" },

@@ -29,10 +29,10 @@ for row = 1, #layout do
         column = column + 1
     end
 end
-field.LevelLimit = 22
+field.LevelLimit = 30
 field.LevelLimitType = 0
 field.LevelGoals = { 3, 0 }
-field.TargetChips = 2
+field.TargetChips = 1
 field.TargetsInField = 1
 field.stars = { 1500, 3000, 4500 }
 GameField = field

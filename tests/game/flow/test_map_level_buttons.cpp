@@ -294,7 +294,7 @@ TEST(MapPaging, TheArrowsPageToTheNextEpisodeAtItsBottomAndBackAtTheTop) {
     EXPECT_EQ(w.map->getNextButton(), nullptr);
     const auto& groups = w.map->getLevelButtonGroups();
     ASSERT_EQ(groups.size(), 1u);
-    EXPECT_EQ(groups[0].buttons.size(), 2u);
+    EXPECT_EQ(groups[0].buttons.size(), 4u);
     ASSERT_NE(groups[0].blocker, nullptr);
     EXPECT_EQ(leveltest::textOf(groups[0].blocker, "#stars"), "85");
     // Not the player's episode: no marker on it.

@@ -2,6 +2,9 @@
 // time with the board's own random numbers, settling after each.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 
 namespace {
 
+using simrun::lines;
 using simrun::runSim;
 using simrun::SimRun;
 
@@ -46,5 +50,66 @@ TEST(Bot, CountsAndRefusals) {
     for (const std::string& line : run.out) errors += line.rfind("error: ", 0) == 0;
     EXPECT_EQ(errors, 2) << testing::PrintToString(run.out);
 }
+
+// The levels of our episodes, in their order in the main mode's list.
+std::vector<std::string> episodeLevels() {
+    const std::string text = qvtest::readFile(std::string(QV_SOURCE_DIR) + "/media/main_mode.lua");
+    const std::regex file("file = \"([a-z0-9_]+)\"");
+    std::vector<std::string> levels;
+    for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it) levels.push_back((*it)[1]);
+    return levels;
+}
+
+// Every level of the episodes played by the bot on a few counters, each on a
+// fresh profile: the board always comes to rest, no dialog stays open while
+// the level goes on, the level ends, and it is won at least once. The full
+// sweep of twenty counters is bench/bot_sweep.sh.
+class BotSweep : public testing::TestWithParam<std::string> {};
+
+TEST_P(BotSweep, EndsEveryGameAndWinsOne) {
+    const std::string level = GetParam();
+    const int counters[] = {1, 2, 3, 4};
+    std::vector<std::unique_ptr<qvtest::TempDir>> homes;
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+    for (int counter : counters) {
+        homes.push_back(std::make_unique<qvtest::TempDir>());
+        const qvtest::TempDir& home = *homes.back();
+        qvtest::writeFile(home.file("script.txt"), "mode main\ncounter " + std::to_string(counter) + "\nload " + level +
+                                                       "\nready\nbot 400\nresult\n");
+        games.push_back(std::make_unique<qvtest::ChildProcess>(
+            std::string(QV_BINARY_DIR) + "/board_sim", std::vector<std::string>{home.file("script.txt")}, home.path(),
+            std::map<std::string, std::string>{{"XDG_DATA_HOME", home.path()},
+                                               {"QV_MEDIA_DIR", std::string(QV_SOURCE_DIR) + "/media"}}));
+    }
+    int wins = 0;
+    for (size_t i = 0; i < games.size(); ++i) {
+        ASSERT_TRUE(games[i]->wait());
+        const std::vector<std::string> out = lines(games[i]->stdoutText());
+        const SimRun run{out, games[i]->stderrText(), games[i]->exitCode()};
+        SCOPED_TRACE(level + " counter " + std::to_string(counters[i]));
+        const std::vector<std::string> moves = botLines(run);
+        ASSERT_GE(moves.size(), 2u) << run.err;
+        EXPECT_EQ(moves.back().rfind("bot done ", 0), 0u);
+        EXPECT_NE(moves.back().find(" over"), std::string::npos) << moves.back();
+        for (size_t m = 0; m + 1 < moves.size(); ++m) {
+            EXPECT_NE(moves[m].find(" settled "), std::string::npos) << moves[m];
+            EXPECT_EQ(moves[m].find("not settled"), std::string::npos) << moves[m];
+            // The last move may end the level, whose effect holds the board.
+            if (m + 2 < moves.size()) {
+                EXPECT_NE(moves[m].find(" dialogs 0"), std::string::npos) << moves[m];
+            }
+        }
+        const std::string result = out.empty() ? std::string() : out.back();
+        EXPECT_TRUE(result.rfind("won ", 0) == 0 || result.rfind("failed ", 0) == 0) << result;
+        wins += result.rfind("won ", 0) == 0;
+        EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+    }
+    EXPECT_GE(wins, 1) << level << " was never won";
+}
+
+INSTANTIATE_TEST_SUITE_P(EpisodeLevels, BotSweep, testing::ValuesIn(episodeLevels()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(BotSweep, TheEpisodesListTheirLevels) { EXPECT_GE(episodeLevels().size(), 12u); }
 
 }  // namespace

@@ -209,13 +209,17 @@ TEST(LevelRules, EveryEpisodeLevelOpensQuietly) {
     } cases[] = {
         {"meadow_2", "goals chips:0/7", "limit moves 22"},
         {"meadow_3", "goals tiles:0/16", "limit time 90.0"},
-        {"meadow_4", "goals falling:0/3", "limit moves 22"},
+        {"meadow_4", "goals falling:0/2", "limit moves 30"},
         {"meadow_5", "goals chips:0/6", "limit moves 26"},
         {"meadow_6", "goals score", "limit time 75.0"},
         {"meadow_7", "goals score", "limit moves 18"},
         {"meadow_8", "goals chipup:0/4", "limit moves 20"},
         {"meadow_9", "goals score", "limit moves 18"},
         {"meadow_10", "goals score", "limit moves 60"},
+        {"glade_1", "goals tiles:0/16", "limit moves 32"},
+        {"glade_2", "goals strongwalls:0/4 chips:0/4", "limit moves 26"},
+        {"glade_3", "goals falling:0/2", "limit time 100.0"},
+        {"glade_4", "goals chipup:0/4", "limit moves 26"},
     };
     const std::string head = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\n";
     for (const Case& c : cases) {
@@ -245,15 +249,15 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
     } cases[] = {
         {"meadow_2", "6 6 6 7 2 4 2 5 8 1 8 2 0 1 0 2 2 2 3 2 2 1 3 1 1 3 2 3 2 3 2 4 1 1 1 2 2 2 2 3 0 1 0 2 1 2 2 2 2 3 2 4", ""},
         {"meadow_3", "2 6 2 7 3 7 4 7 6 6 7 6 2 2 2 3 6 3 6 4 4 8 4 9 5 6 5 7", ""},
-        {"meadow_4", "3 7 4 7 4 7 5 7 3 6 4 6 5 5 6 5 3 8 4 8 1 3 2 3 6 4 6 5 4 1 4 2 3 4 4 4 5 8 5 9", ""},
+        {"meadow_4", "3 7 4 7 2 5 3 5 3 5 4 5 4 8 5 8", ""},
         {"meadow_5", "2 7 3 7 3 3 3 4 4 6 4 7 4 7 5 7 5 3 5 4", ""},
         {"meadow_6", "3 6 3 7 2 7 3 7 5 4 5 5 6 5 6 6 2 5 3 5 3 5 3 6", "run 80\n"},
         {"meadow_7", "4 7 5 7 6 8 6 9 4 8 5 8 4 7 5 7 6 4 6 5 3 5 4 5 6 2 6 3", ""},
         {"meadow_8", "7 6 8 6 4 8 5 8 5 7 5 8 5 8 6 8 7 7 8 7", ""},
         {"meadow_9", "2 6 2 7 2 6 2 7 2 8 2 9 0 7 1 7 5 5 5 6", ""},
         {"meadow_10", kMeadow10Moves, ""},
-        {"glade_1", "2 8 2 9 4 8 4 9 8 8 8 9", ""},
-        {"glade_2", "2 8 2 9 4 8 4 9 8 8 8 9", ""},
+        {"glade_1", "8 4 8 5 7 3 7 4 6 3 6 4 6 5 7 5 2 4 2 5 2 6 2 7 3 6 4 6 5 6 5 7 2 6 2 7 5 2 6 2 0 6 1 6", ""},
+        {"glade_2", "2 7 3 7 0 5 1 5 5 5 5 6 3 6 3 7 3 7 3 8 0 5 0 6", ""},
     };
     const std::string head = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\n";
     for (const Case& c : cases) {
@@ -264,7 +268,7 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
         progress.episodes.resize(2);
         progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1})},
                                       {false, std::vector<MainModeLevelProgress>(7, {true, 1})}};
-        progress.episodes[1].parts = {{false, {{false, 0}, {false, 0}}}};
+        progress.episodes[1].parts = {{false, std::vector<MainModeLevelProgress>(4, {false, 0})}};
         std::filesystem::create_directories(home.file("Varnel/Glimvale/"));
         ASSERT_EQ(savetest::writeProfileFile(home.file("Varnel/Glimvale/profile_0.dat"), PlayerProfile(), progress), 0);
         std::string script = head + "load " + c.level + "\nready\n";

@@ -1,0 +1,45 @@
+-- Glade, level 3: acorns down the brook, against the clock. Doubly chained
+-- chips hold the banks; a new acorn drops in when the first is home.
+-- Layout: "." a hole, "*" a random chip, a letter a chip of that colour, W a
+-- wall, S a strong wall, F a falling acorn, I an ice source, Q a chip
+-- generator; C.R a chained red chip, D.R a doubly chained one, U.R a rising
+-- red chip, K.R a red chain bomb, H.R, V.R and X.R a red wave across, a red
+-- wave down and a red bomb; "/n" gives the cell n tile layers.
+local layout = {
+    "* * * * * * * * *",
+    "* * * F * * * * *",
+    "* * * * * * * * *",
+    "* * D.R * * * D.B * *",
+    "* * * * * * * * *",
+    "* * * * * * * * *",
+    "* * D.G * * * D.Y * *",
+    ". * * * * * * * .",
+    ". . . * * * . . .",
+}
+local data = {}
+local short = { W = "Wall", S = "StrongWall", F = "FallingLevelGoal", I = "Ice", Q = "ChipGenerator", ["*"] = "Random" }
+local coloured = { C = "Chain_", D = "DChain_", U = "ChipUp_", K = "ChainBomb_", H = "WaveHor_", V = "WaveVer_", X = "Bomb_" }
+local field = { Grid = { Cells = {} }, AvailableChips = { "Simple_R", "Simple_G", "Simple_B", "Simple_Y", "Simple_M" }, Chips = {} }
+for row = 1, #layout do
+    local column = 0
+    for token in layout[row]:gmatch("%S+") do
+        local kind, colour, solidity = token:match("^([^./]+)%.?(%a?)/?(%d*)$")
+        if token == "." then
+            table.insert(field.Grid.Cells, { PosX = column, PosY = row, Solidity = 0 })
+        else
+            if solidity ~= "" then
+                table.insert(field.Grid.Cells, { PosX = column, PosY = row, Solidity = tonumber(solidity) })
+            end
+            local name = short[kind] or (coloured[kind] and coloured[kind] .. colour) or ("Simple_" .. kind)
+            table.insert(field.Chips, { Type = name, PosX = column, PosY = row, data = data[kind] })
+        end
+        column = column + 1
+    end
+end
+field.LevelLimit = 100
+field.LevelLimitType = 1
+field.LevelGoals = { 3, 0 }
+field.TargetChips = 1
+field.TargetsInField = 1
+field.stars = { 2000, 4000, 6000 }
+GameField = field
