@@ -3,7 +3,7 @@
 # Plays every level of the episodes (media/main_mode.lua, in order) with
 # board_sim's bot, once for each counter value 1..counters (20 by default),
 # each run on a fresh profile, and prints a line per level: the wins, the
-# moves the bot made (mean), the scores of its wins (mean, median, best)
+# moves the bot made (mean), the scores of its wins (lowest, mean, median, best)
 # beside the level's star thresholds, and how many wins reached two and
 # three stars. A run whose board did not settle, or a move that left a
 # dialog open while the level went on, is counted as a fault; the status is
@@ -24,7 +24,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-printf '%-10s %5s %6s %6s %6s %6s %6s  %-18s %4s %4s %s\n' level wins moves limit mean median best \
+printf '%-10s %5s %6s %6s %6s %6s %6s %6s  %-18s %4s %4s %s\n' level wins moves limit low mean median best \
   'stars 1/2/3' 2st 3st faults
 status=0
 for level in "${levels[@]}"; do
@@ -55,12 +55,13 @@ for level in "${levels[@]}"; do
       mean = wins ? int(sum / wins + 0.5) : 0
       for (i = 1; i <= wins; ++i) for (j = i + 1; j <= wins; ++j) if (score[j] < score[i]) { s = score[i]; score[i] = score[j]; score[j] = s }
       median = wins ? score[int((wins + 1) / 2)] : 0
+      low = wins ? score[1] : 0
       best = wins ? score[wins] : 0
-      printf "%-10s %2d/%-2d %6.1f %6s %6d %6d %6d  %-18s %4d %4d %d\n", level, wins, n, moves / n, limit, mean, median, best,
+      printf "%-10s %2d/%-2d %6.1f %6s %6d %6d %6d %6d  %-18s %4d %4d %d\n", level, wins, n, moves / n, limit, low, mean, median, best,
         t[1] "/" t[2] "/" t[3], two, three, faults
     }')"
   echo "$line"
   set -- $line
-  if [ "${2%%/*}" = 0 ] || [ "${11}" != 0 ]; then status=1; fi
+  if [ "${2%%/*}" = 0 ] || [ "${12}" != 0 ]; then status=1; fi
 done
 exit "$status"

@@ -49,6 +49,18 @@ TEST(LevelRules, GoalSetupOfEachKindAndPair) {
     EXPECT_NE(unknown.err.find("WARNING: LevelGoals names the unknown goal kind 9"), std::string::npos);
 }
 
+// A strong wall shrugs off a plain match beside it and falls to a wave's
+// blast, which counts it for its goal and wins the level.
+TEST(LevelRules, AStrongWallFallsOnlyToABlast) {
+    SimRun run = runSim(kHead + "load h_blast\nready\nclick 2 3\nclick 3 3\nsettle\nhelpers goals\nprint\n"
+                                "click 3 4\nclick 4 4\nsettle\nhelpers goals\nrun 10\nresult\n");
+    ASSERT_EQ(run.out.size(), 13u) << run.err;
+    EXPECT_EQ(run.out[3], "goals strongwalls:0/1");
+    EXPECT_EQ(run.out[8].rfind("-:StrongWall R:WaveHor", 0), 0u) << run.out[8];
+    EXPECT_EQ(run.out[11], "goals strongwalls:1/1");
+    EXPECT_EQ(run.out[12].rfind("won ", 0), 0u) << run.out[12];
+}
+
 TEST(LevelRules, LimitKeys) {
     struct Case {
         const char* level;
@@ -195,6 +207,8 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
 // A move list that wins meadow_10 (ice, two chain bombs and a generator) on
 // counter 7 with moves to spare.
 const char kMeadow10Moves[] = "1 3 2 3 3 5 3 6 1 6 1 7 4 7 5 7 5 8 5 9 5 9 6 9 0 8 1 8 3 6 3 7 4 3 4 4 3 3 3 4 4 7 4 8 1 9 2 9 1 1 2 1 1 7 2 7 1 7 1 8 5 2 6 2";
+// Thirty moves that bring both acorns of glade_3 home before its time is up.
+const char kGlade3Moves[] = "2 3 3 3 0 2 0 3 1 4 1 5 1 1 2 1 2 1 2 2 2 1 3 1 4 2 5 2 3 2 4 2 0 3 0 4 0 5 1 5 2 2 3 2 2 4 2 5 0 5 1 5 2 6 3 6 2 3 3 3 2 1 2 2 1 1 1 2 4 2 4 3 5 4 5 5 4 4 5 4 5 1 6 1 5 3 6 3 5 6 6 6 6 7 6 8 6 7 7 7 4 4 5 4 3 3 4 3 7 1 7 2 2 6 2 7 3 7 3 8";
 // Fifty real moves on meadow_10 on counter 7 that score too little to end it:
 // each is a match, so each freezes.
 const char kMeadow10FiftyMoves[] = "5 1 6 1 0 1 0 2 2 2 2 3 2 5 2 6 1 1 1 2 1 1 2 1 4 8 5 8 6 6 6 7 3 2 4 2 5 9 6 9 6 1 7 1 4 2 5 2 2 7 3 7 6 2 6 3 7 2 8 2 6 2 6 3 6 3 7 3 7 7 7 8 4 6 5 6 7 1 7 2 6 1 6 2 7 1 7 2 7 8 8 8 7 2 8 2 6 2 6 3 6 3 6 4 7 1 7 2 4 1 5 1 4 3 5 3 5 1 6 1 6 2 6 3 5 1 5 2 6 1 7 1 5 1 5 2 5 1 6 1 4 4 5 4 4 3 5 3 4 2 5 2 4 2 4 3 3 2 4 2 2 3 2 4 2 3 2 4 3 1 3 2 1 3 2 3 1 1 1 2 2 1 2 2 1 2 2 2 3 4 3 5 2 2 3 2 4 3 4 4";
@@ -258,6 +272,8 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
         {"meadow_10", kMeadow10Moves, ""},
         {"glade_1", "8 4 8 5 7 3 7 4 6 3 6 4 6 5 7 5 2 4 2 5 2 6 2 7 3 6 4 6 5 6 5 7 2 6 2 7 5 2 6 2 0 6 1 6", ""},
         {"glade_2", "2 7 3 7 0 5 1 5 5 5 5 6 3 6 3 7 3 7 3 8 0 5 0 6", ""},
+        {"glade_3", kGlade3Moves, ""},
+        {"glade_4", "5 8 6 8 2 6 3 6 1 7 1 8 4 7 4 8", ""},
     };
     const std::string head = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\n";
     for (const Case& c : cases) {
