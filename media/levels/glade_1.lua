@@ -40,5 +40,5 @@ end
 field.LevelLimit = 32
 field.LevelLimitType = 0
 field.LevelGoals = { 2, 0 }
-field.stars = { 2000, 4000, 6000 }
+field.stars = { 8000, 14000, 18000 }
 GameField = field

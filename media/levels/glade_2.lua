@@ -40,5 +40,5 @@ end
 field.LevelLimit = 26
 field.LevelLimitType = 0
 field.LevelGoals = { 5, 1 }
-field.stars = { 2000, 4000, 6000 }
+field.stars = { 2500, 5500, 7500 }
 GameField = field

@@ -36,10 +36,10 @@ for row = 1, #layout do
         column = column + 1
     end
 end
-field.LevelLimit = 100
+field.LevelLimit = 120
 field.LevelLimitType = 1
 field.LevelGoals = { 3, 0 }
 field.TargetChips = 1
 field.TargetsInField = 1
-field.stars = { 2000, 4000, 6000 }
+field.stars = { 4000, 10500, 14500 }
 GameField = field

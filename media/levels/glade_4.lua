@@ -45,5 +45,5 @@ field.radius = 2
 field.LevelLimit = 26
 field.LevelLimitType = 0
 field.LevelGoals = { 6, 0 }
-field.stars = { 2000, 4000, 6000 }
+field.stars = { 2500, 7000, 9500 }
 GameField = field

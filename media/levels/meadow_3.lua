@@ -32,5 +32,5 @@ end
 field.LevelLimit = 90
 field.LevelLimitType = 1
 field.LevelGoals = { 2, 0 }
-field.stars = { 2000, 4000, 6000 }
+field.stars = { 6000, 9500, 13500 }
 GameField = field

@@ -34,5 +34,5 @@ field.LevelLimitType = 0
 field.LevelGoals = { 3, 0 }
 field.TargetChips = 1
 field.TargetsInField = 1
-field.stars = { 1500, 3000, 4500 }
+field.stars = { 3500, 6500, 8500 }
 GameField = field

@@ -32,5 +32,5 @@ end
 field.LevelLimit = 26
 field.LevelLimitType = 0
 field.LevelGoals = { 1, 0 }
-field.stars = { 2000, 4000, 6500 }
+field.stars = { 2000, 5000, 6500 }
 GameField = field

@@ -21,7 +21,7 @@ field.radius = 3
 field.LevelLimit = 18
 field.LevelLimitType = 0
 field.LevelGoals = { 4, 0 }
-field.stars = { 2500, 4500, 7000 }
+field.stars = { 2500, 5000, 6500 }
 for row = 1, #layout do
     local column = 0
     for token in layout[row]:gmatch("%S+") do
