@@ -232,7 +232,7 @@ TEST(LevelRules, EveryEpisodeLevelOpensQuietly) {
         {"meadow_10", "goals score", "limit moves 60"},
         {"glade_1", "goals tiles:0/16", "limit moves 32"},
         {"glade_2", "goals strongwalls:0/4 chips:0/4", "limit moves 26"},
-        {"glade_3", "goals falling:0/2", "limit time 100.0"},
+        {"glade_3", "goals falling:0/2", "limit time 120.0"},
         {"glade_4", "goals chipup:0/4", "limit moves 26"},
     };
     const std::string head = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\n";
