@@ -5,9 +5,10 @@
 # each run on a fresh profile, and prints a line per level: the wins, the
 # moves the bot made (mean), the scores of its wins (lowest, mean, median, best)
 # beside the level's star thresholds, and how many wins reached two and
-# three stars. A run whose board did not settle, or a move that left a
-# dialog open while the level went on, is counted as a fault; the status is
-# 1 when a level has a fault or no win.
+# three stars. A game that did not end (its board did not settle, no move
+# was left, 400 moves were not enough) and a move that left a dialog open
+# while the level went on count as faults; the status is 1 when a level has
+# a fault or no win.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/release}"
@@ -48,7 +49,8 @@ for level in "${levels[@]}"; do
     }
     /^bot done/ {
       if (pending && $4 != "over") faults++
-      pending = 0; moves += $3; if ($4 == "stuck") faults++
+      # A game that did not end: the board did not settle, or no move was left, or 400 moves.
+      pending = 0; moves += $3; if ($4 != "over") faults++
     }
     /^won / { wins++; score[wins] = $2; sum += $2; two += ($2 >= t[2]); three += ($2 >= t[3]) }
     END {
