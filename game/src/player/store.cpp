@@ -99,8 +99,11 @@ std::vector<StoreItem> Store::getStarOffers(int goods) {
     return items;
 }
 
+// Sized to our episodes: a gate asks about two stars for each level before it
+// (part two after three levels, the second episode after ten), so good play
+// opens it without buying stars.
 int Store::getStarsRequirement(int index) {
-    static const int kRequirements[8] = {0, 40, 85, 135, 170, 220, 260, 320};
+    static const int kRequirements[8] = {0, 6, 18, 40, 60, 85, 110, 135};
     if (index < 0 || index >= 8) return 0;
     return kRequirements[index];
 }

@@ -557,11 +557,11 @@ MainModeProgress partOneWonProgress() {
     return progress;
 }
 
-// Part one won and 40 stars: the map opens part two with its gate, once, and saves it.
+// Part one won and 6 stars: the map opens part two with its gate, once, and saves it.
 TEST(FlowRun, EnoughStarsOpenPartTwoOnTheMapOnceAndItStaysOpen) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n600 command setState:MainMenu\n700 button btnPlay\n900 close\n");
-    writeProfile(dir, partOneWonProgress(), 40, 20);
+    writeProfile(dir, partOneWonProgress(), 6, 20);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     EXPECT_EQ(game.exitCode(), 0) << game.stderrText();

@@ -155,7 +155,7 @@ TEST(MapLevelButtons, EachLevelHasItsButtonInThePoseOfItsProgress) {
     EXPECT_EQ(groups[0].blocker, nullptr);
     ASSERT_NE(groups[1].blocker, nullptr);
     ASSERT_NE(groups[2].blocker, nullptr);
-    EXPECT_EQ(leveltest::textOf(groups[1].blocker, "#stars"), "40");
+    EXPECT_EQ(leveltest::textOf(groups[1].blocker, "#stars"), "6");
     // The marker stands on the level the player is at.
     const AE::ISceneNode* user = w.button(0, 1)->findNode("#user");
     EXPECT_FLOAT_EQ(w.map->getPlayerScene()->getPosition().x, user->mWorldMatrix.m20);
@@ -296,7 +296,7 @@ TEST(MapPaging, TheArrowsPageToTheNextEpisodeAtItsBottomAndBackAtTheTop) {
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].buttons.size(), 4u);
     ASSERT_NE(groups[0].blocker, nullptr);
-    EXPECT_EQ(leveltest::textOf(groups[0].blocker, "#stars"), "85");
+    EXPECT_EQ(leveltest::textOf(groups[0].blocker, "#stars"), "18");
     // Not the player's episode: no marker on it.
     EXPECT_FALSE(w.map->getPlayerScene()->mEnabled);
     w.steps(10);
@@ -419,7 +419,7 @@ MainModeProgress partOneWon() {
 // With part one won and the stars of the part-two gate, the map pans to the
 // gate, opens it and walks the marker into part two, once.
 TEST(MapProgression, EnoughStarsOpenTheNextPartWithItsGateOnce) {
-    MapWorld w(partOneWon(), 40);
+    MapWorld w(partOneWon(), 6);
     // The fixture's first frames have begun it.
     const EpisodePart* part = w.mode.getEpisodes()[0]->mParts[1];
     w.steps(60);
@@ -438,14 +438,14 @@ TEST(MapProgression, EnoughStarsOpenTheNextPartWithItsGateOnce) {
 }
 
 TEST(MapProgression, TooFewStarsKeepThePartClosedAndItsGateTakesTheClick) {
-    MapWorld w(partOneWon(), 39);
+    MapWorld w(partOneWon(), 5);
     w.steps(20);
     EXPECT_TRUE(w.mode.getEpisodes()[0]->mParts[1]->mClosed);
     EXPECT_EQ(w.map->getOpenPhase(), 0);
     // The gate over the stream shows the stars it asks for, and a click on it explains.
     AE::ISceneNode* gate = w.map->getLevelButtonGroups()[1].blocker;
     ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(leveltest::textOf(gate, "#stars"), "40");
+    EXPECT_EQ(leveltest::textOf(gate, "#stars"), "6");
     w.clickNode(gate, -60);  // on the gate's bars
     w.steps(4);
     EXPECT_NE(w.map->getBlockerWindow()->mState, DialogWindow::Hidden);

@@ -108,7 +108,7 @@ TEST(Store, FixedTables) {
     }
     EXPECT_TRUE(Store::getStarOffers(1).empty());
 
-    const int requirements[8] = {0, 40, 85, 135, 170, 220, 260, 320};
+    const int requirements[8] = {0, 6, 18, 40, 60, 85, 110, 135};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Store::getStarsRequirement(i), requirements[i]);
     EXPECT_EQ(Store::getStarsRequirement(8), 0);
     EXPECT_EQ(Store::getStarsRequirement(-1), 0);
