@@ -9,16 +9,11 @@ void MusicLoop::play(const std::string& name) {
     stop();
     QV::SoundManager* sound = QV::SoundManager::instancePointer();
     if (!sound) return;
-    mResource = sound->acquireResource(name);
-    if (!mResource) {
-        QV::SoundDescription description;
-        description.fileName = name;
-        description.group = 1;
-        description.volume = 1.0f;
-        description.looped = true;
-        description.priority = 0;
-        mResource = sound->loadResource(description);
-    }
+    QV::SoundDescription description;
+    description.fileName = name;
+    description.group = 1;
+    description.looped = true;
+    mResource = sound->acquireOrLoadResource(description);
     if (mResource) mHandle = sound->play(mResource);
     if (mHandle) QV::logLine(QV::formatString("Music started: %s", name.c_str()));
 }
