@@ -2,7 +2,9 @@
 // Checks the game's content against itself and against the code: every file
 // the lists name is there; every resource name the code spells out, and every
 // one a scene, a sprite table, a UI description or a Lua script of the content
-// names, resolves in the lists; every sprite a scene draws is in its table;
+// names, resolves in the lists (names the code formats with a number, for
+// each number it asks for); every listed sound is a playable Ogg Vorbis
+// stream; every sprite a scene draws is in its table;
 // every scene has the nodes and markers the code looks up in it; every level of
 // the episodes runs and defines its board; every text id the code and the
 // content ask for has an English text. Prints one line per fault and exits 1
@@ -30,6 +32,7 @@ extern "C" {
 #include "file_system.h"
 #include "log_system.h"
 #include "lua_script2.h"
+#include "sound_system/sound_decoder.h"
 
 namespace fs = std::filesystem;
 
@@ -312,6 +315,36 @@ std::string withoutComments(const std::string& text) {
 // Resources the code looks for and goes without.
 const std::set<std::string> kOptional = {"font_settings_xml"};
 
+// Names the code formats with a number, and the numbers it asks for; a range
+// from first to -1: it asks until one is missing, so none has to be there.
+struct Formatted {
+    const char* pattern;
+    int first, last;
+};
+const Formatted kFormatted[] = {{"combo%i_sound", 3, 11}, {"strings%i_xml", 0, -1}};
+
+// The names a formatted resource name stands for; false when the check does not know the format.
+bool expandFormatted(const std::string& text, std::set<std::string>& names) {
+    for (const Formatted& f : kFormatted) {
+        if (text != f.pattern) continue;
+        const size_t at = text.find('%');
+        for (int n = f.first; n <= f.last; ++n) names.insert(text.substr(0, at) + std::to_string(n) + text.substr(at + 2));
+        return true;
+    }
+    return false;
+}
+
+// A printf number in a name that is otherwise a resource name.
+bool isFormattedResourceName(const std::string& text) {
+    const size_t at = text.find('%');
+    if (at == std::string::npos || at + 1 >= text.size() || (text[at + 1] != 'i' && text[at + 1] != 'd')) return false;
+    return isResourceName(text.substr(0, at) + "0" + text.substr(at + 2));
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // Upper-case ids with at least one underscore: the game's text ids.
 const std::regex kTextId("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+");
 
@@ -358,6 +391,8 @@ int main(int argc, char** argv) {
         for (const fs::path& file : sources(source / folder)) {
             for (const std::string& text : quotedStrings(withoutComments(readText(file)))) {
                 if (isResourceName(text)) codeNames.insert(text);
+                if (isFormattedResourceName(text) && !expandFormatted(text, codeNames))
+                    fault("the code formats the resource name '" + text + "', which content_check cannot expand");
                 // The engine's upper-case strings are system names, not text ids.
                 if (game && std::regex_match(text, kTextId)) textIds.insert(text);
             }
@@ -365,6 +400,15 @@ int main(int argc, char** argv) {
     }
     for (const std::string& name : codeNames)
         if (!content.has(name) && !kOptional.count(name)) fault("the code asks for '" + name + "', which no list has");
+
+    // Every sound is an Ogg Vorbis stream the sound manager can play.
+    for (const auto& [name, location] : content.locations()) {
+        if (!endsWith(name, "_sound") || !fs::exists(content.fileOf(name))) continue;
+        const std::string bytes = readText(content.fileOf(name));
+        QV::SoundDecoder decoder;
+        if (!decoder.openData(bytes.data(), bytes.size(), name) || decoder.totalFrames() == 0)
+            fault("'" + name + "' at '" + location + "' is not a playable Ogg Vorbis sound");
+    }
 
     for (const Requirement& r : requirements()) {
         auto it = scenes.find(r.scene);

@@ -1,7 +1,7 @@
 // The content check passes on the shipped content and names each fault of a
 // damaged copy: a text id without English text, a marker the code needs, a
 // level without a limit, a sprite missing from its table, a listed file that
-// is gone.
+// is gone, a sound the code formats by number, a sound file that does not play.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +48,8 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     replaceIn(media + "/boosters/gefest_bonus_button.xml", "tablename=\"booster_icon_gefest\"",
               "tablename=\"booster_icon_nope\"");
     std::filesystem::remove(media + "/boosters/booster_icons.png");
+    replaceIn(media + "/filelists/default.lua", "{ name = \"combo7_sound\"", "{ name = \"combo_7_sound\"");
+    qvtest::writeFile(media + "/sounds/level_win.ogg", "OggS, but no sound");
 
     const Checked result = check(media);
     EXPECT_EQ(result.exitCode, 1);
@@ -57,6 +59,8 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "content_check: meadow_2_lua has no move or time limit",
              "content_check: gefest_bonus_button_xml: sprite 'booster_icon_nope' is not in 'booster_sprites_lua'",
              "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
+             "content_check: the code asks for 'combo7_sound', which no list has",
+             "content_check: 'level_win_sound' at '/sounds/level_win.ogg' is not a playable Ogg Vorbis sound",
          })
         EXPECT_NE(result.out.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << result.out;
 }

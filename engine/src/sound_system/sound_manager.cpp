@@ -82,6 +82,13 @@ int SoundManager::acquireResource(const std::string& name) {
     return found->second;
 }
 
+int SoundManager::acquireOrLoadResource(const SoundDescription& description) {
+    // One lock over both, so no other registration of the name comes between.
+    MutexLock lock(&mMutex);
+    const int id = acquireResource(description.fileName);
+    return id ? id : loadResource(description);
+}
+
 int SoundManager::findFreeId() const {
     for (int step = 1; step <= kMaxResources; ++step) {
         int id = (mLastId + step) % kMaxResources;

@@ -29,6 +29,9 @@ public:
 
     int acquireResource(const std::string& name);
     int loadResource(const SoundDescription& description);
+    // The resource held under the description's file name (one more
+    // reference), else the description registered and loaded; 0 when neither.
+    int acquireOrLoadResource(const SoundDescription& description);
     void releaseResource(int id);
     void unloadResource(int id);
     int play(int id);

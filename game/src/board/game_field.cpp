@@ -39,13 +39,10 @@ void note(const std::string& line) {
 int holdOrLoadSound(const std::string& name, int priority) {
     QV::SoundManager* sound = QV::SoundManager::instancePointer();
     if (!sound) return 0;
-    int id = sound->acquireResource(name);
-    if (id != 0) return id;
     QV::SoundDescription description;
     description.fileName = name;
-    description.volume = 1.0f;
     description.priority = priority;
-    return sound->loadResource(description);
+    return sound->acquireOrLoadResource(description);
 }
 
 }  // namespace

@@ -24,8 +24,6 @@
 #include "log_system.h"
 #include "player/game_properties.h"
 #include "render_system.h"
-#include "sound_system/sound_description.h"
-#include "sound_system/sound_manager.h"
 #include "tutorial/tutorial_registry.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -194,7 +192,7 @@ void GameLevel::unload() {
             commands->unregisterBinder(kMenuCommand);
         mOwnsMenuCommand = false;
     }
-    releaseAmbientSound();
+    mAmbient.stop();
     mMissingMarkers.clear();
     setLoaded(false);
 }
@@ -247,37 +245,12 @@ void GameLevel::loadLevel(const std::string& script) {
     startAmbientSound();
 }
 
-void GameLevel::releaseAmbientSound() {
-    QV::SoundManager* sound = QV::SoundManager::instancePointer();
-    if (sound && mAmbientHandle) sound->stop(mAmbientHandle);
-    if (sound && mAmbientResource) sound->releaseResource(mAmbientResource);
-    mAmbientHandle = 0;
-    mAmbientResource = 0;
-}
-
 void GameLevel::startAmbientSound() {
-    releaseAmbientSound();
-    const std::string name = mLevelCount % 2 == 1 ? "game_level_ambient_sound_1_sound" : "game_level_ambient_sound_2_sound";
+    mAmbient.play(mLevelCount % 2 == 1 ? "game_level_ambient_sound_1_sound" : "game_level_ambient_sound_2_sound");
     ++mLevelCount;
-    QV::SoundManager* sound = QV::SoundManager::instancePointer();
-    if (!sound) return;
-    mAmbientResource = sound->acquireResource(name);
-    if (!mAmbientResource) {
-        QV::SoundDescription description;
-        description.fileName = name;
-        description.group = 1;
-        description.volume = 1.0f;
-        description.looped = true;
-        description.priority = 0;
-        mAmbientResource = sound->loadResource(description);
-    }
-    if (mAmbientResource) mAmbientHandle = sound->play(mAmbientResource);
 }
 
-void GameLevel::setAmbientVolume(float volume) {
-    QV::SoundManager* sound = QV::SoundManager::instancePointer();
-    if (sound && mAmbientHandle) sound->setVolume(mAmbientHandle, volume);
-}
+void GameLevel::setAmbientVolume(float volume) { mAmbient.setVolume(volume); }
 
 // ---- board host ----
 
@@ -341,7 +314,7 @@ void GameLevel::onMarkerFinished(AE::Marker* marker) {
         if (mMode) mMode->onEffectPlayed(static_cast<GameLevelEffect>(mEffect));
     }
     GameProperties* properties = GameProperties::instancePointer();
-    if (mAmbientHandle && properties && properties->profile()) setAmbientVolume(properties->profile()->mMusicVolume);
+    if (mAmbient.isPlaying() && properties && properties->profile()) setAmbientVolume(properties->profile()->mMusicVolume);
 }
 
 void GameLevel::placeFieldFromNode() {

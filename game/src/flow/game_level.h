@@ -9,6 +9,7 @@
 #include "board/board_host.h"
 #include "flow/game_state.h"
 #include "flow/layout_markers.h"
+#include "flow/music_loop.h"
 #include "vector2.h"
 
 namespace AE {
@@ -92,7 +93,6 @@ private:
     void placeFieldFromNode();
     void placeEffectScene();
     void startAmbientSound();
-    void releaseAmbientSound();
     AE::ISceneNode* loadSceneOrSay(const std::string& name, const char* what);
 
     AE::ISceneNode* mBackground = nullptr;
@@ -113,8 +113,7 @@ private:
     int mDialogCount = 0;
     std::vector<GameHelper*> mHelpers;  // not owned
     int mLevelCount = 0;
-    int mAmbientResource = 0;
-    int mAmbientHandle = 0;
+    MusicLoop mAmbient;
     bool mLayoutPending = false;
     bool mHeadless = false;
     bool mOwnsMenuCommand = false;

@@ -94,6 +94,7 @@ void MainMenu::onActivate() {
     if (QV::UIManager* manager = ui()) mInterface = manager->loadUI("main_menu_ui", "MainMenu", nullptr, "default");
     attachMeshes();
     if (mInterface) mInterface->show();
+    mMusic.play("main_menu_music_sound");
     FacebookIntegration* social = FacebookIntegration::instancePointer();
     setSocialButtonVisible(social && !social->sessionOpen);
     if (social && ui()) mConnectionWindow = new FacebookMessageWnd();
@@ -121,6 +122,7 @@ void MainMenu::unload() {
         if (mInterface) manager->destroyWidget(mInterface);
     }
     mInterface = nullptr;
+    mMusic.stop();
     unbindCommands();
     delete mExitWindow;
     mExitWindow = nullptr;

@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_window_listener.h"
 #include "flow/game_state.h"
+#include "flow/music_loop.h"
 #include "social/facebook_message_listener.h"
 
 namespace AE {
@@ -63,4 +64,5 @@ private:
     DialogWindow* mAuthorsWindow = nullptr;
     // The connection window the connect command shows (until the options window holds it).
     FacebookMessageWnd* mConnectionWindow = nullptr;
+    MusicLoop mMusic;
 };

@@ -272,6 +272,7 @@ void MainModeMapState::buildMap() {
         }
     }
     mBonusChecked = false;
+    mMusic.play("map_music_sound");
     setLoaded(true);
 }
 
@@ -568,6 +569,7 @@ void MainModeMapState::unload() {
     mInterfaceScene = mSilverText = mGoldText = mStarsText = mActionPanel = nullptr;
     mTopPanel = mTimeText = mHeartText = mSilverIcon = mStarIcon = mGoldIcon = nullptr;
     for (CountingNumber* count : {&mSilverCount, &mGoldCount, &mStarsCount, &mHeartsCount}) count->attach(nullptr, 0);
+    mMusic.stop();
     setLoaded(false);
 }
 

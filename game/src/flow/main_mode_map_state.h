@@ -13,6 +13,7 @@
 #include "social/map_social.h"
 #include "flow/map_button.h"
 #include "flow/map_camera.h"
+#include "flow/music_loop.h"
 #include "vector2.h"
 
 namespace AE {
@@ -248,4 +249,5 @@ private:
     int32_t mOpenPhase = 0;
     AE::Marker* mBlockerOpenMarker = nullptr;
     std::vector<AE::Marker*> mListened;  // markers this state listens to
+    MusicLoop mMusic;
 };

@@ -72,16 +72,10 @@ bool isLiveChip(const HeldChip& held) {
 
 BonusChipHelper::BonusChipHelper(Mode* mode, FieldSource field) : mMode(mode), mFieldSource(std::move(field)) {
     if (QV::SoundManager* sound = QV::SoundManager::instancePointer()) {
-        mMergeSound = sound->acquireResource(kMergeSound);
-        if (mMergeSound == 0) {
-            QV::SoundDescription description;
-            description.fileName = kMergeSound;
-            description.group = 0;
-            description.volume = 1.0f;
-            description.looped = false;
-            description.priority = 1000;
-            mMergeSound = sound->loadResource(description);
-        }
+        QV::SoundDescription description;
+        description.fileName = kMergeSound;
+        description.priority = 1000;
+        mMergeSound = sound->acquireOrLoadResource(description);
     }
     // A headless run draws nothing and has no sprites for the scene.
     QV::FileSystem* files = QV::FileSystem::instancePointer();

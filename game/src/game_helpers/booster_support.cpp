@@ -57,16 +57,10 @@ int boosterSound(int& id, const char* name) {
     if (id != 0) return id;
     QV::SoundManager* sound = QV::SoundManager::instancePointer();
     if (!sound) return 0;
-    id = sound->acquireResource(name);
-    if (id == 0) {
-        QV::SoundDescription description;
-        description.fileName = name;
-        description.group = 0;
-        description.volume = 1.0f;
-        description.looped = false;
-        description.priority = 1000;
-        id = sound->loadResource(description);
-    }
+    QV::SoundDescription description;
+    description.fileName = name;
+    description.priority = 1000;
+    id = sound->acquireOrLoadResource(description);
     return id;
 }
 

@@ -66,16 +66,9 @@ bool isBonusChip(const Chip* chip) {
 
 LevelEndHelper::LevelEndHelper() {
     if (QV::SoundManager* sound = QV::SoundManager::instancePointer()) {
-        mSound = sound->acquireResource(kConversionSound);
-        if (!mSound) {
-            QV::SoundDescription description;
-            description.fileName = kConversionSound;
-            description.group = 0;
-            description.volume = 1.0f;
-            description.looped = false;
-            description.priority = 0;
-            mSound = sound->loadResource(description);
-        }
+        QV::SoundDescription description;
+        description.fileName = kConversionSound;
+        mSound = sound->acquireOrLoadResource(description);
     }
     QV::FileSystem* files = QV::FileSystem::instancePointer();
     if (QV::RenderSystem::instancePointer() && files && files->hasFile("default", kEndEffectsScene))

@@ -97,7 +97,13 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
             if (mPanelScene) mCentreNode = mPanelScene->findNode("#widget_center");
         }
     }
-    if (QV::SoundManager* sound = QV::SoundManager::instancePointer()) mFlightSound = sound->acquireResource(kFlightSound);
+    // Nothing registers the flight sound beforehand: the first limit loads it.
+    if (QV::SoundManager* sound = QV::SoundManager::instancePointer()) {
+        QV::SoundDescription description;
+        description.fileName = kFlightSound;
+        description.group = 1;
+        mFlightSound = sound->acquireOrLoadResource(description);
+    }
 }
 
 LimitHelper::~LimitHelper() {

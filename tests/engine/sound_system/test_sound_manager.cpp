@@ -130,6 +130,7 @@ TEST_F(SoundTest, SilentChannelsAreReclaimedAfterSixUpdates) {
 
 TEST_F(SoundTest, ResourcesAreCountedByName) {
     addTone("tone", 20000);
+    addTone("music", 20000);
     startManager();
     int id = load("tone", 1, 0.5f);
     ASSERT_EQ(id, 1);
@@ -161,6 +162,20 @@ TEST_F(SoundTest, ResourcesAreCountedByName) {
     EXPECT_TRUE(mManager->setResourceLooped(2, true));
     EXPECT_TRUE(mManager->getResource(2)->looped);
     EXPECT_FALSE(mManager->setResourceLooped(9, true));
+
+    // Held: one more reference; not yet registered: registered from the description.
+    QV::SoundDescription description;
+    description.fileName = "tone";
+    EXPECT_EQ(mManager->acquireOrLoadResource(description), 2);
+    EXPECT_EQ(mManager->getResource(2)->references, 2);
+    description.fileName = "music";
+    description.group = 1;
+    description.looped = true;
+    const int music = mManager->acquireOrLoadResource(description);
+    ASSERT_GT(music, 0);
+    EXPECT_EQ(mManager->getResource(music)->references, 1);
+    EXPECT_TRUE(mManager->getResource(music)->looped);
+    EXPECT_EQ(mManager->getResource(music)->group, 1);
 }
 
 TEST_F(SoundTest, IdsWrapAroundAfterAllHaveBeenUsed) {

@@ -10,7 +10,7 @@
 
 namespace purchasetest {
 
-// The shop's content, the booster icons and the level's moves or time panel.
+// The shop's content, the booster icons and the level's moves or time panel with its flight sound.
 inline std::vector<qvtest::FontMediaFile> media() {
     using qvtest::repositoryFile;
     std::vector<qvtest::FontMediaFile> files = shoptest::media();
@@ -18,6 +18,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
     files.push_back(repositoryFile("limit_helper_ui", "level/ingame/ingame_interface.lua"));
     files.push_back(repositoryFile("limit_panel_scene_xml", "level/ingame/limit_panel.xml"));
     files.push_back(repositoryFile("level_counter_png", "level/level_counter.png"));
+    files.push_back(repositoryFile("flight_silver_star_the_level_sound", "sounds/flight_silver_star.ogg"));
     return files;
 }
 

@@ -213,6 +213,9 @@ TEST(FlowRun, LevelButtonsOpenTheStartWindowOnlyForLevelsThatMayBePlayed) {
     expectInOrder(log, {"void MainModeMapState::initializeAsync() -end", "level window of part 0 level 1",
                         "level window of part 0 level 0", "MainModeMapState: starting episode 0, part 0, level 0",
                         "Level started: meadow_1"});
+    // The menu, the map and the level each start their music.
+    expectInOrder(log, {"Music started: main_menu_music_sound", "Music started: map_music_sound",
+                        "Level started: meadow_1", "Music started: game_level_ambient_sound_2_sound"});
     // Closing the window with its close button starts nothing.
     const size_t first = log.find("MainModeMapState: starting episode");
     EXPECT_EQ(log.find("MainModeMapState: starting episode", first + 1), std::string::npos);
@@ -372,8 +375,11 @@ TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) 
     EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
     const std::string log = qvtest::readFile(dir.file("QV.log"));
     EXPECT_EQ(errorLines(log, kLevelArtLines), "");
-    expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1 score ", "Level started: meadow_1",
-                        "Level failed: meadow_1 score ", "void MainModeMapState::initializeAsync() -begin"});
+    // The replay plays the other level music.
+    expectInOrder(log, {"Level started: meadow_1", "Music started: game_level_ambient_sound_2_sound",
+                        "Level failed: meadow_1 score ", "Level started: meadow_1",
+                        "Music started: game_level_ambient_sound_1_sound", "Level failed: meadow_1 score ",
+                        "void MainModeMapState::initializeAsync() -begin", "Music started: map_music_sound"});
     EXPECT_EQ(log.find("Level won"), std::string::npos);
     EXPECT_EQ(log.find("is not there yet"), std::string::npos) << "a stand-in acted instead of a window";
 

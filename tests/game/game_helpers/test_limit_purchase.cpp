@@ -14,6 +14,7 @@
 #include "game_helpers/move_limit_helper.h"
 #include "game_helpers/timer_helper.h"
 #include "player/player_profile.h"
+#include "sound_system/sound_manager.h"
 #include "ui/ui_widget.h"
 #include "ui/wide_string.h"
 
@@ -181,6 +182,30 @@ TEST(LimitPurchase, AWindowClosingAfterItsLimitIsGoneTellsNoOne) {
     world.frames(2);
     EXPECT_TRUE(world.w.manager->mVisible.empty());
     EXPECT_EQ(world.level->openDialogCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing else registers the count-in's flight sound: the limit loads it (in
+// the music group) and gives it back when it goes.
+TEST(LimitFlight, TheLimitLoadsItsFlightSound) {
+    World world;
+    QV::SoundOutput output;
+    output.loopback = true;
+    output.sampleRate = 22050;
+    QV::SoundManager sound(output);
+    const char name[] = "flight_silver_star_the_level_sound";
+    {
+        MoveLimitHelper limit("limit_helper_ui", "LimitHelper", 10, 0.6f);
+        const int id = sound.acquireResource(name);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(sound.getResource(id)->group, 1);
+        EXPECT_EQ(sound.getResource(id)->references, 2);
+        sound.releaseResource(id);
+    }
+    EXPECT_EQ(sound.acquireResource(name), 0);
 }
 
 }  // namespace
