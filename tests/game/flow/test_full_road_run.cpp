@@ -137,7 +137,9 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
     EXPECT_EQ(errorLines(first), "");
     int score1 = 0, stars1 = 0;
     ASSERT_TRUE(wonLine(first, "meadow_1", &score1, &stars1)) << first;
-    expectInOrder(first, {"resetWindow", "void MovieState::initializeAsync() -begin",
+    // Full screen, the logo, the menu, its options windowing the game, then a new game's intro.
+    expectInOrder(first, {"resetWindow, fullscreen", "void LogoGameState::onDeactivate()", "MainMenu::load",
+                          "resetWindow, window", "void MovieState::initializeAsync() -begin",
                           "MainModeMapState: everyday bonus of day 1 paid", "Level started: meadow_1",
                           "Level won: meadow_1", "MainModeMapState: the marker walks to part 0 level 1",
                           "level window of part 0 level 1", "Level started: meadow_2", "Level failed: meadow_2 score ",
