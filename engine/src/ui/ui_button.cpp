@@ -76,6 +76,11 @@ int32_t UICheckBox::processMessage(int32_t message) {
         setState("onSelect");
         ui->releaseCapture(this);
         return 1;
+    // A click without a position (a script's) toggles as a release over the box does.
+    case kUIMessageClick:
+        mChecked = !mChecked;
+        ui->playClickSound();
+        return 1;
     default:
         return 0;
     }

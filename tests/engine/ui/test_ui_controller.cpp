@@ -266,6 +266,11 @@ TEST_F(UIInput, CheckBoxTogglesOnReleaseInsideAndShowsItsThumb) {
     world.frames(5);
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(tick->mVisible);
+    // A click without a position (an input script's `button`) toggles it too.
+    EXPECT_EQ(box->processMessage(QV::kUIMessageClick), 1);
+    world.frame();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(tick->mVisible);
 }
 
 TEST_F(UIInput, CaptureNeverSticksToADisabledOrHiddenWidget) {

@@ -5,11 +5,13 @@
 // log's checks and screenshots against the expected pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image.h"
@@ -47,18 +49,59 @@ inline void oneLevelEpisode(const qvtest::TempDir& dir, const std::string& level
     qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
 }
 
-// Play on the main menu, then clicks away from every button through the intro
-// cutscene (the first is swallowed): the script's opening for a new game.
-inline std::string playThroughTheIntro() {
-    std::string script = "400 button btnPlay\n";
-    for (int frame = 460; frame <= 820; frame += 30) script += std::to_string(frame) + " click 100 650\n";
+// An input script built line by line, written out in frame order however the lines were added.
+class Script {
+public:
+    Script& at(int frame, const std::string& line) {
+        mLines.emplace_back(frame, line);
+        return *this;
+    }
+    Script& add(const std::string& lines) {
+        size_t from = 0;
+        while (from < lines.size()) {
+            size_t end = lines.find('\n', from);
+            if (end == std::string::npos) end = lines.size();
+            const std::string line = lines.substr(from, end - from);
+            const size_t space = line.find(' ');
+            if (space != std::string::npos) at(std::stoi(line.substr(0, space)), line.substr(space + 1));
+            from = end + 1;
+        }
+        return *this;
+    }
+    std::string text() const {
+        std::vector<std::pair<int, std::string>> lines = mLines;
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string out;
+        for (const auto& [frame, line] : lines) out += std::to_string(frame) + " " + line + "\n";
+        return out;
+    }
+
+private:
+    std::vector<std::pair<int, std::string>> mLines;
+};
+
+// Play on the main menu at frame `from`, then clicks away from every button
+// through the intro cutscene (the first is swallowed): the script's opening for a new game.
+inline std::string playThroughTheIntro(int from = 400) {
+    std::string script = std::to_string(from) + " button btnPlay\n";
+    for (int frame = from + 60; frame <= from + 420; frame += 30) script += std::to_string(frame) + " click 100 650\n";
     return script;
 }
 
 // Through the intro, then the daily bonus, the map's first stone and its level
-// start window's Play: the level has counted its moves in by frame 1500.
-inline std::string playIntoTheFirstLevel() {
-    return playThroughTheIntro() + "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n";
+// start window's Play: the level has counted its moves in 1100 frames after `from`.
+inline std::string playIntoTheFirstLevel(int from = 400) {
+    auto at = [from](int frame) { return std::to_string(from + frame - 400); };
+    return playThroughTheIntro(from) + at(1000) + " button btnOk\n" + at(1100) + " click 190 640\n" + at(1200) +
+           " button btnPlay\n";
+}
+
+// The numbers of the log line "Level won: <file> score <n> stars <k>".
+inline bool wonLine(const std::string& log, const std::string& file, int* score, int* stars) {
+    const std::string head = "Level won: " + file + " score ";
+    const size_t at = log.find(head);
+    return at != std::string::npos && std::sscanf(log.c_str() + at + head.size(), "%d stars %d", score, stars) == 2;
 }
 
 inline std::map<std::string, std::string> runEnvironment(const qvtest::TempDir& dir) {

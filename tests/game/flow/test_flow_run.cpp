@@ -319,13 +319,6 @@ std::string firstLevelScript(bool shots) {
     return script;
 }
 
-// The numbers of the log line "Level won: <file> score <n> stars <k>".
-bool wonLine(const std::string& log, const std::string& file, int* score, int* stars) {
-    const std::string head = "Level won: " + file + " score ";
-    const size_t at = log.find(head);
-    return at != std::string::npos && std::sscanf(log.c_str() + at + head.size(), "%d stars %d", score, stars) == 2;
-}
-
 TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWithLevelTwoOpen) {
     qvtest::TempDir dir;
     prepareRun(dir, firstLevelScript(false));
