@@ -112,8 +112,15 @@ if(QV_TESTS)
     # No processor affinity per test: the programs pin no thread, and a test
     # confined to one processor would run the game, its jobs and the GL
     # driver's threads on that one.
+    # The whole road draws thousands of frames: a sanitized build or a busy
+    # machine needs longer for it than for any other test.
+    set(timeout 600)
+    if(target STREQUAL "game_flow_test_full_road_run")
+      set(timeout 2400)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QV_TEST_PROGS=${PROJECT_BINARY_DIR}/test_progs;QV_GLIMVALE=$<TARGET_FILE:glimvale>"
+                 TIMEOUT ${timeout}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 
