@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
 namespace QV::Platform {
 
 // Ends the process at once with the given code (no shut-down, no exit
 // handlers); standard streams are flushed first so no log line is lost.
 [[noreturn]] void exitProcessNow(int code);
+
+// The process's resident memory now and at its highest so far, in bytes (0 when unknown).
+std::uint64_t residentBytes();
+std::uint64_t peakResidentBytes();
 
 }  // namespace QV::Platform
