@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,5 +34,7 @@ std::uint64_t peakResidentBytes() {
     std::fclose(file);
     return kib * 1024;
 }
+
+void releaseFreeMemory() { malloc_trim(0); }
 
 }  // namespace QV::Platform

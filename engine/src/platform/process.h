@@ -12,4 +12,8 @@ namespace QV::Platform {
 std::uint64_t residentBytes();
 std::uint64_t peakResidentBytes();
 
+// Hands the heap's free pages back to the system, so memory freed after a
+// load (decoded pictures handed to the driver) stops counting as resident.
+void releaseFreeMemory();
+
 }  // namespace QV::Platform
