@@ -8,8 +8,10 @@
 //   logo, as a player starts it (frames follow the clock).
 // - BusiestLevel: a fresh profile plays through the menu, the intro and the
 //   map into bench/content/bench_busiest.lua and swaps its bomb with its colour
-//   bomb; the frames of the eight seconds after the swap give the frame time
-//   (median, 99th percentile, worst) and the resident memory. The run steps
+//   bomb; the frames of the fifteen seconds after the swap (the red chips
+//   turning into bombs one by one, then all going off, the board refilling)
+//   give the frame time (median, 99th percentile, worst) and the resident
+//   memory. The run steps
 //   by a fixed 1/60 s so every run plays the same frames; the game then does
 //   not sleep between frames and each frame's time is its real work: input,
 //   update, drawing and the driver finishing the picture.
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/game_run.h"
 #include "player/game_properties.h"
 #include "player/platform_config.h"
 #include "support/child_process.h"
@@ -76,28 +79,33 @@ double percentile(std::vector<double> values, double fraction) {
     return values[at];
 }
 
-// The game's content with `edit` applied, packed into the run folder's
-// media/data.qvp (the only file there), a 1280x720 window, a profile that
-// plays windowed and the input script.
-bool prepareRun(const qvtest::TempDir& dir, const std::string& script, void (*edit)(const std::string& content),
-                std::string* error) {
-    const std::string content = dir.file("content");
-    fs::create_directories(content);
-    fs::copy(QV_SOURCE_DIR "/media", content, fs::copy_options::recursive);
-    fs::remove(content + "/data.qvp");
-    fs::remove(content + "/data.zip");
-    if (edit) edit(content);
-    fs::create_directories(dir.file("media"));
-    const std::string pack = std::string(QV_BINARY_DIR "/qvp_pack ") + content + " " + dir.file("media/data.qvp") +
-                             " >/dev/null";
+// The game's content (with an episode of `level` alone when one is given)
+// packed into the run folder's media/data.qvp, the only file there, beside the
+// scripted tests' run folder: a 1280x720 window, the input script and a
+// profile that plays windowed.
+bool prepareRun(const qvtest::TempDir& dir, const std::string& script, const std::string& level, std::string* error) {
+    gamerun::copyContent(dir);
+    fs::remove(dir.file("media/data.qvp"));
+    fs::remove(dir.file("media/data.zip"));
+    if (!level.empty()) {
+        fs::copy_file(QV_SOURCE_DIR "/bench/content/" + level + ".lua", dir.file("media/levels/" + level + ".lua"));
+        std::string flow = qvtest::readFile(dir.file("media/filelists/flow.lua"));
+        const std::string entry = "filelist = {\n";
+        flow.insert(flow.find(entry) + entry.size(),
+                    "    { name = \"" + level + "_lua\", filename = \"/levels/" + level + ".lua\" },\n");
+        qvtest::writeFile(dir.file("media/filelists/flow.lua"), flow);
+        gamerun::oneLevelEpisode(dir, level, "1");
+    }
+    const std::string pack =
+        std::string(QV_BINARY_DIR "/qvp_pack ") + dir.file("media") + " " + dir.file("data.qvp") + " >/dev/null";
     if (std::system(pack.c_str()) != 0) {
         *error = "qvp_pack failed";
         return false;
     }
-    fs::remove_all(content);
-    fs::create_directories(dir.file("data/Varnel/Glimvale"));
-    qvtest::writeFile(dir.file("resolution.txt"), "1280\n720\n");
-    qvtest::writeFile(dir.file("input.txt"), script);
+    fs::remove_all(dir.file("media"));
+    fs::create_directories(dir.file("media"));
+    fs::rename(dir.file("data.qvp"), dir.file("media/data.qvp"));
+    gamerun::prepareFolders(dir, script);
     PlatformConfig config(1, {});
     GameProperties properties(dir.file("data/Varnel/Glimvale/"));
     properties.profile()->mFullScreen = 0;
@@ -105,16 +113,16 @@ bool prepareRun(const qvtest::TempDir& dir, const std::string& script, void (*ed
     return true;
 }
 
+// The scripted tests' environment, measured; frames follow the clock
+// unless `fixedStep`.
 std::map<std::string, std::string> environment(const qvtest::TempDir& dir, bool fixedStep) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen"},
-                                              {"ALSOFT_DRIVERS", "null"},
-                                              {"QV_NO_MESSAGE_BOX", "1"},
-                                              {"XDG_DATA_HOME", dir.file("data")},
-                                              {"QV_INPUT_SCRIPT", dir.file("input.txt")},
-                                              {"QV_PERF_COUNTER", "7"},
-                                              {"QV_BENCHMARK", dir.file("benchmark.txt")}};
-    if (fixedStep) env["QV_FIXED_DT"] = "0.0166667";
+    std::map<std::string, std::string> env = gamerun::runEnvironment(dir);
+    env["QV_BENCHMARK"] = dir.file("benchmark.txt");
+    if (fixedStep) {
+        env["QV_FIXED_DT"] = "0.0166667";
+    } else {
+        env.erase("QV_FIXED_DT");
+    }
     return env;
 }
 
@@ -125,7 +133,7 @@ double monotonicSeconds() {
 void StartToLogo(benchmark::State& state) {
     qvtest::TempDir dir;
     std::string error;
-    if (!prepareRun(dir, "30 close\n", nullptr, &error)) {
+    if (!prepareRun(dir, "30 close\n", "", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -157,7 +165,7 @@ BENCHMARK(StartToLogo)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillis
 // Frames of a fixed 1/60 s step: the road of the scripted tests (which step
 // by 0.02 s) stretched by 1.2.
 constexpr int kSwapFrame = 1860;
-constexpr int kMeasuredFrames = 480;
+constexpr int kMeasuredFrames = 900;
 
 std::string busiestScript() {
     std::string script = "480 button btnPlay\n";
@@ -168,30 +176,10 @@ std::string busiestScript() {
     return script;
 }
 
-// An episode of the one benchmark level on the map's first stone.
-void busiestEpisode(const std::string& content) {
-    fs::copy_file(QV_SOURCE_DIR "/bench/content/bench_busiest.lua", content + "/levels/bench_busiest.lua");
-    std::string flow = qvtest::readFile(content + "/filelists/flow.lua");
-    const std::string entry = "filelist = {\n";
-    flow.insert(flow.find(entry) + entry.size(),
-                "    { name = \"bench_busiest_lua\", filename = \"/levels/bench_busiest.lua\" },\n");
-    qvtest::writeFile(content + "/filelists/flow.lua", flow);
-    qvtest::writeFile(content + "/main_mode.lua",
-                      "episodes = { { mapScene = \"map_episode_1_xml\", parts = { { openMarker = \"open_part_1\", "
-                      "levels = { { file = \"bench_busiest\", back1 = \"level_back_meadow_xml\", back2 = "
-                      "\"level_field_xml\", title = \"1\" } } } } } }\n");
-    const std::string mapFile = content + "/scenes/flow/map_episode_1.xml";
-    std::string map = qvtest::readFile(mapFile);
-    const std::string place = "name=\"#meadow_1\"";
-    const size_t at = map.find(place);
-    if (at != std::string::npos) map.replace(at, place.size(), "name=\"#bench_busiest\"");
-    qvtest::writeFile(mapFile, map);
-}
-
 void BusiestLevel(benchmark::State& state) {
     qvtest::TempDir dir;
     std::string error;
-    if (!prepareRun(dir, busiestScript(), busiestEpisode, &error)) {
+    if (!prepareRun(dir, busiestScript(), "bench_busiest", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
