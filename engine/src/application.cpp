@@ -73,6 +73,8 @@ Application::~Application() {
 void Application::startUp() {
     if (!QV::Singleton<QV::EngineNotificationDispatcher>::instancePointer()) new QV::EngineNotificationDispatcher();
     mBenchmarker = new QV::Benchmarker();
+    // Switched off but for a measured run.
+    mBenchmarker->setDisabled(QV::Platform::runSettings().benchmarkFile.empty() ? 1 : 0);
     mObjectFactory = new QV::ObjectFactory();
     mLogSystem = new QV::LogSystem();
 

@@ -1,5 +1,9 @@
 #include "benchmarker.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace QV {
 
 Benchmarker::Benchmarker() {
@@ -37,6 +41,40 @@ const Benchmarker::Record* Benchmarker::usedRecords() {
         }
     }
     return head;
+}
+
+}  // namespace QV
+
+namespace QV {
+
+void Benchmarker::addFrame(const Frame& frame) {
+    if (!mDisabled) mFrames.push_back(frame);
+}
+
+void Benchmarker::noteFirstDrawn(const std::string& state, double clockSeconds) {
+    if (mDisabled) return;
+    for (const auto& noted : mFirstDrawn)
+        if (noted.first == state) return;
+    mFirstDrawn.emplace_back(state, clockSeconds);
+}
+
+bool Benchmarker::writeReport(const std::string& path, std::uint64_t peakResident, std::string* error) const {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    for (const auto& noted : mFirstDrawn) std::fprintf(file, "first_drawn %s %.6f\n", noted.first.c_str(), noted.second);
+    for (const Frame& frame : mFrames)
+        std::fprintf(file, "frame %d %.3f %.3f %.3f %llu\n", frame.frame, frame.seconds * 1000.0, frame.update * 1000.0,
+                     frame.draw * 1000.0, static_cast<unsigned long long>(frame.resident / 1024));
+    std::fprintf(file, "peak_resident %llu\n", static_cast<unsigned long long>(peakResident / 1024));
+    const bool written = std::ferror(file) == 0;
+    if (std::fclose(file) != 0 || !written) {
+        if (error) *error = "write failed";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace QV

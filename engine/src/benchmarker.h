@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "singleton.h"
 #include "stopwatch.h"
 
 namespace QV {
 
-// A pool of timing records for profiling; the engine keeps it switched off.
+// A pool of timing records for profiling; the engine keeps it switched off
+// unless QV_BENCHMARK names a file for a measured run's figures.
 class Benchmarker : public Singleton<Benchmarker> {
 public:
     static constexpr int kRecordCount = 100;
@@ -15,6 +21,15 @@ public:
         float accumulated = 0.0f;  // seconds
         WTimer timer;
         bool active = false;
+    };
+
+    // One frame of a measured run.
+    struct Frame {
+        int frame = 0;               // the main loop's frame, as the input script counts them
+        double seconds = 0.0;        // the whole turn, its drawing finished
+        double update = 0.0;         // of which the update
+        double draw = 0.0;           // of which the drawing
+        std::uint64_t resident = 0;  // resident bytes after it
     };
 
     Benchmarker();
@@ -30,9 +45,23 @@ public:
     // Records that gathered time, linked through next; null while disabled.
     const Record* usedRecords();
 
+    // Kept only while switched on.
+    void addFrame(const Frame& frame);
+    const std::vector<Frame>& frames() const { return mFrames; }
+    // The monotonic clock's reading (seconds) when the first frame of a state
+    // named `state` was drawn; the first call per state counts.
+    void noteFirstDrawn(const std::string& state, double clockSeconds);
+
+    // The report: "first_drawn <state> <clock seconds>" lines, "frame <n>
+    // <ms> <update ms> <draw ms> <resident KiB>" lines, then "peak_resident
+    // <KiB>". False with the reason when the file cannot be written.
+    bool writeReport(const std::string& path, std::uint64_t peakResident, std::string* error) const;
+
 private:
     int mDisabled = 1;
     Record mRecords[kRecordCount];
+    std::vector<Frame> mFrames;
+    std::vector<std::pair<std::string, double>> mFirstDrawn;
 };
 
 }  // namespace QV

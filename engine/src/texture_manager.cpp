@@ -7,6 +7,7 @@
 #include "image.h"
 #include "log_system.h"
 #include "mutex_lock.h"
+#include "platform/process.h"
 #include "render_batch.h"
 #include "render_data.h"
 #include "texture.h"
@@ -195,10 +196,15 @@ void TextureManager::destroyQueued() {
     mDestroyQueue.clear();
 }
 
+namespace {
+constexpr uint32_t kReleaseAfterUploadBytes = 1u << 20;
+}  // namespace
+
 void TextureManager::update() {
     destroyQueued();
     // Without a device the queue waits for one instead of being refused.
     if (!textureDevice()) return;
+    uint32_t uploadedBytes = 0;
     for (;;) {
         // The lock is dropped between textures so decoding threads can queue meanwhile.
         MutexLock lock(&mUploadQueueMutex);
@@ -208,7 +214,7 @@ void TextureManager::update() {
             mUploadQueue.erase(mUploadQueue.begin());
             continue;
         }
-        texture->upload();
+        uploadedBytes += texture->upload();
         if (!texture->isUploaded()) {
             // A texture the device refused stays undrawn but must not hold up the rest.
             logFormat("ERROR: Failed to upload texture %ux%u format %i", texture->getWidth(),
@@ -216,6 +222,9 @@ void TextureManager::update() {
             mUploadQueue.erase(mUploadQueue.begin());
         }
     }
+    // The decoded pictures just freed would otherwise stay resident in the
+    // heap beside the driver's copies; a load's worth is worth the walk.
+    if (uploadedBytes >= kReleaseAfterUploadBytes) Platform::releaseFreeMemory();
 }
 
 void TextureManager::releaseDeviceTextures() {

@@ -5,9 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "benchmarker.h"
 #include "stopwatch.h"
+#include "support/temp_dir.h"
 #include "timer_manager.h"
 
 namespace {
@@ -101,6 +105,38 @@ TEST(Benchmarker, StaysSilentWhileDisabled) {
         ASSERT_EQ(used, bench.record(7));
         EXPECT_EQ(used->next, nullptr);
     }
+}
+
+// A measured run's report: frames and first drawn frames only while switched
+// on, the first frame of a state counted once, and a file that cannot be
+// written said so.
+TEST(Benchmarker, ReportsTheFramesOfAMeasuredRun) {
+    QV::Benchmarker bench;
+    bench.addFrame({1, 0.5, 0.1, 0.2, 4096});
+    bench.noteFirstDrawn("LogoGameState", 1.0);
+    EXPECT_TRUE(bench.frames().empty());
+
+    bench.setDisabled(0);
+    bench.noteFirstDrawn("LogoGameState", 2.5);
+    bench.noteFirstDrawn("MainMenu", 3.25);
+    bench.noteFirstDrawn("LogoGameState", 9.0);
+    bench.addFrame({7, 0.0125, 0.001, 0.01, 150u << 20});
+    bench.addFrame({8, 0.02, 0.002, 0.015, 151u << 20});
+    qvtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(bench.writeReport(dir.file("report.txt"), 160u << 20, &error)) << error;
+    std::ifstream in(dir.file("report.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "first_drawn LogoGameState 2.500000\n"
+              "first_drawn MainMenu 3.250000\n"
+              "frame 7 12.500 1.000 10.000 153600\n"
+              "frame 8 20.000 2.000 15.000 154624\n"
+              "peak_resident 163840\n");
+
+    EXPECT_FALSE(bench.writeReport(dir.file("missing/report.txt"), 0, &error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

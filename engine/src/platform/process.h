@@ -1,9 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
 namespace QV::Platform {
 
 // Ends the process at once with the given code (no shut-down, no exit
 // handlers); standard streams are flushed first so no log line is lost.
 [[noreturn]] void exitProcessNow(int code);
+
+// The process's resident memory now and at its highest so far, in bytes (0 when unknown).
+std::uint64_t residentBytes();
+std::uint64_t peakResidentBytes();
+
+// Hands the heap's free pages back to the system, so memory freed after a
+// load (decoded pictures handed to the driver) stops counting as resident.
+void releaseFreeMemory();
 
 }  // namespace QV::Platform

@@ -36,7 +36,11 @@ RunSettings parseRunSettings(const char* fixedFrameTime, const char* performance
 }
 
 const RunSettings& runSettings() {
-    static const RunSettings settings = parseRunSettings(std::getenv("QV_FIXED_DT"), std::getenv("QV_PERF_COUNTER"));
+    static const RunSettings settings = [] {
+        RunSettings read = parseRunSettings(std::getenv("QV_FIXED_DT"), std::getenv("QV_PERF_COUNTER"));
+        if (const char* file = std::getenv("QV_BENCHMARK")) read.benchmarkFile = file;
+        return read;
+    }();
     return settings;
 }
 

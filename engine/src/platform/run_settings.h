@@ -5,13 +5,16 @@
 
 namespace QV::Platform {
 
-// Settings a scripted run takes from its environment so that it repeats exactly.
+// Settings a scripted run takes from its environment so that it repeats exactly,
+// and whether it is measured.
 struct RunSettings {
     // QV_FIXED_DT: seconds every frame advances, with no pacing sleep; 0 when unset.
     double fixedFrameTime = 0.0;
     // QV_PERF_COUNTER: the value every random seed takes instead of the counter.
     bool fixedCounter = false;
     uint64_t counterValue = 0;
+    // QV_BENCHMARK: the file the frame figures are written to; empty when unset.
+    std::string benchmarkFile;
     // One line per variable that is set but cannot be used (it is then ignored).
     std::string errors;
 };

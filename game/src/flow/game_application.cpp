@@ -7,6 +7,7 @@
 #include "animationeditor/scene_draw.h"
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
+#include "benchmarker.h"
 #include "config_manager.h"
 #include "dialogs/dialog_window.h"
 #include "social/facebook_data_saver.h"
@@ -265,6 +266,10 @@ void GameApplication::render() {
     if (mFFIcon && mFFIcon->scene) AE::drawScene(mFFIcon->scene);
     mRenderSystem->endFrame();
     present();
+    if (state && state->isLoaded() && !mBenchmarker->isDisabled()) {
+        const QV::PerformanceCounter* clock = QV::PerformanceCounter::system();
+        mBenchmarker->noteFirstDrawn(state->getName(), double(clock->counter()) / double(clock->frequency()));
+    }
 }
 
 void GameApplication::updateLoading() {

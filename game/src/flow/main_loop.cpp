@@ -1,20 +1,33 @@
 #include "flow/main_loop.h"
 
+#include "benchmarker.h"
 #include "flow/game_application.h"
 #include "input_manager.h"
 #include "job_manager.h"
 #include "log_system.h"
 #include "flow/main_window.h"
+#include "platform/process.h"
 #include "platform/run_settings.h"
 #include "platform/scripted_input_source.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "flow/script_actions.h"
+#include "stopwatch.h"
 #include "video_player.h"
 
 namespace {
 
 constexpr uint32_t kTurnMilliseconds = 16;
+
+// The measured run's figures go to the QV_BENCHMARK file once the loop ends.
+void writeBenchmarkReport(const QV::Benchmarker& benchmarker) {
+    const std::string& path = QV::Platform::runSettings().benchmarkFile;
+    std::string error;
+    if (benchmarker.writeReport(path, QV::Platform::peakResidentBytes(), &error))
+        QV::logLine("Benchmark written: " + path);
+    else
+        QV::logLine("ERROR: Benchmark file '" + path + "' not written: " + error);
+}
 
 }  // namespace
 
@@ -23,6 +36,8 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
     QV::Platform::Window* window = mainWindow.window();
     const QV::InputManager* input = QV::Singleton<QV::InputManager>::instancePointer();
     const bool scripted = input && input->getScript();
+    QV::Benchmarker* benchmarker = QV::Singleton<QV::Benchmarker>::instancePointer();
+    if (benchmarker && benchmarker->isDisabled()) benchmarker = nullptr;
     int32_t turn = 0;
     for (;;) {
         mainWindow.applyWindowMode(application->wantsFullscreen());
@@ -43,6 +58,9 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
 
         // An idle turn: one frame.
         const uint32_t turnStart = QV::Platform::tickCount();
+        const QV::WTimer turnTimer;
+        QV::Benchmarker::Frame measured;
+        measured.frame = turn;
         if (instance && instance->takeRaiseRequest()) {
             QV::logLine("Another copy asked to raise the window");
             mainWindow.raise();
@@ -52,8 +70,12 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
             break;
         }
 
+        QV::WTimer phase;
         application->updateFrame();
-        if (application->isRunning() && application->isActive()) {
+        measured.update = phase.getElapsed();
+        phase.reset();
+        const bool drawn = application->isRunning() && application->isActive();
+        if (drawn) {
             QV::VideoPlayer* videoPlayer = application->getVideoPlayer();
             if (QV::Singleton<QV::JobManager>::instance()->updateJobs() != 0) {
                 application->renderLoading();
@@ -63,6 +85,12 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
                 application->render();
             }
         }
+        if (benchmarker && drawn) {
+            measured.draw = phase.getElapsed();
+            measured.seconds = turnTimer.getElapsed();
+            measured.resident = QV::Platform::residentBytes();
+            benchmarker->addFrame(measured);
+        }
 
         if (!fixedStep) {
             const uint32_t spent = QV::Platform::tickCount() - turnStart;
@@ -70,5 +98,6 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
         }
     }
     application->setRunning(false);
+    if (benchmarker) writeBenchmarkReport(*benchmarker);
     return 0;
 }

@@ -291,6 +291,43 @@ TEST_F(GfxGL, UntexturedDrawsVertexColourAndColoursAreBgra) {
     EXPECT_EQ(p.at(20, 4) & 0xFFFFFF, 0x0000FFu);
 }
 
+// A discarding lock's vertices reach the GL buffer only as far as a draw
+// reads them: a later draw further into the same batch, and a plain lock
+// after it, still draw what was written.
+TEST_F(GfxGL, BufferUploadsFollowWhatDrawsRead) {
+    backTarget();
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->setTexture(0, nullptr);
+    auto corners = [](float x0, QV::Color c, Vertex* out) {
+        const Vertex v[4] = {{x0, 0, 0, c, 0, 0}, {x0 + 8, 0, 0, c, 1, 0}, {x0 + 8, 8, 0, c, 1, 1}, {x0, 8, 0, c, 0, 1}};
+        std::memcpy(out, v, sizeof v);
+    };
+    const QV::Color red = QV::Color::fromBytes(255, 0, 0, 255), blue = QV::Color::fromBytes(0, 0, 255, 255);
+    uint8_t* data = nullptr;
+    ASSERT_EQ(vb->lock(0, 0, &data, LOCK_DISCARD), OK);
+    Vertex batch[8];
+    corners(0, kWhite, batch);
+    corners(8, red, batch + 4);
+    std::memcpy(data, batch, sizeof batch);
+    vb->unlock();
+    ASSERT_EQ(device->beginScene(), OK);
+    ASSERT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), OK);  // the first quad only
+    ASSERT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 8, 6, 2), OK);  // then the second
+    ASSERT_EQ(device->endScene(), OK);
+    // A plain lock of the second quad alone, then the pair drawn again.
+    ASSERT_EQ(vb->lock(4 * sizeof(Vertex), 4 * sizeof(Vertex), &data, 0), OK);
+    corners(16, blue, batch + 4);
+    std::memcpy(data, batch + 4, 4 * sizeof(Vertex));
+    vb->unlock();
+    ASSERT_EQ(device->beginScene(), OK);
+    ASSERT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 8, 0, 4), OK);
+    ASSERT_EQ(device->endScene(), OK);
+    Pixels p = read();
+    EXPECT_EQ(p.at(4, 4) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(p.at(12, 4) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(p.at(20, 4) & 0xFFFFFF, 0x0000FFu);
+}
+
 TEST_F(GfxGL, StageOperationsTable) {
     // Texture (0x40, 0x80, 0xC0), vertex colour (0x20, 0x20, 0x20).
     ITexture* t = makeFilledTexture(1, 1, {0xFF4080C0});

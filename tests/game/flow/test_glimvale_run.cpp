@@ -323,6 +323,49 @@ std::vector<uint8_t> readPng(const std::string& path, uint32_t* width, uint32_t*
     return std::vector<uint8_t>(image.pixels(), image.pixels() + size_t(image.width()) * image.height() * 4);
 }
 
+// QV_BENCHMARK: the run's drawn frames, numbered as the script counts them,
+// and the logo's first drawn frame reach the file when the loop ends; a file
+// that cannot be written is one ERROR line and the run still ends well.
+TEST(GlimvaleRun, AMeasuredRunWritesItsFrames) {
+    qvtest::TempDir dir;
+    prepareRun(dir);
+    qvtest::writeFile(dir.file("input.txt"), "10 close\n");
+    for (const std::string file : {dir.file("bench.txt"), dir.file("missing/bench.txt")}) {
+        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(),
+                                  runEnvironment(dir, {{"QV_INPUT_SCRIPT", dir.file("input.txt")},
+                                                       {"QV_FIXED_DT", "0.02"}, {"QV_BENCHMARK", file}}));
+        ASSERT_TRUE(game.wait());
+        EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+        const std::string log = qvtest::readFile(dir.file("QV.log"));
+        if (file == dir.file("missing/bench.txt")) {
+            EXPECT_NE(log.find("ERROR: Benchmark file '" + file + "' not written: "), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_NE(log.find("Benchmark written: " + file), std::string::npos) << log;
+        std::istringstream report(qvtest::readFile(file));
+        std::vector<int> frames;
+        bool logo = false, peak = false;
+        for (std::string line; std::getline(report, line);) {
+            std::istringstream words(line);
+            std::string kind, state;
+            words >> kind;
+            if (kind == "first_drawn" && (words >> state) && state == "LogoGameState") logo = true;
+            if (kind == "peak_resident") peak = true;
+            if (kind == "frame") {
+                int frame = -1;
+                double ms = 0, update = 0, draw = 0, resident = 0;
+                words >> frame >> ms >> update >> draw >> resident;
+                EXPECT_GE(ms, update + draw - 0.01) << line;
+                EXPECT_GT(resident, 0) << line;
+                frames.push_back(frame);
+            }
+        }
+        EXPECT_TRUE(logo);
+        EXPECT_TRUE(peak);
+        EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    }
+}
+
 // The studio logo half faded in, as the script's screenshot saw it.
 TEST(GlimvaleScreenshot, LogoMidFade) {
     qvtest::TempDir dir;

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/default_states.h"
 #include "platform/gfx/gl_resources.h"
+#include "platform/run_settings.h"
 
 namespace QV::Gfx {
 
@@ -170,6 +171,9 @@ Result GLDevice::reset(PresentParameters* params) {
 Result GLDevice::present() {
     mState->makeCurrent();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A measured run counts a frame as done when its pixels are, not when its
+    // drawing was handed to the driver.
+    if (!Platform::runSettings().benchmarkFile.empty()) gl.glFinish();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(mState->window));
     mTargetDirty = true;
     return OK;

@@ -103,6 +103,8 @@ private:
     // `indexed`: `start` is the first index, else the first vertex.
     Result drawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, uint32_t start, uint32_t* mode,
                       uint32_t* count);
+    // The bound stream's vertices a draw reads reach its GL buffer.
+    void readyStream(bool indexed, uint32_t start, uint32_t count);
     bool vertexRange(bool indexed, uint32_t start, uint32_t count, uint32_t* first, uint32_t* last) const;
     Program* program(const FixedPixelKey& key);
     GLuint fixedPixel(const FixedPixelKey& key);

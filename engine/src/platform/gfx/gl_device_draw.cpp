@@ -280,6 +280,15 @@ bool GLDevice::vertexRange(bool indexed, uint32_t start, uint32_t count, uint32_
     return true;
 }
 
+void GLDevice::readyStream(bool indexed, uint32_t start, uint32_t count) {
+    uint32_t first = 0, last = 0;
+    if (vertexRange(indexed, start, count, &first, &last)) {
+        mStream->ready((size_t(last) + 1) * mStreamStride);
+    } else {
+        mStream->ready(mStream->size());
+    }
+}
+
 Result GLDevice::drawCommon(uint32_t type, uint32_t primitiveCount, bool indexed, uint32_t start, uint32_t* mode,
                             uint32_t* count) {
     if (!mInScene || !mStream || mStream->locked() || (mIndices && mIndices->locked())) return ERR_INVALIDCALL;
@@ -416,6 +425,7 @@ Result GLDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t pri
     uint32_t mode = 0, count = 0;
     Result r = drawCommon(type, primitiveCount, false, startVertex, &mode, &count);
     if (failed(r)) return r;
+    readyStream(false, startVertex, count);
     bindVertices(0);
     gl.glDrawArrays(mode, GLint(startVertex), GLsizei(count));
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -429,6 +439,8 @@ Result GLDevice::drawIndexedPrimitive(uint32_t type, uint32_t, uint32_t, uint32_
     uint32_t mode = 0, count = 0;
     Result r = drawCommon(type, primitiveCount, true, startIndex, &mode, &count);
     if (failed(r)) return r;
+    readyStream(true, startIndex, count);
+    mIndices->ready(mIndices->size());
     bindVertices(mBaseVertex);
     const bool wide = mIndices->format == FMT_INDEX32;
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices->id());

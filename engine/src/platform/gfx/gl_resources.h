@@ -3,6 +3,7 @@
 // Resources of the OpenGL device. Device bindings hold a reference, as in
 // the interface this layer follows.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,7 @@ public:
         mState->gl.glBindBuffer(Target, mBuffer);
         mState->gl.glBufferData(Target, GLsizeiptr(desc.size), nullptr, GL_DYNAMIC_DRAW);
         mState->gl.glBindBuffer(Target, 0);
+        mStored = desc.size;
     }
     Result lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override {
         if (!data || mLocked || offset > mDesc.size || (size && uint64_t(offset) + size > mDesc.size))
@@ -90,25 +92,35 @@ public:
         *data = mStaging.data() + offset;
         return OK;
     }
-    // The staged bytes reach the GL buffer here.
+    // The staged bytes of a plain lock reach the GL buffer here; those of a
+    // discarding lock wait for the draw that reads them (ready()).
     Result unlock() override {
         if (!mLocked) return ERR_INVALIDCALL;
         mLocked = false;
         if (!mState->alive) return OK;
-        mState->makeCurrent();
-        mState->gl.glBindBuffer(Target, mBuffer);
         if (mDiscard) {
-            // Orphan first: re-specifying the same size with data counts as a
-            // write into storage queued draws still read, and the driver
-            // would wait for them. Fresh storage needs no wait.
-            mState->gl.glBufferData(Target, GLsizeiptr(mDesc.size), nullptr, GL_STREAM_DRAW);
-            mState->gl.glBufferSubData(Target, 0, GLsizeiptr(mDesc.size), mStaging.data());
+            mPending = true;
+            return OK;
+        }
+        mState->makeCurrent();
+        if (mPending || mStored < mDesc.size) {
+            store(mDesc.size);
         } else if (mLockSize) {
+            mState->gl.glBindBuffer(Target, mBuffer);
             mState->gl.glBufferSubData(Target, GLintptr(mLockOffset), GLsizeiptr(mLockSize),
                                        mStaging.data() + mLockOffset);
+            mState->gl.glBindBuffer(Target, 0);
         }
-        mState->gl.glBindBuffer(Target, 0);
         return OK;
+    }
+    // A draw is about to read the first `bytes` of the buffer: the staged
+    // bytes up to there reach the GL buffer if they have not yet. A batch
+    // fills only the front of a large buffer, so only that is handed over.
+    void ready(size_t bytes) {
+        bytes = std::min(std::max<size_t>(bytes, 1), size_t(mDesc.size));
+        if ((!mPending && bytes <= mStored) || !mState->alive) return;
+        mState->makeCurrent();
+        store(bytes);
     }
     Result getDesc(BufferDesc* desc) override {
         if (!desc) return ERR_INVALIDCALL;
@@ -130,12 +142,29 @@ protected:
     }
 
 private:
+    // Fresh storage of `bytes` holding the staged front. Orphaning first:
+    // re-specifying storage with data counts as a write into storage queued
+    // draws still read, and the driver would wait for them. Fresh storage
+    // needs no wait, and storage the size of what was written keeps the
+    // driver from allocating (and the process from keeping) a whole buffer
+    // for every batch of a frame.
+    void store(size_t bytes) {
+        mState->gl.glBindBuffer(Target, mBuffer);
+        mState->gl.glBufferData(Target, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+        mState->gl.glBufferSubData(Target, 0, GLsizeiptr(bytes), mStaging.data());
+        mState->gl.glBindBuffer(Target, 0);
+        mStored = bytes;
+        mPending = false;
+    }
+
     std::shared_ptr<GLContextState> mState;
     BufferDesc mDesc;
     std::vector<uint8_t> mStaging;
     GLuint mBuffer = 0;
     bool mLocked = false;
     bool mDiscard = false;
+    bool mPending = false;  // a discarding lock's bytes are not in the GL buffer yet
+    size_t mStored = 0;     // bytes of the GL buffer's storage
     uint32_t mLockOffset = 0, mLockSize = 0;
 };
 

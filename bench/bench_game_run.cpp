@@ -1,0 +1,228 @@
+// The real game, measured: each case starts `glimvale` in a run folder of its
+// own (an offscreen 1280x720 window on the machine's OpenGL, Mesa llvmpipe
+// under scripts/env.sh), its content packed into "data.qvp" and its run
+// driven by an input script, and reads the figures the game writes to the
+// QV_BENCHMARK file.
+//
+// - StartToLogo: from starting the process to the first drawn frame of the
+//   logo, as a player starts it (frames follow the clock).
+// - BusiestLevel: a fresh profile plays through the menu, the intro and the
+//   map into bench/content/bench_busiest.lua and swaps its bomb with its colour
+//   bomb; the frames of the fifteen seconds after the swap (the red chips
+//   turning into bombs one by one, then all going off, the board refilling)
+//   give the frame time (median, 99th percentile, worst) and the resident
+//   memory. The run steps
+//   by a fixed 1/60 s so every run plays the same frames; the game then does
+//   not sleep between frames and each frame's time is its real work: input,
+//   update, drawing and the driver finishing the picture.
+// Builds with the tests (it stands on their fixtures).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/flow/game_run.h"
+#include "player/game_properties.h"
+#include "player/platform_config.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Report {
+    std::map<std::string, double> firstDrawn;  // state -> monotonic seconds
+    struct Frame {
+        int frame;
+        double ms, updateMs, drawMs;
+        double residentKiB;
+    };
+    std::vector<Frame> frames;
+    double peakResidentKiB = 0;
+};
+
+Report readReport(const std::string& path) {
+    Report report;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "first_drawn") {
+            std::string state;
+            double seconds = 0;
+            words >> state >> seconds;
+            report.firstDrawn[state] = seconds;
+        } else if (kind == "frame") {
+            Report::Frame frame{};
+            words >> frame.frame >> frame.ms >> frame.updateMs >> frame.drawMs >> frame.residentKiB;
+            report.frames.push_back(frame);
+        } else if (kind == "peak_resident") {
+            words >> report.peakResidentKiB;
+        }
+    }
+    return report;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5));
+    return values[at];
+}
+
+// The game's content (with an episode of `level` alone when one is given)
+// packed into the run folder's media/data.qvp, the only file there, beside the
+// scripted tests' run folder: a 1280x720 window, the input script and a
+// profile that plays windowed.
+bool prepareRun(const qvtest::TempDir& dir, const std::string& script, const std::string& level, std::string* error) {
+    gamerun::copyContent(dir);
+    fs::remove(dir.file("media/data.qvp"));
+    fs::remove(dir.file("media/data.zip"));
+    if (!level.empty()) {
+        fs::copy_file(QV_SOURCE_DIR "/bench/content/" + level + ".lua", dir.file("media/levels/" + level + ".lua"));
+        std::string flow = qvtest::readFile(dir.file("media/filelists/flow.lua"));
+        const std::string entry = "filelist = {\n";
+        flow.insert(flow.find(entry) + entry.size(),
+                    "    { name = \"" + level + "_lua\", filename = \"/levels/" + level + ".lua\" },\n");
+        qvtest::writeFile(dir.file("media/filelists/flow.lua"), flow);
+        gamerun::oneLevelEpisode(dir, level, "1");
+    }
+    const std::string pack =
+        std::string(QV_BINARY_DIR "/qvp_pack ") + dir.file("media") + " " + dir.file("data.qvp") + " >/dev/null";
+    if (std::system(pack.c_str()) != 0) {
+        *error = "qvp_pack failed";
+        return false;
+    }
+    fs::remove_all(dir.file("media"));
+    fs::create_directories(dir.file("media"));
+    fs::rename(dir.file("data.qvp"), dir.file("media/data.qvp"));
+    gamerun::prepareFolders(dir, script);
+    PlatformConfig config(1, {});
+    GameProperties properties(dir.file("data/Varnel/Glimvale/"));
+    properties.profile()->mFullScreen = 0;
+    properties.saveProfile();
+    return true;
+}
+
+// The scripted tests' environment, measured; frames follow the clock
+// unless `fixedStep`.
+std::map<std::string, std::string> environment(const qvtest::TempDir& dir, bool fixedStep) {
+    std::map<std::string, std::string> env = gamerun::runEnvironment(dir);
+    env["QV_BENCHMARK"] = dir.file("benchmark.txt");
+    if (fixedStep) {
+        env["QV_FIXED_DT"] = "0.0166667";
+    } else {
+        env.erase("QV_FIXED_DT");
+    }
+    return env;
+}
+
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void StartToLogo(benchmark::State& state) {
+    qvtest::TempDir dir;
+    std::string error;
+    if (!prepareRun(dir, "30 close\n", "", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> starts;
+    for (auto _ : state) {
+        fs::remove(dir.file("benchmark.txt"));
+        // The steady clock is the monotonic clock the game reports on.
+        const double launched = monotonicSeconds();
+        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment(dir, false));
+        if (!game.wait() || game.exitCode() != 0) {
+            state.SkipWithError("the game did not end with status 0");
+            return;
+        }
+        const Report report = readReport(dir.file("benchmark.txt"));
+        const auto logo = report.firstDrawn.find("LogoGameState");
+        if (logo == report.firstDrawn.end()) {
+            state.SkipWithError("no logo frame drawn");
+            return;
+        }
+        const double seconds = logo->second - launched;
+        starts.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["median_s"] = percentile(starts, 0.5);
+    state.counters["worst_s"] = percentile(starts, 1.0);
+}
+BENCHMARK(StartToLogo)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Frames of a fixed 1/60 s step: the road of the scripted tests (which step
+// by 0.02 s) stretched by 1.2.
+constexpr int kSwapFrame = 1860;
+constexpr int kMeasuredFrames = 900;
+
+std::string busiestScript() {
+    std::string script = "480 button btnPlay\n";
+    for (int frame = 552; frame <= 984; frame += 36) script += std::to_string(frame) + " click 100 650\n";
+    script += "1200 button btnOk\n1320 click 190 640\n1440 button btnPlay\n";
+    script += std::to_string(kSwapFrame) + " swap 4 4 4 5\n";
+    script += std::to_string(kSwapFrame + kMeasuredFrames + 10) + " close\n";
+    return script;
+}
+
+void BusiestLevel(benchmark::State& state) {
+    qvtest::TempDir dir;
+    std::string error;
+    if (!prepareRun(dir, busiestScript(), "bench_busiest", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> frames, updates, draws;
+    double resident = 0, peak = 0;
+    for (auto _ : state) {
+        fs::remove(dir.file("benchmark.txt"));
+        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment(dir, true));
+        if (!game.wait() || game.exitCode() != 0) {
+            state.SkipWithError("the game did not end with status 0");
+            return;
+        }
+        const std::string log = qvtest::readFile(dir.file("QV.log"));
+        if (log.find("Level started: bench_busiest") == std::string::npos) {
+            state.SkipWithError("the benchmark level did not start");
+            return;
+        }
+        const Report report = readReport(dir.file("benchmark.txt"));
+        for (const Report::Frame& frame : report.frames) {
+            if (frame.frame < kSwapFrame || frame.frame >= kSwapFrame + kMeasuredFrames) continue;
+            frames.push_back(frame.ms);
+            updates.push_back(frame.updateMs);
+            draws.push_back(frame.drawMs);
+            resident = std::max(resident, frame.residentKiB / 1024.0);
+        }
+        peak = std::max(peak, report.peakResidentKiB / 1024.0);
+        state.SetIterationTime(percentile(frames, 0.5) / 1000.0);
+    }
+    if (frames.empty()) {
+        state.SkipWithError("no measured frames");
+        return;
+    }
+    state.counters["frames"] = double(frames.size());
+    state.counters["median_ms"] = percentile(frames, 0.5);
+    state.counters["p99_ms"] = percentile(frames, 0.99);
+    state.counters["worst_ms"] = percentile(frames, 1.0);
+    state.counters["update_median_ms"] = percentile(updates, 0.5);
+    state.counters["draw_median_ms"] = percentile(draws, 0.5);
+    state.counters["level_rss_MB"] = resident;
+    state.counters["peak_rss_MB"] = peak;
+}
+BENCHMARK(BusiestLevel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
