@@ -156,10 +156,19 @@ void GameFieldRenderer::draw() {
             if (chip->destroyed) continue;
             const int x = int(float(cs) * chip->position.x) - half + int(float(cs) * chip->shakeOffset.x);
             const int y = int(float(cs) * chip->position.y) - half + int(float(cs) * chip->shakeOffset.y);
+            const size_t queued = drawableQueue.size();
             if (field->drawBehaviors) {
                 chip->behaviors.drawAll(this, field, chip, x, y);
             } else if (!chip->behaviors.empty()) {
                 chip->behaviors.items.front()->draw(this, field, chip, x, y);
+            }
+            // A chip still dropping in from the hidden row shows only below
+            // the board's top edge, never over its frame.
+            if (chip->position.y < 1.5f) {
+                for (size_t i = queued; i < drawableQueue.size(); ++i) {
+                    drawableQueue[i].drawable->clipEnabled = true;
+                    drawableQueue[i].drawable->clipRect = QV::Rect(-1e6f, float(cs), 1e6f, 1e6f);
+                }
             }
         }
     }

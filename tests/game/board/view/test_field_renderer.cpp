@@ -151,6 +151,28 @@ TEST_F(FieldRenderer, QueueDrawsByAscendingLayerAndEmpties) {
     EXPECT_TRUE(board.renderer->getQueue().empty());
 }
 
+// A chip dropping in from the hidden row is cut at the board's top edge; the
+// same chip at rest in row 1 is whole.
+TEST_F(FieldRenderer, AChipDroppingInShowsOnlyBelowTheBoardsTop) {
+    board.load("level_board_lua");
+    board.settleCells();
+    Cell* cell = board.field->cellAt(4, 1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->chip, nullptr);
+    auto highest = [&](float chipY) {
+        cell->chip->position.y = chipY;
+        float top = 1e9f;
+        board.world.frame([&] {
+            board.renderer->draw();
+            for (const Quad& q : quads(board.world.flushBatch())) top = std::min(top, q.y);
+        });
+        return top;
+    };
+    EXPECT_NEAR(highest(1.0f), 64.0f, 0.5f);  // half of it above the board: cut
+    EXPECT_NEAR(highest(0.6f), 64.0f, 0.5f);
+    EXPECT_NEAR(highest(1.5f), 64.0f, 0.5f);  // at rest: its top is the row's top
+}
+
 TEST_F(FieldRenderer, BlindTileRestartsOnceItsPeriodIsExceeded) {
     board.load("level_tiles_lua");
     QV::Animation* blind = board.renderer->getBlindTileAnimation();
