@@ -5,6 +5,11 @@ local function button(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
 end
 
+-- The blue secondary pill: No, cancel and the windows' other ways out.
+local function secondary(id, x, y, text)
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
+end
+
 -- The round close button of a panel's top right corner.
 local function closeButton(x, y)
     local state = function(id, value)
@@ -46,15 +51,15 @@ local function window(name, scene, position, childs, labels)
 end
 
 InGameMenu = window("InGameMenu", "menu_window_scene_xml", {420, 100}, {
-    button("btnHelp", 132, 262, "#BTN_HELP"),
-    button("btnMap", 132, 340, "#BTN_TO_MAP"),
+    secondary("btnHelp", 132, 262, "#BTN_HELP"),
+    secondary("btnMap", 132, 340, "#BTN_TO_MAP"),
     button("btnAccept", 132, 418, "#BTN_OK"),
     closeButton(384, 10),
 })
 
 MapMenu = window("MapMenu", "menu_window_scene_xml", {420, 100}, {
-    button("btnHelp", 132, 262, "#BTN_HELP"),
-    button("btnMainMenu", 132, 340, "#BTN_MAIN_MENU"),
+    secondary("btnHelp", 132, 262, "#BTN_HELP"),
+    secondary("btnMainMenu", 132, 340, "#BTN_MAIN_MENU"),
     button("btnAccept", 132, 418, "#BTN_OK"),
     closeButton(384, 10),
 })
@@ -63,7 +68,7 @@ local optionsChilds = {}
 for _, list in ipairs({ checkBox("checkFullScreen", "#OPTIONS_FULL_SCREEN", 70), checkBox("checkGameCursor", "#OPTIONS_GAME_CURSOR", 120) }) do
     for _, child in ipairs(list) do optionsChilds[#optionsChilds + 1] = child end
 end
-optionsChilds[#optionsChilds + 1] = button("btnReset", 132, 340, "#BTN_RESET_GAME")
+optionsChilds[#optionsChilds + 1] = secondary("btnReset", 132, 340, "#BTN_RESET_GAME")
 optionsChilds[#optionsChilds + 1] = button("btnAccept", 132, 418, "#BTN_OK")
 optionsChilds[#optionsChilds + 1] = closeButton(384, 10)
 OptionsWindow = window("OptionsWindow", "options_window_scene_xml", {420, 100}, optionsChilds,
@@ -71,5 +76,5 @@ OptionsWindow = window("OptionsWindow", "options_window_scene_xml", {420, 100}, 
       "checkGameCursor", "checkGameCursorBox", "checkGameCursorTick", "checkGameCursorText" })
 
 ResetQuestionWindow = window("ResetQuestionWindow", "reset_question_window_scene_xml", {460, 240}, {
-    button("btnReject", 178, 160, "#BTN_NO"),
+    secondary("btnReject", 178, 160, "#BTN_NO"),
 })
