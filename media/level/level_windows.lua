@@ -7,20 +7,7 @@ local function pill(id, text)
 end
 
 local function closeButton()
-    -- The face stays; the hovered and pressed faces show over it.
-    local state = function(id, hover, pressed)
-        return { id = id, propertyChanges = {
-            { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 1 },
-            { target = "btnCloseHover", property = "transparency", duration = 0.08, value = hover },
-            { target = "btnClosePressed", property = "transparency", duration = 0.08, value = pressed } } }
-    end
-    return {
-        id = "btnClose", class = "UIButton", position = {458, 12}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-        childs = { { id = "btnCloseFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close" },
-                   { id = "btnCloseHover", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close_hover" },
-                   { id = "btnClosePressed", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close_pressed" } },
-        states = { state("onIdle", 0, 0), state("onSelect", 1, 0), state("onPress", 0, 1) },
-    }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {458, 12} }
 end
 
 -- An invisible button over a passive booster slot of the scene.

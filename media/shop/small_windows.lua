@@ -7,20 +7,7 @@ end
 
 -- The round close button of a panel's top right corner.
 local function closeButton(x, y)
-    -- The face stays; the hovered and pressed faces show over it.
-    local state = function(id, hover, pressed)
-        return { id = id, propertyChanges = {
-            { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 1 },
-            { target = "btnCloseHover", property = "transparency", duration = 0.08, value = hover },
-            { target = "btnClosePressed", property = "transparency", duration = 0.08, value = pressed } } }
-    end
-    return {
-        id = "btnClose", class = "UIButton", position = {x, y}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-        childs = { { id = "btnCloseFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close" },
-                   { id = "btnCloseHover", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close_hover" },
-                   { id = "btnClosePressed", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close_pressed" } },
-        states = { state("onIdle", 0, 0), state("onSelect", 1, 0), state("onPress", 0, 1) },
-    }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y} }
 end
 
 -- A forced hide leaves every widget transparent, and a label has no idle

@@ -1,11 +1,12 @@
--- The pill buttons every window uses: the green primary (PillButton) and the
--- blue secondary for No and cancel (SecondaryPillButton). A window embeds one
--- with instance = "#pill_button_ui:PillButton" and gives the button its own
--- id, position and text; the faces follow the button's states, and pressed
--- the caption sinks the 2 px the pressed face is drawn lower.
+-- The buttons every window uses: the green primary pill (PillButton), the
+-- blue secondary pill for No and cancel (SecondaryPillButton), the round red
+-- close button (CloseButton) and the round green plus (PlusButton). A window
+-- embeds one with instance = "#pill_button_ui:PillButton" and gives the
+-- button its own id, position and text; the faces follow the button's
+-- states, and pressed the caption sinks the 2 px the pressed face is drawn lower.
 
-local function face(name, table)
-    return { id = name, class = "UISprite", imagename = "ui_sprites_lua", tablename = table }
+local function face(name, table, image)
+    return { id = name, class = "UISprite", imagename = image or "ui_sprites_lua", tablename = table }
 end
 
 local function show(state, visible, sink)
@@ -17,11 +18,11 @@ local function show(state, visible, sink)
     return { id = state, propertyChanges = changes }
 end
 
-local function pill(id, faces)
+local function button(id, faces, size, image)
     return {
         id = id, class = "UIButton",
-        fontPreset = "ui_presets_lua:ui_button", size = {176, 64},
-        childs = { face("Face", faces), face("Hover", faces .. "_hover"), face("Pressed", faces .. "_pressed") },
+        fontPreset = "ui_presets_lua:ui_button", size = size, text = "",
+        childs = { face("Face", faces, image), face("Hover", faces .. "_hover", image), face("Pressed", faces .. "_pressed", image) },
         states = {
             show("onIdle", { Face = 1, Hover = 0, Pressed = 0 }, 0),
             show("onSelect", { Hover = 1, Pressed = 0 }, 0),
@@ -30,5 +31,7 @@ local function pill(id, faces)
     }
 end
 
-PillButton = pill("PillButton", "ui_button")
-SecondaryPillButton = pill("SecondaryPillButton", "ui_button_blue")
+PillButton = button("PillButton", "ui_button", {176, 64})
+SecondaryPillButton = button("SecondaryPillButton", "ui_button_blue", {176, 64})
+CloseButton = button("CloseButton", "shop_close", {48, 48}, "shop_sprites_lua")
+PlusButton = button("PlusButton", "shop_buy_more", {48, 48}, "shop_sprites_lua")

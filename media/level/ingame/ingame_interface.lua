@@ -18,21 +18,7 @@ LimitHelper = {
     id = "LimitHelper", class = "UIWidget", position = {0, 0}, modal = 0,
     childs = {
         { id = "scene", class = "UISceneNode", scene = "limit_panel_scene_xml" },
-        { id = "btnBuy", class = "UIButton", position = {176, 136}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-          childs = { { id = "btnBuyFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_buy_more" },
-                   { id = "btnBuyHover", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_buy_more_hover" },
-                   { id = "btnBuyPressed", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_buy_more_pressed" } },
-          states = {
-              { id = "onIdle", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 1 },
-                    { target = "btnBuyHover", property = "transparency", duration = 0.08, value = 0 },
-                    { target = "btnBuyPressed", property = "transparency", duration = 0.08, value = 0 } } },
-              { id = "onSelect", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 1 },
-                    { target = "btnBuyHover", property = "transparency", duration = 0.08, value = 1 },
-                    { target = "btnBuyPressed", property = "transparency", duration = 0.08, value = 0 } } },
-              { id = "onPress", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 1 },
-                    { target = "btnBuyHover", property = "transparency", duration = 0.08, value = 0 },
-                    { target = "btnBuyPressed", property = "transparency", duration = 0.08, value = 1 } } },
-          } },
+        { id = "btnBuy", class = "UIButton", instance = "#pill_button_ui:PlusButton", position = {176, 136} },
     },
     -- Every loaded widget starts in its hide state (transparent); showing
     -- needs an idle state that brings the panel back.
