@@ -23,10 +23,12 @@ local function button(id, faces, size, image)
         id = id, class = "UIButton",
         fontPreset = "ui_presets_lua:ui_button", size = size, text = "",
         childs = { face("Face", faces, image), face("Hover", faces .. "_hover", image), face("Pressed", faces .. "_pressed", image) },
+        -- Each state is entered as it is added: idle comes last, so the
+        -- button is made at rest (a sunk caption would grow its size).
         states = {
-            show("onIdle", { Face = 1, Hover = 0, Pressed = 0 }, 0),
             show("onSelect", { Hover = 1, Pressed = 0 }, 0),
             show("onPress", { Pressed = 1 }, 2),
+            show("onIdle", { Face = 1, Hover = 0, Pressed = 0 }, 0),
         },
     }
 end

@@ -96,7 +96,7 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     script += "1690 screenshot panel.png\n";
     // The comet with none in stock: its purchase window.
     script += clickSlot(1700, 1);
-    script += "1760 screenshot buy_comet.png\n1770 button btnBuy\n";
+    script += "1760 screenshot buy_comet.png\n1770 button btnBuy\n1790 screenshot bought.png\n";
     // The detonator: its mark flies to each bonus chip, then they go off one by one.
     script += clickSlot(1900, 2);
     script += "1962 screenshot detonator.png\n";
@@ -126,6 +126,7 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     EXPECT_TRUE(hasLine(dump, "profile.silver = 90")) << dump;
     expectPicture(dir.file("panel.png"), "booster_panel");
     expectPicture(dir.file("buy_comet.png"), "booster_buy_window");
+    expectPicture(dir.file("bought.png"), "booster_bought");
     expectPicture(dir.file("detonator.png"), "booster_detonator");
     expectPicture(dir.file("comet.png"), "booster_comet");
     expectPicture(dir.file("arrow.png"), "booster_arrow");
