@@ -129,10 +129,13 @@ Rgba listStar(double x, double y) {
     return over(d > -1.5 ? hex(0xA0700A) : mix(hex(0xFFE066), hex(0xE0A800), y / 32), out);
 }
 
-// 360 x 44: the purchase note's backing, a dark brown pill, mostly opaque,
-// that white text reads on over any screen.
+// 360 x 88: the purchase note's backings, dark brown pills, mostly opaque,
+// that white text reads on over any screen: a long one (360 x 44) above a
+// short one (120 x 44) for a gain's "+1".
 Rgba note(double x, double y) {
-    Raised pill{4, 3, 354, 39, 18, hex(0x5A3A1E, 0.92), hex(0x3A2412, 0.92), hex(0x8A5A2B)};
+    const bool shortNote = y >= 44;
+    if (shortNote) y -= 44;
+    Raised pill{4, 3, shortNote ? 114.0 : 354.0, 39, 18, hex(0x5A3A1E, 0.92), hex(0x3A2412, 0.92), hex(0x8A5A2B)};
     pill.shadowOffset = 2;
     pill.highlight = 0.15;
     return shade(pill, x, y);
@@ -190,7 +193,7 @@ int main(int argc, char** argv) {
     const std::string dir = std::string(argv[1]) + "/ui/";
     const bool ok = writePicture(dir + "ui_panel.png", 360, 240, panel) &&
                     writePicture(dir + "ui_button.png", 176, 384, button) &&
-                    writePicture(dir + "ui_note.png", 360, 44, note) &&
+                    writePicture(dir + "ui_note.png", 360, 88, note) &&
                     writePicture(dir + "ui_dim.png", 8, 8, [](double, double) { return hex(0xFFFFFF); }) &&
                     writePicture(dir + "ui_check.png", 80, 40, check) && writePicture(dir + "ui_bar.png", 256, 80, bar) &&
                     writePicture(dir + "ui_list_frame.png", 320, 260, listFrame) &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/game_state_manager.h"
 #include "player/store.h"
 #include "ui/ui_label.h"
 #include "ui/ui_manager.h"
@@ -17,6 +18,12 @@ constexpr float kRise = 36.0f;  // how far a gain's note rises, pixels
 constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeAmplitude = 10.0f;
 constexpr float kShakeHertz = 12.0f;
+// The note's pictures ("ui_note", "ui_note_short"), which its text is centred on.
+const QV::Vector2<float> kNoteSize(360.0f, 44.0f);
+const QV::Vector2<float> kShortNoteSize(120.0f, 44.0f);
+// Texts up to this long sit on the short picture.
+constexpr size_t kShortNoteChars = 6;
+constexpr float kScreenMargin = 8.0f;
 
 }  // namespace
 
@@ -100,7 +107,18 @@ void PurchaseNote::show(const std::string& text, const QV::Vector2<float>& point
     if (!mRoot) return;
     QV::UIWidget* label = mRoot->findChild("noteText");
     if (label && label->getType() == QV::kUILabel) static_cast<QV::UILabel*>(label)->setText(text);
-    mRoot->setPosition(QV::Vector2<float>(point.x - mRoot->mSize.x * 0.5f, point.y - mRoot->mSize.y * 0.5f));
+    const bool shortNote = !text.empty() && text[0] != '#' && text.size() <= kShortNoteChars;
+    const QV::Vector2<float> size = shortNote ? kShortNoteSize : kNoteSize;
+    if (QV::UIWidget* back = mRoot->findChild("noteBack")) back->setVisible(!shortNote);
+    if (QV::UIWidget* back = mRoot->findChild("noteBackShort")) back->setVisible(shortNote);
+    if (label) label->mSize = size;
+    // Centred on the point, but kept on the screen (an offer at the screen's
+    // edge still shows its note whole).
+    GameStateManager* states = GameStateManager::instancePointer();
+    const float screenWidth = states ? states->getDesignScreenSize().x : 1280.0f;
+    const float left = std::clamp(point.x - size.x * 0.5f, kScreenMargin,
+                                  std::max(kScreenMargin, screenWidth - size.x - kScreenMargin));
+    mRoot->setPosition(QV::Vector2<float>(left, point.y - size.y * 0.5f));
     mRoot->showForcibly();
     mMotion->start(shaken, rises);
 }

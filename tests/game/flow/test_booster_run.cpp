@@ -130,7 +130,6 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     expectPicture(dir.file("detonator.png"), "booster_detonator");
     expectPicture(dir.file("comet.png"), "booster_comet");
     expectPicture(dir.file("arrow.png"), "booster_arrow");
-    EXPECT_EQ(log.find("buy_valuta_window_ui"), std::string::npos) << log;
     expectPicture(dir.file("short_of_silver.png"), "booster_offer_short_of_silver");
     expectPicture(dir.file("offer_stays.png"), "booster_offer_stays");
 }

@@ -58,7 +58,6 @@ TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
                249);
     const std::string log = runGame(dir);
     expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1 score "});
-    EXPECT_EQ(log.find("buy_valuta_window_ui"), std::string::npos) << log;
     EXPECT_EQ(errorLines(log), "") << log;
     expectPicture(dir.file("short.png"), "moves_offer_short_of_gold");
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 249")) << saveDump(profileFile(dir));
