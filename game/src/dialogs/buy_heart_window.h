@@ -31,6 +31,8 @@ public:
     void update(float dt) override;
     void onBuyClicked();
     void onAskFriendsClicked();
+    // What the last purchase said.
+    const PurchaseNote& note() const { return mNote; }
 
 private:
     MainMode* mOwner;  // not owned
