@@ -2,12 +2,12 @@
 //   shop_image_gen <media directory>
 // shop/shop_panel.png (a tall window panel with its title ribbon),
 // shop/shop_row.png (an offer row), shop/shop_buy.png (the row's buy pill),
-// shop/shop_close.png (a round close button), shop/valuta_sale.png (star,
+// shop/shop_close.png (a round close button: idle, hovered and pressed), shop/valuta_sale.png (star,
 // silver and gold offer pictures, growing piles 1 to 6, 64 x 64 each),
 // shop/valuta_small.png (silver, gold and star price icons, 32 x 32 each) and
 // shop/passive_icons.png (the four passive booster pictures, 96 x 96 each),
 // shop/buy_bonus_panel.png (the purchase windows' panel) and shop/buy_more.png
-// (the round green plus of the moves or time panel).
+// (the round green plus of the moves or time panel, in the same three states).
 // One light from the top left, soft shadows down-right, 4 x 4 supersampling.
 static constexpr const char* kPictureTool = "shop_image_gen";
 #include "picture_shading.h"
@@ -31,26 +31,48 @@ Rgba buyPill(double x, double y) {
     return shade(pill, x, y);
 }
 
-// 48 x 48: a round red close button with a white cross.
-Rgba closeButton(double x, double y) {
-    Raised disc{3, 3, 43, 43, 20, hex(0xE05A4A), hex(0xA93226), hex(0x6E1F17)};
+// A round button's state (0 idle, 1 hovered 8 % lighter, 2 pressed darker
+// and 2 px lower) from the row of a picture of three 48 x 48 rows; `y`
+// becomes the row's own and `sink` how far the face went down.
+Raised roundState(Raised disc, double& y, double& sink) {
+    const int state = std::min(2, int(y / 48));
+    y -= state * 48;
+    sink = 0;
     disc.shadowOffset = 2;
     disc.shadowBlur = 2;
+    if (state == 1) {
+        disc.topColor = scaled(disc.topColor, 1.08);
+        disc.bottomColor = scaled(disc.bottomColor, 1.08);
+    } else if (state == 2) {
+        sink = 2;
+        disc.top += sink;
+        disc.bottom += sink;
+        disc.topColor = scaled(disc.topColor, 0.85);
+        disc.bottomColor = scaled(disc.bottomColor, 0.85);
+        disc.shadowOffset = 1;
+        disc.highlight = 0.2;
+    }
+    return disc;
+}
+
+// 48 x 144: a round red close button with a white cross; idle, hovered, pressed.
+Rgba closeButton(double x, double y) {
+    double sink = 0;
+    const Raised disc = roundState({3, 3, 43, 43, 20, hex(0xE05A4A), hex(0xA93226), hex(0x6E1F17)}, y, sink);
     Rgba out = shade(disc, x, y);
-    const double u = x - 23, v = y - 23;
+    const double u = x - 23, v = y - 23 - sink;
     const double d1 = std::fabs(u - v) / std::sqrt(2.0), d2 = std::fabs(u + v) / std::sqrt(2.0);
     const bool inArm = std::max(std::fabs(u), std::fabs(v)) < 10;
     if (inArm && std::min(d1, d2) < 3.0) out = over(hex(0xFFFFFF, smooth(3.0, 2.2, std::min(d1, d2))), out);
     return out;
 }
 
-// 48 x 48: a round green button with a white plus.
+// 48 x 144: a round green button with a white plus; idle, hovered, pressed.
 Rgba buyMore(double x, double y) {
-    Raised disc{3, 3, 43, 43, 20, hex(0x6CC870), hex(0x2E7D32), hex(0x1B5E20)};
-    disc.shadowOffset = 2;
-    disc.shadowBlur = 2;
+    double sink = 0;
+    const Raised disc = roundState({3, 3, 43, 43, 20, hex(0x6CC870), hex(0x2E7D32), hex(0x1B5E20)}, y, sink);
     Rgba out = shade(disc, x, y);
-    const double u = std::fabs(x - 23), v = std::fabs(y - 23);
+    const double u = std::fabs(x - 23), v = std::fabs(y - 23 - sink);
     if ((u < 3.2 && v < 12) || (v < 3.2 && u < 12)) out = over(hex(0xFFFFFF), out);
     return out;
 }
@@ -184,11 +206,11 @@ int main(int argc, char** argv) {
     const bool ok = writePicture(dir + "shop_panel.png", 440, 520, panel) &&
                     writePicture(dir + "shop_row.png", 372, 80, row) &&
                     writePicture(dir + "shop_buy.png", 124, 52, buyPill) &&
-                    writePicture(dir + "shop_close.png", 48, 48, closeButton) &&
+                    writePicture(dir + "shop_close.png", 48, 144, closeButton) &&
                     writePicture(dir + "valuta_sale.png", 384, 192, valutaSale) &&
                     writePicture(dir + "valuta_small.png", 96, 32, valutaSmall) &&
                     writePicture(dir + "passive_icons.png", 384, 96, passiveIcon) &&
                     writePicture(dir + "buy_bonus_panel.png", 400, 320, purchasePanel) &&
-                    writePicture(dir + "buy_more.png", 48, 48, buyMore);
+                    writePicture(dir + "buy_more.png", 48, 144, buyMore);
     return ok ? 0 : 1;
 }

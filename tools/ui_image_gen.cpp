@@ -1,8 +1,10 @@
 // Writes the pictures of the user interface into a content directory:
 //   ui_image_gen <media directory>
 // ui/ui_panel.png (a window panel with its title ribbon), ui/ui_button.png
-// (a green pill button: idle, hovered and pressed, one per 176 x 64 row),
-// ui/ui_check.png (the check box and its tick, 40 x 40 each) and
+// (the green primary and the blue secondary pill button: idle, hovered and
+// pressed, one per 176 x 64 row),
+// ui/ui_note.png (the backing of a purchase's note), ui/ui_dim.png (white, tinted
+// to the dark layer beneath windows), ui/ui_check.png (the check box and its tick, 40 x 40 each) and
 // ui/ui_bar.png (slider track, fill and knob), and the pieces of scene lists:
 // a list frame and its well, a row with a star and a small button, a scroll
 // bar's track and thumb, a page dot and two arrow buttons. One light from the top left,
@@ -15,15 +17,21 @@ namespace {
 // 360 x 240: the cream panel with a red title ribbon across its top.
 Rgba panel(double x, double y) { return smallCreamPanel(x, y, 6, 14, 350, 232, 40, 316, 46, 10); }
 
-// 176 x 192: three 176 x 64 rows of a 160 x 48 pill: idle, hovered (8 % lighter), pressed (2 px lower, darker).
+// 176 x 384: six 176 x 64 rows of a 160 x 48 pill: idle, hovered (8 % lighter),
+// pressed (2 px lower, darker), first the green primary, then the blue secondary.
 Rgba button(double x, double y) {
-    const int row = std::min(2, int(y / 64));
+    const int row = std::min(5, int(y / 64));
     const double oy = y - row * 64;
     Raised pill{4, 4, 164, 52, 24, hex(0x5CB860), hex(0x2E7D32), hex(0x1B5E20)};
-    if (row == 1) {
+    if (row >= 3) {
+        pill.topColor = hex(0x5AA2F5);
+        pill.bottomColor = hex(0x1F66C9);
+        pill.outline = hex(0x124A94);
+    }
+    if (row % 3 == 1) {
         pill.topColor = scaled(pill.topColor, 1.08);
         pill.bottomColor = scaled(pill.bottomColor, 1.08);
-    } else if (row == 2) {
+    } else if (row % 3 == 2) {
         pill.top += 2;
         pill.bottom += 2;
         pill.topColor = scaled(pill.topColor, 0.85);
@@ -121,6 +129,18 @@ Rgba listStar(double x, double y) {
     return over(d > -1.5 ? hex(0xA0700A) : mix(hex(0xFFE066), hex(0xE0A800), y / 32), out);
 }
 
+// 360 x 88: the purchase note's backings, dark brown pills, mostly opaque,
+// that white text reads on over any screen: a long one (360 x 44) above a
+// short one (120 x 44) for a gain's "+1".
+Rgba note(double x, double y) {
+    const bool shortNote = y >= 44;
+    if (shortNote) y -= 44;
+    Raised pill{4, 3, shortNote ? 114.0 : 354.0, 39, 18, hex(0x5A3A1E, 0.92), hex(0x3A2412, 0.92), hex(0x8A5A2B)};
+    pill.shadowOffset = 2;
+    pill.highlight = 0.15;
+    return shade(pill, x, y);
+}
+
 // 72 x 36: a small green pill button.
 Rgba listButton(double x, double y) {
     Raised pill{2, 2, 66, 30, 14, hex(0x5CB860), hex(0x2E7D32), hex(0x1B5E20)};
@@ -172,7 +192,9 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/ui/";
     const bool ok = writePicture(dir + "ui_panel.png", 360, 240, panel) &&
-                    writePicture(dir + "ui_button.png", 176, 192, button) &&
+                    writePicture(dir + "ui_button.png", 176, 384, button) &&
+                    writePicture(dir + "ui_note.png", 360, 88, note) &&
+                    writePicture(dir + "ui_dim.png", 8, 8, [](double, double) { return hex(0xFFFFFF); }) &&
                     writePicture(dir + "ui_check.png", 80, 40, check) && writePicture(dir + "ui_bar.png", 256, 80, bar) &&
                     writePicture(dir + "ui_list_frame.png", 320, 260, listFrame) &&
                     writePicture(dir + "ui_list_well.png", 272, 228, listWell) &&

@@ -15,7 +15,7 @@ TestWindow = {
         { id = "message", class = "UILabel", position = {32, 64}, size = {296, 80},
           fontPreset = "ui_presets_lua:ui_body", text = "Shall we go on?" },
         button("btnOk", 6, 160, "OK"),
-        button("btnCancel", 178, 160, "Cancel"),
+        { id = "btnCancel", class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {178, 160}, text = "Cancel" },
     },
     -- Entered at once when the window code shows the tree; the panel scene
     -- animates the opening itself.

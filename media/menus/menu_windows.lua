@@ -5,16 +5,14 @@ local function button(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
 end
 
+-- The blue secondary pill: No, cancel and the windows' other ways out.
+local function secondary(id, x, y, text)
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
+end
+
 -- The round close button of a panel's top right corner.
 local function closeButton(x, y)
-    local state = function(id, value)
-        return { id = id, propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = value } } }
-    end
-    return {
-        id = "btnClose", class = "UIButton", position = {x, y}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-        childs = { { id = "btnCloseFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close" } },
-        states = { state("onIdle", 1), state("onSelect", 0.85), state("onPress", 0.7) },
-    }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y} }
 end
 
 local function checkBox(id, textId, y)
@@ -46,15 +44,15 @@ local function window(name, scene, position, childs, labels)
 end
 
 InGameMenu = window("InGameMenu", "menu_window_scene_xml", {420, 100}, {
-    button("btnHelp", 132, 262, "#BTN_HELP"),
-    button("btnMap", 132, 340, "#BTN_TO_MAP"),
+    secondary("btnHelp", 132, 262, "#BTN_HELP"),
+    secondary("btnMap", 132, 340, "#BTN_TO_MAP"),
     button("btnAccept", 132, 418, "#BTN_OK"),
     closeButton(384, 10),
 })
 
 MapMenu = window("MapMenu", "menu_window_scene_xml", {420, 100}, {
-    button("btnHelp", 132, 262, "#BTN_HELP"),
-    button("btnMainMenu", 132, 340, "#BTN_MAIN_MENU"),
+    secondary("btnHelp", 132, 262, "#BTN_HELP"),
+    secondary("btnMainMenu", 132, 340, "#BTN_MAIN_MENU"),
     button("btnAccept", 132, 418, "#BTN_OK"),
     closeButton(384, 10),
 })
@@ -63,7 +61,7 @@ local optionsChilds = {}
 for _, list in ipairs({ checkBox("checkFullScreen", "#OPTIONS_FULL_SCREEN", 70), checkBox("checkGameCursor", "#OPTIONS_GAME_CURSOR", 120) }) do
     for _, child in ipairs(list) do optionsChilds[#optionsChilds + 1] = child end
 end
-optionsChilds[#optionsChilds + 1] = button("btnReset", 132, 340, "#BTN_RESET_GAME")
+optionsChilds[#optionsChilds + 1] = secondary("btnReset", 132, 340, "#BTN_RESET_GAME")
 optionsChilds[#optionsChilds + 1] = button("btnAccept", 132, 418, "#BTN_OK")
 optionsChilds[#optionsChilds + 1] = closeButton(384, 10)
 OptionsWindow = window("OptionsWindow", "options_window_scene_xml", {420, 100}, optionsChilds,
@@ -71,5 +69,5 @@ OptionsWindow = window("OptionsWindow", "options_window_scene_xml", {420, 100}, 
       "checkGameCursor", "checkGameCursorBox", "checkGameCursorTick", "checkGameCursorText" })
 
 ResetQuestionWindow = window("ResetQuestionWindow", "reset_question_window_scene_xml", {460, 240}, {
-    button("btnReject", 178, 160, "#BTN_NO"),
+    secondary("btnReject", 178, 160, "#BTN_NO"),
 })

@@ -5,13 +5,7 @@ BuyValutaWindow = {
     childs = {
         { id = "gui", class = "UISceneNode", scene = "buy_valuta_window_scene_xml" },
         { id = "list", class = "UISceneList", position = {24, 64}, scene = "shop_list_scene_xml", type = "strip" },
-        { id = "btnClose", class = "UIButton", position = {384, 10}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-          childs = { { id = "btnCloseFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close" } },
-          states = {
-              { id = "onIdle", propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 1 } } },
-              { id = "onSelect", propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 0.85 } } },
-              { id = "onPress", propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 0.7 } } },
-          } },
+        { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {384, 10} },
     },
     states = {
         { id = "onIdle", propertyChanges = {

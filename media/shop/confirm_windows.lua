@@ -4,6 +4,11 @@ local function button(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
 end
 
+-- The blue secondary pill: No, cancel and the windows' other ways out.
+local function secondary(id, x, y, text)
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
+end
+
 local function question(name, title, message)
     return {
         id = name, class = "UIWidget", position = {460, 240}, modal = 1,
@@ -14,7 +19,7 @@ local function question(name, title, message)
             { id = "message", class = "UILabel", position = {32, 64}, size = {296, 80},
               fontPreset = "ui_presets_lua:ui_body", text = message },
             button("btnAccept", 6, 160, "#BTN_YES"),
-            button("btnReject", 178, 160, "#BTN_NO"),
+            secondary("btnReject", 178, 160, "#BTN_NO"),
         },
         states = {
             { id = "onIdle", propertyChanges = {

@@ -7,14 +7,7 @@ end
 
 -- The round close button of a panel's top right corner.
 local function closeButton(x, y)
-    local state = function(id, value)
-        return { id = id, propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = value } } }
-    end
-    return {
-        id = "btnClose", class = "UIButton", position = {x, y}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-        childs = { { id = "btnCloseFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close" } },
-        states = { state("onIdle", 1), state("onSelect", 0.85), state("onPress", 0.7) },
-    }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y} }
 end
 
 -- A forced hide leaves every widget transparent, and a label has no idle

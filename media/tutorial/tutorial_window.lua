@@ -5,13 +5,7 @@ TutorialWindow = {
     id = "TutorialWindow", class = "UIWidget", position = {0, 0}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "tutorial_window_scene_xml" },
-        { id = "btnClose", class = "UIButton", position = {0, 0}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-          childs = { { id = "btnCloseFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_close" } },
-          states = {
-              { id = "onIdle", propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 1 } } },
-              { id = "onSelect", propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 0.85 } } },
-              { id = "onPress", propertyChanges = { { target = "btnCloseFace", property = "transparency", duration = 0.08, value = 0.7 } } },
-          } },
+        { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {0, 0} },
     },
     states = {
         { id = "onIdle", propertyChanges = {

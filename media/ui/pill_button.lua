@@ -1,26 +1,39 @@
--- The pill button every window uses. A window embeds it with
--- instance = "#pill_button_ui:PillButton" and gives the button its own id,
--- position and text; the faces follow the button's states.
+-- The buttons every window uses: the green primary pill (PillButton), the
+-- blue secondary pill for No and cancel (SecondaryPillButton), the round red
+-- close button (CloseButton) and the round green plus (PlusButton). A window
+-- embeds one with instance = "#pill_button_ui:PillButton" and gives the
+-- button its own id, position and text; the faces follow the button's
+-- states, and pressed the caption sinks the 2 px the pressed face is drawn lower.
 
-local function face(name, table)
-    return { id = name, class = "UISprite", imagename = "ui_sprites_lua", tablename = table }
+local function face(name, table, image)
+    return { id = name, class = "UISprite", imagename = image or "ui_sprites_lua", tablename = table }
 end
 
-local function show(state, visible)
+local function show(state, visible, sink)
     local changes = {}
     for name, value in pairs(visible) do
         changes[#changes + 1] = { target = name, property = "transparency", duration = 0.08, value = value }
     end
+    changes[#changes + 1] = { target = "caption", property = "offset", duration = 0, value = {0, sink} }
     return { id = state, propertyChanges = changes }
 end
 
-PillButton = {
-    id = "PillButton", class = "UIButton",
-    fontPreset = "ui_presets_lua:ui_button", size = {176, 64},
-    childs = { face("Face", "ui_button"), face("Hover", "ui_button_hover"), face("Pressed", "ui_button_pressed") },
-    states = {
-        show("onIdle", { Face = 1, Hover = 0, Pressed = 0 }),
-        show("onSelect", { Hover = 1, Pressed = 0 }),
-        show("onPress", { Pressed = 1 }),
-    },
-}
+local function button(id, faces, size, image)
+    return {
+        id = id, class = "UIButton",
+        fontPreset = "ui_presets_lua:ui_button", size = size, text = "",
+        childs = { face("Face", faces, image), face("Hover", faces .. "_hover", image), face("Pressed", faces .. "_pressed", image) },
+        -- Each state is entered as it is added: idle comes last, so the
+        -- button is made at rest (a sunk caption would grow its size).
+        states = {
+            show("onSelect", { Hover = 1, Pressed = 0 }, 0),
+            show("onPress", { Pressed = 1 }, 2),
+            show("onIdle", { Face = 1, Hover = 0, Pressed = 0 }, 0),
+        },
+    }
+end
+
+PillButton = button("PillButton", "ui_button", {176, 64})
+SecondaryPillButton = button("SecondaryPillButton", "ui_button_blue", {176, 64})
+CloseButton = button("CloseButton", "shop_close", {48, 48}, "shop_sprites_lua")
+PlusButton = button("PlusButton", "shop_buy_more", {48, 48}, "shop_sprites_lua")

@@ -3,6 +3,14 @@ ui_panel = { Image0 = "ui_panel_png", SrcRect0 = {0, 0, 360, 240} }
 ui_button = { Image0 = "ui_button_png", SrcRect0 = {0, 0, 176, 64} }
 ui_button_hover = { Image0 = "ui_button_png", SrcRect0 = {0, 64, 176, 128} }
 ui_button_pressed = { Image0 = "ui_button_png", SrcRect0 = {0, 128, 176, 192} }
+ui_button_blue = { Image0 = "ui_button_png", SrcRect0 = {0, 192, 176, 256} }
+ui_button_blue_hover = { Image0 = "ui_button_png", SrcRect0 = {0, 256, 176, 320} }
+ui_button_blue_pressed = { Image0 = "ui_button_png", SrcRect0 = {0, 320, 176, 384} }
+-- The purchase note's backings: dark pills the note's white text sits on.
+ui_note = { Image0 = "ui_note_png", SrcRect0 = {0, 0, 360, 44} }
+ui_note_short = { Image0 = "ui_note_png", SrcRect0 = {0, 44, 120, 88} }
+-- White, drawn tinted over the screen beneath a window (the inner texels: no edge blending).
+ui_dim = { Image0 = "ui_dim_png", SrcRect0 = {2, 2, 6, 6} }
 ui_check_box = { Image0 = "ui_check_png", SrcRect0 = {0, 0, 40, 40} }
 ui_check_tick = { Image0 = "ui_check_png", SrcRect0 = {40, 0, 80, 40} }
 ui_bar_track = { Image0 = "ui_bar_png", SrcRect0 = {0, 0, 240, 24} }

@@ -69,6 +69,7 @@ void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) 
 }
 
 void BuyBonusWindow::setPosition(const QV::Vector2<float>& point) {
+    mAnchor = point;
     if (mRootGroup) {
         mRootGroup->setPosition(point);
         mRootGroup->update(0.0f);
@@ -96,7 +97,7 @@ void BuyBonusWindow::onBuyClicked() {
         mResult = Pending;
         const int balance = purchase_window::balance(*profile, mCurrency);
         if (balance < mPrice) {
-            purchase_window::openShop(this, mCurrency);
+            purchase_window::answerShortfall(*this, mNote, this, mCurrency, requireWidget("btnBuy"));
             return;
         }
     }
@@ -115,6 +116,7 @@ void BuyBonusWindow::onBuyClicked() {
     }
     mResult = Bought;
     purchase_window::showSilver(mSilver);
+    mNote.showGain("+1", mAnchor);
     hide();
 }
 

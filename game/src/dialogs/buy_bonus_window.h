@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_window.h"
 #include "dialogs/dialog_window_listener.h"
+#include "dialogs/purchase_note.h"
 #include "vector2.h"
 
 namespace AE {
@@ -14,8 +15,9 @@ class TextSceneNode;
 
 // Sells one booster for silver while a level runs, or hands it out free when
 // a lesson asks. The boosters panel owns it, opens it at a button and listens
-// for its close. Without enough silver it opens the currency shop over itself
-// and stays open.
+// for its close. Without enough silver it stays open, shaking, and says so (or
+// opens the currency shop over itself when that sells silver); a purchase
+// shows "+1" over the booster's button.
 class BuyBonusWindow : public DialogWindow, public DialogWindowListener {
 public:
     enum Result { Pending = 0, Bought = 1, Closed = 2 };
@@ -47,8 +49,10 @@ public:
     AE::TextSceneNode* mPriceText = nullptr;
     AE::TextSceneNode* mGold = nullptr;
     AE::TextSceneNode* mSilver = nullptr;
+    PurchaseNote mNote;
 
 private:
+    QV::Vector2<float> mAnchor;  // the booster's button the offer stands beside
     int mKind = 0;
     int mPrice = 0;
     int mCurrency = 1;

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "animationeditor/scene_node.h"
-#include "dialogs/buy_valuta_window.h"
+#include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "flow/main_mode.h"
 #include "format_string.h"
@@ -62,7 +62,7 @@ void BuyHeartWindow::onBuyClicked() {
     PlayerProfile* profile = properties ? properties->profile() : nullptr;
     if (!profile) return;
     if (profile->mGold < kHeartPrice) {
-        if (BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer()) shop->open(kCurrencyGold, false);
+        purchase_window::answerShortfall(*this, mNote, nullptr, kCurrencyGold, mBuyButton);
         return;
     }
     profile->mGold = std::max(profile->mGold - kHeartPrice, 0);
@@ -70,6 +70,7 @@ void BuyHeartWindow::onBuyClicked() {
     // The heart lives in the mode's section: saved with the gold in one write.
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     else if (properties) properties->saveProfile();
+    mNote.showGain("#HEART_GAINED", purchase_window::centreOf(mBuyButton));
     hide();
 }
 

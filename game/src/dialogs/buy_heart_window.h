@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/dialog_window.h"
+#include "dialogs/purchase_note.h"
 #include "player/main_mode_section.h"
 
 namespace AE {
@@ -21,7 +22,8 @@ int64_t heartCountdownSeconds(int32_t hearts, int64_t heartTime, int64_t now);
 std::string heartCountdownText(int64_t seconds);
 
 // The window for a player without hearts: the countdown to the next one, a
-// heart for 11 gold, and closing itself once a heart is there.
+// heart for 11 gold, and closing itself once a heart is there. A purchase
+// shows "+1 heart"; without the gold the window shakes and says so.
 class BuyHeartWindow : public DialogWindow {
 public:
     explicit BuyHeartWindow(MainMode* owner);
@@ -29,6 +31,8 @@ public:
     void update(float dt) override;
     void onBuyClicked();
     void onAskFriendsClicked();
+    // What the last purchase said.
+    const PurchaseNote& note() const { return mNote; }
 
 private:
     MainMode* mOwner;  // not owned
@@ -36,4 +40,5 @@ private:
     AE::ISceneNode* mTimeTextTitle = nullptr;
     AE::ISceneNode* mBuyNode = nullptr;
     QV::UIWidget* mBuyButton = nullptr;
+    PurchaseNote mNote;
 };

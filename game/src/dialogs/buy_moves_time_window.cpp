@@ -76,7 +76,7 @@ void BuyMovesTimeWindow::onBuyClicked() {
     mResult = Pending;
     const int balance = purchase_window::balance(*profile, currency);
     if (balance < price) {
-        purchase_window::openShop(this, currency);
+        purchase_window::answerShortfall(*this, mNote, this, currency, requireWidget("btnBuy"));
         return;
     }
     const int left = balance - price > 0 ? balance - price : 0;

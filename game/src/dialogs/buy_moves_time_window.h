@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_window.h"
 #include "dialogs/dialog_window_listener.h"
+#include "dialogs/purchase_note.h"
 
 namespace AE {
 class ISceneNode;
@@ -33,6 +34,7 @@ public:
     int currency = 2;  // 1 silver, 2 gold
 
     AE::ISceneNode* mRootGroup = nullptr;
+    PurchaseNote mNote;
     AE::SpriteSceneNode* mIcon = nullptr;
     AE::TextSceneNode* mTitle = nullptr;
     AE::TextSceneNode* mDesc = nullptr;

@@ -6,6 +6,7 @@
 #include "animationeditor/scene_node.h"
 #include "animationeditor/sprite_scene_node.h"
 #include "animationeditor/text_scene_node.h"
+#include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
 #include "ui/scrolling_helper.h"
@@ -88,9 +89,15 @@ void ValutaPurchaseItem::onItemEvent(QV::UISceneListItem*, const std::string& el
     if (mSubShop && mSubShop->mState != DialogWindow::Hidden) return;
     Store* store = Store::instancePointer();
     if (!store) return;
+    const QV::Vector2<float> centre = purchase_window::centreOf(mWindow->mRoot);
     if (store->buy(mOffer)) {
         mWindow->mResult = 0;
+        mWindow->mNote.showGain(QV::formatString("+%d", mOffer.amount), centre);
         mWindow->hide();
+        return;
+    }
+    if (Store::getStarOffers(mOffer.currency).empty()) {
+        mWindow->mNote.showRefusal(notEnoughText(mOffer.currency), centre, mWindow->mRoot);
         return;
     }
     if (!mSubShop) mSubShop = new BuyValutaWindow();

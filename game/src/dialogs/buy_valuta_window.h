@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/dialog_window.h"
+#include "dialogs/purchase_note.h"
 #include "singleton.h"
 #include "player/store.h"
 #include "ui/ui_scene_list_item.h"
@@ -50,6 +51,8 @@ public:
     int mCurrency = 0;
     // The currency of the last open call, offers or not: what a caller asked for.
     int mRequestedCurrency = 0;
+    // What a purchase gave, or why a row could not be bought.
+    PurchaseNote mNote;
 
 private:
     void deleteRows();

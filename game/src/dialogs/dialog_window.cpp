@@ -6,6 +6,7 @@
 #include "dialogs/dialog_window_listener.h"
 #include "dialogs/dialog_window_manager.h"
 #include "dialogs/panel_follower.h"
+#include "dialogs/window_dim.h"
 #include "format_string.h"
 #include "flow/layout_markers.h"
 #include "log_system.h"
@@ -36,9 +37,10 @@ DialogWindow::DialogWindow(const std::string& resource, const std::string& windo
     }
     mScene = static_cast<QV::UISceneNode*>(child)->getNode();
     attachScene(resource);
+    // The dim comes first: components draw in order, before the children.
+    mRoot->addComponent(new WindowDim(this));
     // The widgets follow the node that "show" animates.
-    const std::vector<AE::Marker::Entry*>& shown = mShowMarker->getEntries();
-    if (!shown.empty() && shown.front()->node) mRoot->addComponent(new PanelFollower(child, shown.front()->node));
+    if (mPanel) mRoot->addComponent(new PanelFollower(child, mPanel));
     adaptWidgetLayout(mRoot);  // not the virtual: a derived window is not made yet
 }
 
@@ -77,6 +79,8 @@ void DialogWindow::attachScene(const std::string& name) {
     }
     listenTo(mShowMarker);
     listenTo(mHideMarker);
+    const std::vector<AE::Marker::Entry*>& shown = mShowMarker->getEntries();
+    if (!shown.empty()) mPanel = shown.front()->node;
     if (AE::Marker* init = mScene->getMarker("init")) init->play(true);
     if (DialogWindowManager* manager = DialogWindowManager::instancePointer()) {
         manager->registerWindow(this);
@@ -189,6 +193,13 @@ void DialogWindow::setInputEnabled(bool enabled, QV::UIWidget* widget) {
     const std::vector<QV::UIWidget*> children = widget->getChildren();
     for (QV::UIWidget* child : children) setInputEnabled(enabled, child);
 }
+
+float DialogWindow::presence() const {
+    if (mState == Hidden) return 0.0f;
+    return mPanel ? float(mPanel->mWorldColor.a) / 255.0f : 1.0f;
+}
+
+bool DialogWindow::dimsBehind() const { return mRoot && mRoot->isModal(); }
 
 void DialogWindow::showTree() {
     if (mRoot) mRoot->showForcibly();

@@ -47,6 +47,11 @@ public:
     void removeListener(DialogWindowListener* listener);
     // Enables or disables the buttons of a widget subtree (null: the whole window).
     void setInputEnabled(bool enabled, QV::UIWidget* widget);
+    // How much of the window is on screen (0..1): the opacity of the node its
+    // "show" animates, which fades in on show and out on hide.
+    float presence() const;
+    // A window with a modal widget tree darkens what lies behind it.
+    bool dimsBehind() const;
 
     QV::UIWidget* mRoot = nullptr;      // owned by the UI manager
     AE::ISceneNode* mScene = nullptr;   // owned by the scene widget
@@ -87,6 +92,7 @@ private:
     void tellListeners(Call call);
 
     std::vector<AE::Marker*> mListenedMarkers;  // not owned
+    AE::ISceneNode* mPanel = nullptr;          // the node "show" animates; in mScene
     // Set while listeners are told: a listener may delete the window.
     bool* mDestroyed = nullptr;
     std::string mResource;  // for error messages

@@ -39,6 +39,7 @@ void DialogWindowManager::unregisterWindow(DialogWindow* window) {
     eraseFirst(mWindows, window);
     eraseFirst(mVisible, window);
     if (mPending == window) mPending = nullptr;
+    if (mDimHeir == window) mDimHeir = nullptr;
     showPendingIfFree();
 }
 
@@ -64,7 +65,32 @@ void DialogWindowManager::onWindowClosed(DialogWindow* window) {
 }
 
 void DialogWindowManager::showPendingIfFree() {
-    if (mPending && mVisible.empty()) mPending->show(false);
+    if (!mPending || !mVisible.empty()) return;
+    mDimHeir = mPending;
+    mPending->show(false);
+}
+
+float DialogWindowManager::dimPresence(const DialogWindow* window) const {
+    // A window closing for a queued one, and the queued one coming up, hold
+    // the full dim between them.
+    if (mPending && window->mState == DialogWindow::Hiding) return 1.0f;
+    if (window == mDimHeir && window->mState == DialogWindow::Showing) return 1.0f;
+    return window->presence();
+}
+
+float DialogWindowManager::dimBeneath(const DialogWindow* window) const {
+    // From the top down: the darkness beneath each window is the dim of the
+    // most present window at or above it; each layer adds what the layers
+    // above have not already darkened.
+    float above = 0.0f;  // darkness the higher layers give
+    for (auto it = mVisible.rbegin(); it != mVisible.rend(); ++it) {
+        const DialogWindow* entry = *it;
+        if (!entry->dimsBehind()) continue;
+        const float beneath = std::max(above, kWindowDim * std::min(1.0f, std::max(0.0f, dimPresence(entry))));
+        if (entry == window) return above >= 1.0f ? 0.0f : 1.0f - (1.0f - beneath) / (1.0f - above);
+        above = beneath;
+    }
+    return 0.0f;
 }
 
 void DialogWindowManager::update(float dt) {
@@ -83,6 +109,7 @@ void DialogWindowManager::update(float dt) {
         }
         it = mWindows.erase(it);
         if (mPending == window) mPending = nullptr;
+        if (mDimHeir == window) mDimHeir = nullptr;
         eraseFirst(mVisible, window);
         released.push_back(window);
     }
@@ -94,6 +121,7 @@ void DialogWindowManager::update(float dt) {
 
 void DialogWindowManager::hideAllForcibly() {
     mPending = nullptr;
+    mDimHeir = nullptr;
     const std::vector<DialogWindow*> visible = mVisible;
     mVisible.clear();
     for (DialogWindow* window : visible) window->closeForcibly();

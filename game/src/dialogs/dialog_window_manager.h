@@ -30,6 +30,13 @@ public:
     bool isOnTop(const DialogWindow* window) const {
         return !mVisible.empty() && mVisible.back() == window;
     }
+    // How dark (0..1 black) the layer beneath a window on screen is drawn. The
+    // layers together darken what lies behind every window by kWindowDim times
+    // the fade of the most present window, and a lower window by the fade of
+    // those above it: a window over a window keeps the one dim, nothing is
+    // darkened twice, and a window queued behind a closing one takes over
+    // its dim without a flicker.
+    float dimBeneath(const DialogWindow* window) const;
 
     std::vector<DialogWindow*> mWindows;  // construction order; not owned
     std::vector<DialogWindow*> mVisible;  // shown or showing, in the order shown
@@ -38,7 +45,15 @@ public:
 private:
     // The waiting window goes up once nothing is on screen, however the screen emptied.
     void showPendingIfFree();
+    // The window's share of the dim, with the hand-over of a queued window.
+    float dimPresence(const DialogWindow* window) const;
+
+    // The queued window that took over the dim of the one it waited for.
+    const DialogWindow* mDimHeir = nullptr;
 };
+
+// How dark the screen behind windows gets.
+constexpr float kWindowDim = 0.45f;
 
 // The manager's hideAllForcibly when there is a manager, else the UI manager's.
 void hideWindowsForcibly();

@@ -5,7 +5,7 @@
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
-#include "dialogs/buy_valuta_window.h"
+#include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
 #include "player/game_properties.h"
@@ -82,7 +82,7 @@ void InfoPassiveBonusWindow::onBuyClicked() {
     if (!profile) return;
     const int cost = price(mKind);
     if (profile->mSilver < cost) {
-        if (BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer()) shop->open(kCurrencySilver, false);
+        purchase_window::answerShortfall(*this, mNote, nullptr, kCurrencySilver, requireWidget("btnBuy"));
         return;
     }
     PurchaseRecord& record = profile->mPassivePurchases[mKind];
@@ -92,5 +92,6 @@ void InfoPassiveBonusWindow::onBuyClicked() {
     profile->mSilver = std::max(profile->mSilver - cost, 0);
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     mResult = Bought;
+    mNote.showGain("+1", purchase_window::centreOf(requireWidget("btnBuy")));
     hide();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/dialog_window.h"
+#include "dialogs/purchase_note.h"
 
 namespace AE {
 class ISceneNode;
@@ -11,7 +12,8 @@ class TextSceneNode;
 }  // namespace AE
 
 // Sells one passive booster for silver; reused by the level start window's
-// three passive-booster buttons. Closes with 1 when bought, 0 when closed.
+// three passive-booster buttons. Closes with 1 when bought, 0 when closed;
+// without the silver it stays, shaking, and says so.
 class InfoPassiveBonusWindow : public DialogWindow {
 public:
     enum Result { Closed = 0, Bought = 1 };
@@ -31,4 +33,5 @@ public:
     AE::TextSceneNode* mDesc = nullptr;
     bool mTimeLimit = false;  // set by the opener before open
     int mKind = 0;
+    PurchaseNote mNote;
 };

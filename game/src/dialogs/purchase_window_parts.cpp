@@ -5,6 +5,7 @@
 #include "animationeditor/sprite_scene_node.h"
 #include "dialogs/buy_valuta_window.h"
 #include "dialogs/dialog_window.h"
+#include "dialogs/purchase_note.h"
 #include "dialogs/window_nodes.h"
 #include "flow/game_state_manager.h"
 #include "format_string.h"
@@ -60,6 +61,23 @@ void openShop(DialogWindowListener* listener, int currency) {
     if (!shop) return;
     shop->addListener(listener);
     shop->open(currency, false);
+}
+
+void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListener* listener, int currency,
+                     const QV::UIWidget* anchor) {
+    if (!Store::getStarOffers(currency).empty()) {
+        openShop(listener, currency);
+        return;
+    }
+    note.showRefusal(notEnoughText(currency), centreOf(anchor ? anchor : window.mRoot), window.mRoot);
+}
+
+QV::Vector2<float> centreOf(const QV::UIWidget* widget) {
+    if (!widget) return QV::Vector2<float>();
+    const QV::Vector2<float> corner = widget->getWorldPosition();
+    const bool sized = widget->mSize.x > 0.0f && widget->mSize.y > 0.0f;
+    const QV::Vector2<float> size = sized ? widget->mSize : widget->getContentSize();
+    return QV::Vector2<float>(corner.x + size.x * 0.5f, corner.y + size.y * 0.5f);
 }
 
 AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name) {

@@ -12,6 +12,10 @@ class TextSceneNode;
 class DialogWindow;
 class DialogWindowListener;
 class PlayerProfile;
+class PurchaseNote;
+namespace QV {
+class UIWidget;
+}
 
 // What the booster and the extra moves or time windows share: they show one
 // scene that places itself beside a point, and pay from the profile.
@@ -36,6 +40,13 @@ void followPanel(DialogWindow& window);
 // The currency shop opens at once on the missing currency and tells the
 // listener when it closes.
 void openShop(DialogWindowListener* listener, int currency);
+// A purchase short of the currency: the shop opens on it (telling the
+// listener when it closes) when it sells that currency; otherwise the window
+// shakes and the note says what is missing over `anchor` (a widget of it).
+void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListener* listener, int currency,
+                     const QV::UIWidget* anchor);
+// The screen point at the centre of a widget.
+QV::Vector2<float> centreOf(const QV::UIWidget* widget);
 // The sprite node of that name in the scene; null when missing or of another kind.
 AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name);
 

@@ -18,13 +18,7 @@ LimitHelper = {
     id = "LimitHelper", class = "UIWidget", position = {0, 0}, modal = 0,
     childs = {
         { id = "scene", class = "UISceneNode", scene = "limit_panel_scene_xml" },
-        { id = "btnBuy", class = "UIButton", position = {176, 136}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "",
-          childs = { { id = "btnBuyFace", class = "UISprite", imagename = "shop_sprites_lua", tablename = "shop_buy_more" } },
-          states = {
-              { id = "onIdle", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 1 } } },
-              { id = "onSelect", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 0.85 } } },
-              { id = "onPress", propertyChanges = { { target = "btnBuyFace", property = "transparency", duration = 0.08, value = 0.7 } } },
-          } },
+        { id = "btnBuy", class = "UIButton", instance = "#pill_button_ui:PlusButton", position = {176, 136} },
     },
     -- Every loaded widget starts in its hide state (transparent); showing
     -- needs an idle state that brings the panel back.

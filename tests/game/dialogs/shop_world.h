@@ -33,6 +33,9 @@ inline std::vector<qvtest::FontMediaFile> media() {
         repositoryFile("ui_sprites_lua", "ui/ui_sprites.lua"),
         repositoryFile("ui_presets_lua", "ui/ui_presets.lua"),
         repositoryFile("pill_button_ui", "ui/pill_button.lua"),
+        repositoryFile("purchase_note_ui", "ui/purchase_note.lua"),
+        repositoryFile("ui_note_png", "ui/ui_note.png"),
+        repositoryFile("ui_dim_png", "ui/ui_dim.png"),
         repositoryFile("strings_xml", "en/strings.xml"),
     };
     const std::vector<std::pair<std::string, std::string>> shop = {

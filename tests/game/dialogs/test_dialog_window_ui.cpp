@@ -33,6 +33,9 @@ std::vector<qvtest::FontMediaFile> media() {
         repositoryFile("ui_sprites_lua", "ui/ui_sprites.lua"),
         repositoryFile("ui_presets_lua", "ui/ui_presets.lua"),
         repositoryFile("pill_button_ui", "ui/pill_button.lua"),
+        repositoryFile("purchase_note_ui", "ui/purchase_note.lua"),
+        repositoryFile("ui_note_png", "ui/ui_note.png"),
+        repositoryFile("ui_dim_png", "ui/ui_dim.png"),
         repositoryFile("test_window_ui", "dialogs/test_window.lua"),
         repositoryFile("test_window_scene_xml", "dialogs/test_window_scene.xml"),
     };
@@ -164,6 +167,85 @@ TEST_F(DialogWindowUI, HeldButtonLosesTheMouseWhenItsWindowHides) {
     frames(5);
     EXPECT_EQ(window->mClicks, 0);
     EXPECT_EQ(window->mState, DialogWindow::Hidden);
+}
+
+// A held pill sinks its caption the 2 px its pressed face is drawn lower, the
+// green primary and the blue secondary alike; let go, the caption rises.
+TEST_F(DialogWindowUI, HeldPillSinksItsCaptionWithItsFace) {
+    window = std::make_unique<TestWindow>();
+    window->show(false);
+    frames(5);
+    for (const char* name : {"btnOk", "btnCancel"}) {
+        SCOPED_TRACE(name);
+        QV::UIWidget* caption = window->mRoot->findChild(name)->findChild("caption");
+        ASSERT_NE(caption, nullptr);
+        const float rest = caption->getWorldPosition().y;
+        const QV::Vector2<float> at = centreOf(name);
+        world->input().moveMouse(world->frameIndex(), int(at.x), int(at.y));
+        frames(1);
+        world->input().pressButton(world->frameIndex(), QV::Platform::ScriptedInputSource::Button::Left);
+        frames(2);
+        EXPECT_EQ(window->mRoot->findChild(name)->getCurrentStateName(), "onPress");
+        EXPECT_FLOAT_EQ(caption->getWorldPosition().y, rest + 2.0f);
+        // Let go outside: no click, and the caption is back.
+        world->input().moveMouse(world->frameIndex(), 5, 5);
+        frames(1);
+        world->input().releaseButton(world->frameIndex(), QV::Platform::ScriptedInputSource::Button::Left);
+        frames(2);
+        EXPECT_FLOAT_EQ(caption->getWorldPosition().y, rest);
+    }
+    EXPECT_EQ(window->mClicks, 0);
+}
+
+// A window darkens what lies behind it as it fades in and out. A window over
+// a window keeps the one dim: the lower window darkens, the screen behind
+// both gets no darker. A window queued behind a closing one takes the dim
+// over, so the screen never brightens between them.
+TEST_F(DialogWindowUI, WindowsDimWhatLiesBehindThemOnce) {
+    auto behind = [&](std::initializer_list<const DialogWindow*> windows) {
+        float light = 1.0f;
+        for (const DialogWindow* w : windows) light *= 1.0f - manager->dimBeneath(w);
+        return 1.0f - light;
+    };
+    window = std::make_unique<TestWindow>();
+    EXPECT_EQ(manager->dimBeneath(window.get()), 0.0f);
+    window->show(false);
+    frames(1);
+    EXPECT_GT(manager->dimBeneath(window.get()), 0.05f);
+    EXPECT_LT(manager->dimBeneath(window.get()), kWindowDim - 0.05f) << "fading in";
+    frames(4);
+    ASSERT_EQ(window->mState, DialogWindow::Shown);
+    EXPECT_FLOAT_EQ(manager->dimBeneath(window.get()), kWindowDim);
+
+    TestWindow over;
+    over.show(false);
+    for (int i = 0; i < 5; ++i) {
+        frames(1);
+        EXPECT_NEAR(behind({window.get(), &over}), kWindowDim, 1e-4f) << "frame " << i;
+    }
+    ASSERT_EQ(over.mState, DialogWindow::Shown);
+    EXPECT_NEAR(manager->dimBeneath(&over), kWindowDim, 1e-4f);
+    EXPECT_NEAR(manager->dimBeneath(window.get()), 0.0f, 1e-4f);
+    over.hide();
+    frames(5);
+    ASSERT_EQ(over.mState, DialogWindow::Hidden);
+    EXPECT_FLOAT_EQ(manager->dimBeneath(window.get()), kWindowDim);
+
+    TestWindow next;
+    next.show(true);
+    for (int i = 0; i < 10; ++i) {
+        frames(1);
+        EXPECT_NEAR(behind({window.get(), &next}), kWindowDim, 1e-4f) << "frame " << i;
+    }
+    ASSERT_EQ(window->mState, DialogWindow::Hidden);
+    ASSERT_EQ(next.mState, DialogWindow::Shown);
+
+    next.hide();
+    frames(2);
+    EXPECT_GT(manager->dimBeneath(&next), 0.0f);
+    EXPECT_LT(manager->dimBeneath(&next), kWindowDim) << "fading out";
+    frames(3);
+    EXPECT_EQ(manager->dimBeneath(&next), 0.0f);
 }
 
 // The tree goes with the UI manager's next update; no marker end reaches the

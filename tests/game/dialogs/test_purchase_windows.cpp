@@ -99,7 +99,7 @@ TEST(BoosterOffer, EachKindShowsItsOfferBesideTheButton) {
     EXPECT_EQ(window.mState, DialogWindow::Shown);
 }
 
-TEST(BoosterOffer, ExactSilverBuysAndOneLessAsksTheShopForSilver) {
+TEST(BoosterOffer, ExactSilverBuysAndOneLessShakesTheOfferAndSaysSo) {
     World world;
     ShopWorld& w = world.w;
     BuyBonusWindow window;
@@ -114,24 +114,29 @@ TEST(BoosterOffer, ExactSilverBuysAndOneLessAsksTheShopForSilver) {
         openAtButton(world, window, kind, false);
 
         w.clickWidget(window, "btnBuy", 176, 64);
-        EXPECT_EQ(world.shop.mRequestedCurrency, kCurrencySilver);
-        EXPECT_TRUE(listens(world.shop, &window));
+        // Silver is not for sale: no empty shop, the offer shakes and says what is missing.
+        EXPECT_EQ(world.shop.mRequestedCurrency, 0);
+        EXPECT_EQ(world.shop.mState, DialogWindow::Hidden);
         EXPECT_EQ(window.mState, DialogWindow::Shown);
         EXPECT_EQ(window.mResult, BuyBonusWindow::Pending);
         EXPECT_EQ(w.profile().mSilver, prices[kind] - 1);
         EXPECT_EQ(w.profile().mBoosterCounts[kind], 2);
         EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
-        // The shop shows over the offer, saying silver is not for sale; closed, the offer takes clicks again.
-        world.frames(4);
-        EXPECT_EQ(world.shop.mState, DialogWindow::Shown);
-        world.shop.hide();
-        world.frames(4);
-        ASSERT_EQ(world.shop.mState, DialogWindow::Hidden);
+        EXPECT_TRUE(window.mNote.isShown());
+        EXPECT_EQ(window.mNote.text(), "Not enough silver");
+        world.frames(1);
+        EXPECT_NE(window.mRoot->mOffset.x, 0.0f) << "the offer shakes";
+        // The shake settles and the note goes; the offer takes clicks again.
+        world.frames(20);
+        EXPECT_EQ(window.mRoot->mOffset.x, 0.0f);
+        EXPECT_FALSE(window.mNote.isShown());
 
         w.profile().mSilver = prices[kind];
         w.clickWidget(window, "btnBuy", 176, 64);
         EXPECT_EQ(window.mState, DialogWindow::Hiding);
         EXPECT_EQ(window.mResult, BuyBonusWindow::Bought);
+        EXPECT_EQ(window.mNote.text(), "+1") << "the purchase says what it gave";
+        EXPECT_TRUE(window.mNote.isShown());
         EXPECT_EQ(textOf(window.mScene, "#silver"), "0");
         std::unique_ptr<PlayerProfile> onDisk = stored(w);
         EXPECT_EQ(onDisk->mSilver, 0);
@@ -191,27 +196,12 @@ TEST(BoosterOffer, SilverShownFollowsTheProfile) {
     EXPECT_EQ(textOf(window.mScene, "#silver"), "777");
 }
 
-// A purchase window that asked the shop is told once when the shop closes and
-// then forgotten; a window that is gone is forgotten too.
-TEST(PurchaseWindows, TheShopForgetsTheWindowsWaitingForIt) {
+// Short of gold, the moves offer shakes and says so; the shop, which sells
+// no gold, stays shut, and the offer stays open, unpaid.
+TEST(PurchaseWindows, ShortOfGoldTheMovesOfferSaysSoWithoutAnEmptyShop) {
     World world;
     ShopWorld& w = world.w;
-    w.profile().mSilver = 0;
-    w.profile().mGold = 0;
-    auto booster = std::make_unique<BuyBonusWindow>();
-    booster->setPosition(QV::Vector2<float>(1215, 195));
-    booster->openForBonus(0, "bonus0", false);
-    world.frames(4);
-    w.clickWidget(*booster, "btnBuy", 176, 64);
-    DialogWindowListener* gone = booster.get();
-    ASSERT_TRUE(listens(world.shop, gone));
-    booster.reset();
-    EXPECT_FALSE(listens(world.shop, gone));
-    world.frames(4);
-    world.shop.hide();
-    world.frames(4);
-    ASSERT_EQ(world.shop.mState, DialogWindow::Hidden);
-
+    w.profile().mGold = 249;
     BuyMovesTimeWindow moves;
     moves.price = 250;
     moves.openForMoves();
@@ -219,20 +209,14 @@ TEST(PurchaseWindows, TheShopForgetsTheWindowsWaitingForIt) {
     moves.show(true);
     world.frames(4);
     w.clickWidget(moves, "btnBuy", 176, 64);
-    EXPECT_EQ(world.shop.mRequestedCurrency, kCurrencyGold);
-    ASSERT_TRUE(listens(world.shop, &moves));
-
-    // The star shop opens over the window and closes: the window is told and let go.
-    world.shop.open(kGoodsStars, false);
-    world.frames(4);
-    w.profile().mSilver = 55;
-    world.shop.hide();
-    world.frames(4);
-    ASSERT_EQ(world.shop.mState, DialogWindow::Hidden);
+    EXPECT_EQ(world.shop.mRequestedCurrency, 0);
+    EXPECT_EQ(world.shop.mState, DialogWindow::Hidden);
     EXPECT_FALSE(listens(world.shop, &moves));
-    EXPECT_EQ(textOf(moves.mScene, "#silver"), "55");
+    EXPECT_EQ(moves.mNote.text(), "Not enough gold");
+    EXPECT_TRUE(moves.mNote.isShown());
     EXPECT_EQ(moves.mState, DialogWindow::Shown);
     EXPECT_EQ(moves.mResult, BuyMovesTimeWindow::Pending);
+    EXPECT_EQ(w.profile().mGold, 249);
 }
 
 }  // namespace

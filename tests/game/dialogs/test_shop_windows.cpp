@@ -128,15 +128,16 @@ TEST(CurrencyShop, BuysEachOfferAndSavesBeforeClosing) {
         EXPECT_EQ(onDisk->mSilver, 0);
         EXPECT_EQ(onDisk->mGold, 7);
         EXPECT_EQ(onDisk->getStars(), amounts[row]);
+        EXPECT_EQ(o.shop->mNote.text(), "+" + std::to_string(amounts[row])) << "the purchase says what it gave";
         w.frames(4);
         EXPECT_EQ(o.shop->mState, DialogWindow::Hidden);
         EXPECT_EQ(o.shop->mResult, 0);
     }
 }
 
-// One silver short: nothing changes in memory or on disk, the shop stays and
-// opens a shop for silver over itself, which has no offers and says so.
-TEST(CurrencyShop, OneSilverShortChangesNothing) {
+// One silver short: nothing changes in memory or on disk, the shop stays,
+// shakes and says silver is missing.
+TEST(CurrencyShop, OneSilverShortChangesNothingAndSaysSo) {
     ShopWorld w;
     w.profile().mSilver = 149;
     ASSERT_TRUE(w.properties.saveProfile());
@@ -148,12 +149,11 @@ TEST(CurrencyShop, OneSilverShortChangesNothing) {
     EXPECT_EQ(w.profile().mSilver, 149);
     EXPECT_EQ(w.profile().getStars(), 0);
     EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
-    ValutaPurchaseItem* row = o.shop->mRows[1];
-    ASSERT_NE(row->mSubShop, nullptr);
-    EXPECT_EQ(row->mSubShop->mRequestedCurrency, kCurrencySilver);
-    EXPECT_NE(row->mSubShop->mState, DialogWindow::Hidden);
-    EXPECT_TRUE(row->mSubShop->mRows.empty());
-    EXPECT_EQ(w.manager->mVisible, (std::vector<DialogWindow*>{o.shop.get(), row->mSubShop}));
+    // Silver is not for sale: no second, empty shop; the shop shakes and says so.
+    EXPECT_EQ(o.shop->mRows[1]->mSubShop, nullptr);
+    EXPECT_EQ(w.manager->mVisible, (std::vector<DialogWindow*>{o.shop.get()}));
+    EXPECT_EQ(o.shop->mNote.text(), "Not enough silver");
+    EXPECT_TRUE(o.shop->mNote.isShown());
 }
 
 // A click before the show has ended reaches no row.
@@ -171,7 +171,7 @@ TEST(CurrencyShop, RowsIgnoreClicksWhileShowing) {
     EXPECT_EQ(w.profile().mSilver, 925);
 }
 
-TEST(PassiveBoosterOffer, ShortfallOpensTheShopAndTheOfferStays) {
+TEST(PassiveBoosterOffer, ShortfallSaysSoAndTheOfferStays) {
     ShopWorld w;
     BuyValutaWindowSingleton shop;
     InfoPassiveBonusWindow offer;
@@ -186,18 +186,15 @@ TEST(PassiveBoosterOffer, ShortfallOpensTheShopAndTheOfferStays) {
     EXPECT_EQ(textOf(offer.mScene, "#title"), "BOOM_BONUS_TITLE");
 
     w.clickWidget(offer, "btnBuy", 176, 64);
-    EXPECT_EQ(shop.mRequestedCurrency, kCurrencySilver) << "the shop was asked for silver";
+    EXPECT_EQ(shop.mRequestedCurrency, 0) << "no empty shop for silver";
+    EXPECT_EQ(offer.mNote.text(), "Not enough silver");
     EXPECT_EQ(offer.mState, DialogWindow::Shown);
     EXPECT_EQ(offer.mResult, 7);
     EXPECT_EQ(w.profile().mSilver, 74);
     EXPECT_EQ(w.profile().mPassiveBoosters[2], 0);
     EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
-    // The shop for silver shows over the offer; closed, the offer takes clicks again.
-    EXPECT_EQ(shop.mState, DialogWindow::Showing);
+    EXPECT_EQ(shop.mState, DialogWindow::Hidden);
     w.frames(4);
-    shop.hide();
-    w.frames(4);
-    ASSERT_EQ(shop.mState, DialogWindow::Hidden);
 
     w.profile().mSilver = 75;
     w.clickWidget(offer, "btnBuy", 176, 64);

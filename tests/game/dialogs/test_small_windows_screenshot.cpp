@@ -79,7 +79,9 @@ TEST(SmallWindowsScreenshot, WidgetsGrowAndFadeWithThePanel) {
     {
         CutscenesWindow window;
         window.show(true);
-        w.frames(1);
+        // A moment into the show (the panel grows fast, then overshoots).
+        w.world->frame(0.03f);
+        w.manager->update(0.03f);
         ASSERT_EQ(window.mState, DialogWindow::Showing);
         const Picture opening = drawn(w);
         expectPicture(opening, "small_window_authors_opening.png");

@@ -85,8 +85,8 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Sto
 // button offers it for 110 silver, which the 150 and the daily bonus's 50 pay;
 // the detonator sets off the level's three bonus chips, the comet clears three
 // columns, the arrow shoots; then the comet's button again, with 90 silver
-// left, opens the currency shop over its purchase window, which stays until
-// closed.
+// left, shakes its purchase window, which says silver is missing and stays
+// until closed.
 TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     qvtest::TempDir dir;
     std::string script = playIntoTheFirstLevel();
@@ -96,7 +96,7 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     script += "1690 screenshot panel.png\n";
     // The comet with none in stock: its purchase window.
     script += clickSlot(1700, 1);
-    script += "1760 screenshot buy_comet.png\n1770 button btnBuy\n";
+    script += "1760 screenshot buy_comet.png\n1770 button btnBuy\n1790 screenshot bought.png\n";
     // The detonator: its mark flies to each bonus chip, then they go off one by one.
     script += clickSlot(1900, 2);
     script += "1962 screenshot detonator.png\n";
@@ -106,10 +106,10 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     // The arrow.
     script += clickSlot(2900, 0);
     script += "2966 screenshot arrow.png\n";
-    // The comet again: 40 silver do not pay for it, the shop opens over the offer.
+    // The comet again: 90 silver do not pay for it, the offer says so.
     script += clickSlot(3300, 1);
-    script += "3360 button btnBuy\n3430 screenshot shop_over_offer.png\n";
-    script += "3440 button btnClose\n3500 screenshot offer_stays.png\n3510 button btnClose\n";
+    script += "3360 button btnBuy\n3382 screenshot short_of_silver.png\n";
+    script += "3440 screenshot offer_stays.png\n3450 button btnClose\n";
     script += "3600 close\n";
     prepareRun(dir, script, Stock{{2, 0, 3}, {0, 0, 2, 1}, 150});
     const std::string log = runGame(dir);
@@ -126,10 +126,11 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     EXPECT_TRUE(hasLine(dump, "profile.silver = 90")) << dump;
     expectPicture(dir.file("panel.png"), "booster_panel");
     expectPicture(dir.file("buy_comet.png"), "booster_buy_window");
+    expectPicture(dir.file("bought.png"), "booster_bought");
     expectPicture(dir.file("detonator.png"), "booster_detonator");
     expectPicture(dir.file("comet.png"), "booster_comet");
     expectPicture(dir.file("arrow.png"), "booster_arrow");
-    expectPicture(dir.file("shop_over_offer.png"), "booster_shop_over_offer");
+    expectPicture(dir.file("short_of_silver.png"), "booster_offer_short_of_silver");
     expectPicture(dir.file("offer_stays.png"), "booster_offer_stays");
 }
 

@@ -48,16 +48,18 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 10")) << saveDump(profileFile(dir));
 }
 
-// Without the gold the shop opens over the window, saying gold is not for sale;
-// closed, then the window closed: nothing is bought and the first swap ends the level.
+// Without the gold the offer shakes and says so (no empty shop opens); the
+// window closed, nothing is bought and the first swap ends the level.
 TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
     qvtest::TempDir dir;
     prepareRun(dir,
                "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
-               "1100 button btnClose\n1150 button btnClose\n1200 swap 2 8 2 9\n1500 close\n",
+               "1082 screenshot short.png\n1150 button btnClose\n1200 swap 2 8 2 9\n1500 close\n",
                249);
     const std::string log = runGame(dir);
     expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1 score "});
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectPicture(dir.file("short.png"), "moves_offer_short_of_gold");
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 249")) << saveDump(profileFile(dir));
 }
 

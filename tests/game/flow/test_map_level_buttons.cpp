@@ -455,7 +455,7 @@ TEST(MapProgression, TooFewStarsKeepThePartClosedAndItsGateTakesTheClick) {
 }
 
 // Without a heart a chosen level opens the heart window; a heart bought there
-// (11 gold) brings the level window.
+// (11 gold) says so and brings the level window.
 TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
     MapWorld w;
     BuyValutaWindowSingleton shop;
@@ -470,10 +470,13 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
     EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
     EXPECT_EQ(leveltest::textOf(hearts->mScene, "#heart_price"), "-11");
 
-    // 10 gold: the gold shop is asked for and the window stays.
+    // 10 gold: the window shakes and says gold is missing (the shop sells
+    // none, so it stays shut), and the window stays.
     hearts->onBuyClicked();
+    EXPECT_EQ(hearts->note().text(), "Not enough gold");
     w.steps(4);
-    EXPECT_EQ(shop.mRequestedCurrency, 2);
+    EXPECT_EQ(shop.mRequestedCurrency, 0);
+    EXPECT_EQ(shop.mState, DialogWindow::Hidden);
     EXPECT_EQ(hearts->mState, DialogWindow::Shown);
     EXPECT_EQ(w.mode.getHearts(), 0);
 
@@ -482,6 +485,7 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
     w.steps(8);
     EXPECT_EQ(profile.mGold, 0);
     EXPECT_EQ(w.mode.getHearts(), 1);
+    EXPECT_EQ(hearts->note().text(), "+1 heart");
     EXPECT_EQ(hearts->mState, DialogWindow::Hidden);
     EXPECT_NE(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
     EXPECT_EQ(w.map->getSelectedLevel(), 1);

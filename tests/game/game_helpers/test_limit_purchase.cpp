@@ -99,14 +99,13 @@ TEST(LimitPurchase, GoldBuysMovesOrTimeThroughTheLimitsButton) {
         EXPECT_EQ(window.mRoot->getWorldPosition(), QV::Vector2<float>(440, 200));
 
         w.clickWidget(window, "btnBuy", 176, 64);
-        EXPECT_EQ(world.shop.mRequestedCurrency, kCurrencyGold);
+        // Gold is not for sale: the window says so and stays; no empty shop opens.
+        EXPECT_EQ(world.shop.mRequestedCurrency, 0);
+        EXPECT_EQ(window.mNote.text(), "Not enough gold");
         EXPECT_EQ(window.mState, DialogWindow::Shown);
         EXPECT_EQ(window.mResult, BuyMovesTimeWindow::Pending);
         EXPECT_EQ(w.profile().mGold, c.price - 1);
-        // The shop for gold shows over the window; closed, the window takes clicks again.
-        world.frames(4, limit.get());
-        world.shop.hide();
-        world.frames(4, limit.get());
+        world.frames(5, limit.get());
         ASSERT_EQ(world.shop.mState, DialogWindow::Hidden);
 
         w.profile().mGold = c.price;
