@@ -34,24 +34,24 @@ TEST(OpeningScreenshot, TitleSplash) {
     expectPicture(dir.file("title.png"), "title_splash");
 }
 
-// A new game's intro, each part at rest: the panel, its caption inside the
+// A new game's intro, each scene at rest: the panel, its caption inside the
 // ribbon's clear red and "Click to continue" below, white on a dark outline.
-TEST(OpeningScreenshot, IntroPartsAtRest) {
+TEST(OpeningScreenshot, IntroScenesAtRest) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n480 screenshot part1.png\n490 click 100 650\n520 click 100 650\n"
-                    "640 screenshot part2.png\n780 screenshot part3.png\n790 close\n");
+    prepareRun(dir, "400 button btnPlay\n480 screenshot scene1.png\n490 click 100 650\n520 click 100 650\n"
+                    "640 screenshot scene2.png\n780 screenshot scene3.png\n790 close\n");
     runToTheEnd(dir);
-    expectPicture(dir.file("part1.png"), "intro_part_1");
-    expectPicture(dir.file("part2.png"), "intro_part_2");
-    expectPicture(dir.file("part3.png"), "intro_part_3");
+    expectPicture(dir.file("scene1.png"), "intro_scene_1");
+    expectPicture(dir.file("scene2.png"), "intro_scene_2");
+    expectPicture(dir.file("scene3.png"), "intro_scene_3");
 }
 
-// The cutscene after the first part, played where the intro would be: its run
-// copy lists the part's scene under the intro's name.
-TEST(OpeningScreenshot, FirstPartEndAtRest) {
+// The cutscene after the meadow's first stretch, played where the intro would
+// be: its run copy lists that cutscene under the intro's name.
+TEST(OpeningScreenshot, MeadowEndCutsceneAtRest) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n480 screenshot part1.png\n490 click 100 650\n520 click 100 650\n"
-                    "600 screenshot part2.png\n610 close\n");
+    prepareRun(dir, "400 button btnPlay\n480 screenshot scene1.png\n490 click 100 650\n520 click 100 650\n"
+                    "600 screenshot scene2.png\n610 close\n");
     const std::string listFile = dir.file("media/filelists/flow.lua");
     std::string list = qvtest::readFile(listFile);
     const std::string intro = "\"/scenes/flow/dialog_1.xml\"";
@@ -60,8 +60,8 @@ TEST(OpeningScreenshot, FirstPartEndAtRest) {
     list.replace(at, intro.size(), "\"/scenes/flow/cutscene_part_1.xml\"");
     qvtest::writeFile(listFile, list);
     runToTheEnd(dir);
-    expectPicture(dir.file("part1.png"), "part_1_end_part_1");
-    expectPicture(dir.file("part2.png"), "part_1_end_part_2");
+    expectPicture(dir.file("scene1.png"), "cutscene_meadow_end_1");
+    expectPicture(dir.file("scene2.png"), "cutscene_meadow_end_2");
 }
 
 }  // namespace
