@@ -43,10 +43,6 @@ const Benchmarker::Record* Benchmarker::usedRecords() {
     return head;
 }
 
-}  // namespace QV
-
-namespace QV {
-
 void Benchmarker::addFrame(const Frame& frame) {
     if (!mDisabled) mFrames.push_back(frame);
 }

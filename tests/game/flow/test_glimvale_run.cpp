@@ -330,7 +330,7 @@ TEST(GlimvaleRun, AMeasuredRunWritesItsFrames) {
     qvtest::TempDir dir;
     prepareRun(dir);
     qvtest::writeFile(dir.file("input.txt"), "10 close\n");
-    for (const std::string file : {dir.file("bench.txt"), dir.file("missing/bench.txt")}) {
+    for (const std::string& file : {dir.file("bench.txt"), dir.file("missing/bench.txt")}) {
         qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(),
                                   runEnvironment(dir, {{"QV_INPUT_SCRIPT", dir.file("input.txt")},
                                                        {"QV_FIXED_DT", "0.02"}, {"QV_BENCHMARK", file}}));
