@@ -17,8 +17,10 @@ struct Checked {
     std::string out;
 };
 
+// Each run writes its output in a folder of its own: the two tests run side by side.
 Checked check(const std::string& media) {
-    qvtest::ChildProcess tool(std::string(QV_BINARY_DIR) + "/content_check", {media, QV_SOURCE_DIR}, QV_BINARY_DIR);
+    qvtest::TempDir work;
+    qvtest::ChildProcess tool(std::string(QV_BINARY_DIR) + "/content_check", {media, QV_SOURCE_DIR}, work.path());
     EXPECT_TRUE(tool.wait());
     return {tool.exitCode(), tool.stdoutText()};
 }
