@@ -282,6 +282,14 @@ void stonePath(Canvas& c, int count, float x, float bottom, float rise, float sw
     }
 }
 
+// A soft cloud of three puffs catching the first light, centred at (x, y).
+void cloud(Canvas& c, float x, float y) {
+    const Shape puffs = [=](float px, float py) {
+        return ellipse(x - 34, y, 44, 20)(px, py) || ellipse(x, y - 12, 44, 20)(px, py) || ellipse(x + 34, y, 44, 20)(px, py);
+    };
+    c.fill(puffs, [=](float, float py) { return mix(Rgba{1, 0.97f, 0.93f, 0.7f}, Rgba{0.95f, 0.8f, 0.78f, 0.6f}, (py - y + 32) / 52); });
+}
+
 // A soft glow of `rings` growing circles around (x, y).
 void glow(Canvas& c, float x, float y, float step, int rings, const Rgba& colour) {
     for (int g = rings; g >= 1; --g) c.fill(circle(x, y, step * float(g)), colour);
@@ -307,15 +315,7 @@ int main(int argc, char** argv) {
             p.fill(circle(700, 300, 110), Rgba{1, 0.9f, 0.6f, 0.18f});
             hills(p, 330, 40, 0.010f, 0.5f, hex(0x7E8FB8), hex(0x9AA6C4), H);
             hills(p, 390, 35, 0.014f, 2.0f, hex(0x6FA65A), hex(0x3E7A3A), H);
-            // Soft clouds catching the first light.
-            for (int i = 0; i < 3; ++i) {
-                const float x = 170 + float(i) * 260, y = 90 + float(i % 2) * 50;
-                const Shape cloud = [=](float px, float py) {
-                    return ellipse(x - 34, y, 44, 20)(px, py) || ellipse(x, y - 12, 44, 20)(px, py) ||
-                           ellipse(x + 34, y, 44, 20)(px, py);
-                };
-                p.fill(cloud, [=](float, float py) { return mix(Rgba{1, 0.97f, 0.93f, 0.7f}, Rgba{0.95f, 0.8f, 0.78f, 0.6f}, (py - y + 32) / 52); });
-            }
+            for (int i = 0; i < 3; ++i) cloud(p, 170 + float(i) * 260, 90 + float(i % 2) * 50);
             hills(p, 470, 25, 0.02f, 4.0f, hex(0x4F8F3F), hex(0x2F5F2A), H);
             for (int i = 0; i < 5; ++i) {
                 const float x = 120 + float(i) * 170;
@@ -499,14 +499,7 @@ int main(int argc, char** argv) {
             sky(p, W, H, hex(0x6A7FD0), hex(0xF6C28B));
             p.fill(circle(480, 282, 64), [](float, float y) { return mix(hex(0xFFF3C4), hex(0xFFC46B), (y - 218) / 128); });
             glow(p, 480, 282, 30, 4, Rgba{1, 0.9f, 0.6f, 0.07f});
-            for (int i = 0; i < 3; ++i) {
-                const float x = 150 + float(i) * 330, y = 80 + float(i % 2) * 46;
-                const Shape cloud = [=](float px, float py) {
-                    return ellipse(x - 34, y, 44, 20)(px, py) || ellipse(x, y - 12, 44, 20)(px, py) ||
-                           ellipse(x + 34, y, 44, 20)(px, py);
-                };
-                p.fill(cloud, [=](float, float py) { return mix(Rgba{1, 0.97f, 0.93f, 0.7f}, Rgba{0.95f, 0.8f, 0.78f, 0.6f}, (py - y + 32) / 52); });
-            }
+            for (int i = 0; i < 3; ++i) cloud(p, 150 + float(i) * 330, 80 + float(i % 2) * 46);
             hills(p, 320, 30, 0.010f, 3.2f, hex(0x7E8FB8), hex(0x9AA6C4), H);
             hills(p, 380, 20, 0.013f, 1.0f, hex(0x6FA65A), hex(0x3E7A3A), H);
             stonePath(p, 10, 470, 525, 150, 120, 3.0f);
