@@ -282,6 +282,11 @@ void stonePath(Canvas& c, int count, float x, float bottom, float rise, float sw
     }
 }
 
+// The sun's disc, lighter at its top.
+void sun(Canvas& c, float x, float y, float r, const Rgba& top, const Rgba& bottom) {
+    c.fill(circle(x, y, r), [=](float, float py) { return mix(top, bottom, (py - (y - r)) / (2 * r)); });
+}
+
 // A soft cloud of three puffs catching the first light, centred at (x, y).
 void cloud(Canvas& c, float x, float y) {
     const Shape puffs = [=](float px, float py) {
@@ -311,7 +316,7 @@ int main(int argc, char** argv) {
         Canvas c{int(W), int(H)};
         frame(c, W, H, [&](Canvas& p) {
             sky(p, W, H, hex(0x6A7FD0), hex(0xF6C28B));
-            p.fill(circle(700, 300, 70), [](float, float y) { return mix(hex(0xFFF3C4), hex(0xFFC46B), (y - 230) / 140); });
+            sun(p, 700, 300, 70, hex(0xFFF3C4), hex(0xFFC46B));
             p.fill(circle(700, 300, 110), Rgba{1, 0.9f, 0.6f, 0.18f});
             hills(p, 330, 40, 0.010f, 0.5f, hex(0x7E8FB8), hex(0x9AA6C4), H);
             hills(p, 390, 35, 0.014f, 2.0f, hex(0x6FA65A), hex(0x3E7A3A), H);
@@ -427,7 +432,7 @@ int main(int argc, char** argv) {
         Canvas c{int(W), int(H)};
         frame(c, W, H, [&](Canvas& p) {
             sky(p, W, H, hex(0xE9A877), hex(0xFCE6C8));
-            p.fill(circle(250, 150, 48), [](float, float y) { return mix(hex(0xFFF6D8), hex(0xFFD58A), (y - 102) / 96); });
+            sun(p, 250, 150, 48, hex(0xFFF6D8), hex(0xFFD58A));
             p.fill(circle(250, 150, 80), Rgba{1, 0.95f, 0.8f, 0.2f});
             hills(p, 260, 30, 0.009f, 0.7f, hex(0xA894B4), hex(0xD2C2D0), H);
             hills(p, 330, 22, 0.012f, 2.1f, hex(0xD0AD5C), hex(0xA3823A), H);
@@ -497,7 +502,7 @@ int main(int argc, char** argv) {
         Canvas c{int(W), int(H)};
         frame(c, W, H, [&](Canvas& p) {
             sky(p, W, H, hex(0x6A7FD0), hex(0xF6C28B));
-            p.fill(circle(480, 282, 64), [](float, float y) { return mix(hex(0xFFF3C4), hex(0xFFC46B), (y - 218) / 128); });
+            sun(p, 480, 282, 64, hex(0xFFF3C4), hex(0xFFC46B));
             glow(p, 480, 282, 30, 4, Rgba{1, 0.9f, 0.6f, 0.07f});
             for (int i = 0; i < 3; ++i) cloud(p, 150 + float(i) * 330, 80 + float(i % 2) * 46);
             hills(p, 320, 30, 0.010f, 3.2f, hex(0x7E8FB8), hex(0x9AA6C4), H);
