@@ -1,10 +1,10 @@
 // Paints the pictures of the game flow's screens into a content directory:
 //   flow_art_gen <media directory>
 // images/flow/: the cutscene panels (intro in three pictures, the end of the
-// first part), the cutscene backdrop and caption ribbon, the map's gate,
-// marker, arrows and silver coin (map_art_gen paints the maps themselves), the
-// water surfaces of the map's and the main menu's lakes and the level
-// backgrounds (meadow and lake);
+// first part in one, the ends of the second and third parts in two each), the
+// cutscene backdrop and caption ribbon, the map's gate, marker, arrows and
+// silver coin (map_art_gen paints the maps themselves), the water surfaces of
+// the map's and the main menu's lakes and the level backgrounds (meadow and lake);
 // images/flow_ui/: the map's top panel with its currency icons and the round
 // "+" button of the star shop (idle, hover and pressed one above the other).
 // One light from the top left; shapes get a gradient, a darker outline, a
@@ -259,6 +259,47 @@ void starIcon(Canvas& c, float cx, float cy, float r) {
     highlight(c, cx - r * 0.25f, cy - r * 0.35f, r * 0.28f, r * 0.14f, 0.45f);
 }
 
+// A round tree standing at (x, y), its crown three overlapping circles.
+void tree(Canvas& c, float x, float y, float s, const Rgba& leaves) {
+    solid(c, roundRect(x - 4 * s, y - 30 * s, x + 4 * s, y + 4 * s, 2 * s), hex(0x6B4423), y - 30 * s, y + 4 * s, 1.5f);
+    const Shape crown = [=](float px, float py) {
+        return circle(x, y - 50 * s, 22 * s)(px, py) || circle(x - 16 * s, y - 34 * s, 17 * s)(px, py) ||
+               circle(x + 16 * s, y - 34 * s, 17 * s)(px, py);
+    };
+    solid(c, crown, leaves, y - 72 * s, y - 18 * s, 2.0f);
+    highlight(c, x - 8 * s, y - 60 * s, 9 * s, 5 * s, 0.25f);
+}
+
+// Warm stones winding up from (x, bottom) over `rise` pixels, swinging
+// `swing` to the sides and shrinking with the distance.
+void stonePath(Canvas& c, int count, float x, float bottom, float rise, float swing, float turns) {
+    for (int i = 0; i < count; ++i) {
+        const float t = float(i) / float(count - 1);
+        const float sy = bottom - t * rise, sx = x + swing * std::sin(t * turns) * (1 - 0.6f * t);
+        const float r = 26 - 15 * t;
+        solid(c, ellipse(sx, sy, r * 1.4f, r * 0.75f), hex(0xD9A56A), sy - r, sy + r, 1.5f);
+        highlight(c, sx - r * 0.4f, sy - r * 0.3f, r * 0.5f, r * 0.2f, 0.3f);
+    }
+}
+
+// The sun's disc, lighter at its top.
+void sun(Canvas& c, float x, float y, float r, const Rgba& top, const Rgba& bottom) {
+    c.fill(circle(x, y, r), [=](float, float py) { return mix(top, bottom, (py - (y - r)) / (2 * r)); });
+}
+
+// A soft cloud of three puffs catching the first light, centred at (x, y).
+void cloud(Canvas& c, float x, float y) {
+    const Shape puffs = [=](float px, float py) {
+        return ellipse(x - 34, y, 44, 20)(px, py) || ellipse(x, y - 12, 44, 20)(px, py) || ellipse(x + 34, y, 44, 20)(px, py);
+    };
+    c.fill(puffs, [=](float, float py) { return mix(Rgba{1, 0.97f, 0.93f, 0.7f}, Rgba{0.95f, 0.8f, 0.78f, 0.6f}, (py - y + 32) / 52); });
+}
+
+// A soft glow of `rings` growing circles around (x, y).
+void glow(Canvas& c, float x, float y, float step, int rings, const Rgba& colour) {
+    for (int g = rings; g >= 1; --g) c.fill(circle(x, y, step * float(g)), colour);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,28 +316,15 @@ int main(int argc, char** argv) {
         Canvas c{int(W), int(H)};
         frame(c, W, H, [&](Canvas& p) {
             sky(p, W, H, hex(0x6A7FD0), hex(0xF6C28B));
-            p.fill(circle(700, 300, 70), [](float, float y) { return mix(hex(0xFFF3C4), hex(0xFFC46B), (y - 230) / 140); });
+            sun(p, 700, 300, 70, hex(0xFFF3C4), hex(0xFFC46B));
             p.fill(circle(700, 300, 110), Rgba{1, 0.9f, 0.6f, 0.18f});
             hills(p, 330, 40, 0.010f, 0.5f, hex(0x7E8FB8), hex(0x9AA6C4), H);
             hills(p, 390, 35, 0.014f, 2.0f, hex(0x6FA65A), hex(0x3E7A3A), H);
-            // Soft clouds catching the first light.
-            for (int i = 0; i < 3; ++i) {
-                const float x = 170 + float(i) * 260, y = 90 + float(i % 2) * 50;
-                const Shape cloud = [=](float px, float py) {
-                    return ellipse(x - 34, y, 44, 20)(px, py) || ellipse(x, y - 12, 44, 20)(px, py) ||
-                           ellipse(x + 34, y, 44, 20)(px, py);
-                };
-                p.fill(cloud, [=](float, float py) { return mix(Rgba{1, 0.97f, 0.93f, 0.7f}, Rgba{0.95f, 0.8f, 0.78f, 0.6f}, (py - y + 32) / 52); });
-            }
+            for (int i = 0; i < 3; ++i) cloud(p, 170 + float(i) * 260, 90 + float(i % 2) * 50);
             hills(p, 470, 25, 0.02f, 4.0f, hex(0x4F8F3F), hex(0x2F5F2A), H);
             for (int i = 0; i < 5; ++i) {
-                const float x = 120 + float(i) * 170, y = hillHeight(x, 470, 25, 0.02f, 4.0f);
-                solid(p, roundRect(x - 4, y - 30, x + 4, y + 4, 2), hex(0x6B4423), y - 30, y + 4, 1.5f);
-                const Shape crown = [=](float px, float py) {
-                    return circle(x, y - 50, 22)(px, py) || circle(x - 16, y - 34, 17)(px, py) || circle(x + 16, y - 34, 17)(px, py);
-                };
-                solid(p, crown, hex(0x2E7D3A), y - 72, y - 18, 2.0f);
-                highlight(p, x - 8, y - 60, 9, 5, 0.25f);
+                const float x = 120 + float(i) * 170;
+                tree(p, x, hillHeight(x, 470, 25, 0.02f, 4.0f), 1, hex(0x2E7D3A));
             }
         });
         ok &= c.save(dir + "cutscene_intro_1.png");
@@ -315,7 +343,7 @@ int main(int argc, char** argv) {
                        return t >= 0 && t <= 1 && std::fabs(x - (330 + 150 * t)) < 2 + 10 * t;
                    },
                    [](float, float y) { return Rgba{1, 0.95f, 0.7f, 0.15f + 0.6f * (y - 60) / 300}; });
-            for (int i = 4; i >= 1; --i) p.fill(circle(480, 370, 16.0f * float(i)), Rgba{1, 0.9f, 0.5f, 0.08f});
+            glow(p, 480, 370, 16, 4, Rgba{1, 0.9f, 0.5f, 0.08f});
             chip(p, 4, 480, 368, 60);
         });
         ok &= c.save(dir + "cutscene_intro_2.png");
@@ -326,13 +354,7 @@ int main(int argc, char** argv) {
             sky(p, W, H, hex(0x7EC3F0), hex(0xD9F0FF));
             hills(p, 250, 40, 0.009f, 3.0f, hex(0x8FA3C8), hex(0xA9B8D6), H);
             hills(p, 320, 30, 0.013f, 0.3f, hex(0x7DBB5F), hex(0x4F8F3F), H);
-            for (int i = 0; i < 11; ++i) {
-                const float t = float(i) / 10;
-                const float y = 520 - t * 230, x = 480 + 220 * std::sin(t * 5.0f) * (1 - 0.6f * t);
-                const float r = 26 - 15 * t;
-                solid(p, ellipse(x, y, r * 1.4f, r * 0.75f), hex(0xD9A56A), y - r, y + r, 1.5f);
-                highlight(p, x - r * 0.4f, y - r * 0.3f, r * 0.5f, r * 0.2f, 0.3f);
-            }
+            stonePath(p, 11, 480, 520, 230, 220, 5.0f);
             // Red, green, blue, purple, yellow, orange.
             const float gx[6] = {250, 690, 330, 180, 610, 790}, gy[6] = {430, 380, 330, 360, 300, 450};
             for (int k = 0; k < 6; ++k) chip(p, k, gx[k], gy[k], 54);
@@ -360,11 +382,147 @@ int main(int argc, char** argv) {
                 p.fill([=](float px, float py) { return std::fabs(px - x) < 1.5f && py > y - 40 && py < y + 22; }, hex(0x5E3B1A));
                 // Its light in the water.
                 p.fill(ellipse(x, 440 + float(i % 3) * 14, 10, 3), Rgba{1, 0.85f, 0.5f, 0.35f});
-                for (int g = 3; g >= 1; --g) p.fill(circle(x, y - 48, 7.0f * float(g)), Rgba{1, 0.8f, 0.4f, 0.12f});
+                glow(p, x, y - 48, 7, 3, Rgba{1, 0.8f, 0.4f, 0.12f});
                 solid(p, ellipse(x, y - 48, 9, 12), hex(0xF4A23A), y - 60, y - 36, 1.5f, false);
             }
         });
         ok &= c.save(dir + "cutscene_part1_end.png");
+    }
+    {   // The lake's gems shine again over the water at dusk.
+        Canvas c{int(W), int(H)};
+        frame(c, W, H, [&](Canvas& p) {
+            sky(p, W, H, hex(0x26406E), hex(0xF0B27A));
+            stars(p, W, 150, 30, 11);
+            hills(p, 310, 30, 0.010f, 1.2f, hex(0x5A6C92), hex(0x6E7FA0), H);
+            hills(p, 350, 14, 0.016f, 3.5f, hex(0x3F5E6E), hex(0x35505E), H);
+            const float shore = 370;
+            p.fill([=](float, float y) { return y > shore; }, [=](float, float y) { return mix(hex(0x4A7FB0), hex(0x1E3F6B), (y - shore) / (H - shore)); });
+            // Gold streaks of the last light on the water.
+            for (int i = 0; i < 6; ++i)
+                p.fill(ellipse(300 + float(i % 3) * 170, shore + 18 + float(i) * 24, 60 - float(i) * 5, 2.5f), Rgba{1, 0.85f, 0.6f, 0.25f});
+            // The six gems in an arc over the lake, each with its light in the water.
+            const Rgba tint[6] = {hex(0xE5383B), hex(0x3FB950), hex(0x2F81F7), hex(0xBC4FD9), hex(0xF2CC0F), hex(0xF0883E)};
+            const int order[6] = {0, 5, 4, 1, 2, 3};
+            for (int k = 0; k < 6; ++k) {
+                const float u = (float(k) - 2.5f) / 2.5f;
+                const float x = 480 + u * 260, y = 190 + 70 * u * u;
+                const Rgba light = tint[order[k]];
+                glow(p, x, y, 14, 4, Rgba{light.r, light.g, light.b, 0.07f});
+                glow(p, x, y, 14, 3, Rgba{1, 0.95f, 0.8f, 0.06f});
+                p.fill(ellipse(x, shore + 30 + (310 - y) * 0.35f, 26, 5), Rgba{light.r, light.g, light.b, 0.45f});
+                p.fill(ellipse(x, shore + 30 + (310 - y) * 0.35f, 12, 2), Rgba{1, 1, 0.9f, 0.5f});
+                chip(p, order[k], x, y, 56);
+            }
+            // A jetty on the near bank and a boat with its lantern.
+            for (int i = 0; i < 4; ++i) {
+                const float x = 40 + float(i) * 70;
+                solid(p, roundRect(x - 5, 432, x + 5, 500, 2), hex(0x5E3B1A), 432, 500, 1.5f);
+            }
+            solid(p, roundRect(14, 420, 280, 438, 3), hex(0xA0704A), 420, 438, 2.0f);
+            solid(p, polygon({{690, 430}, {860, 430}, {835, 462}, {712, 462}}), hex(0x8A5A2B), 430, 462, 2.0f);
+            p.fill(ellipse(775, 468, 95, 5), Rgba{0, 0, 0, 0.18f});
+            p.fill([](float x, float y) { return std::fabs(x - 820) < 1.8f && y > 360 && y < 432; }, hex(0x5E3B1A));
+            glow(p, 820, 362, 8, 3, Rgba{1, 0.8f, 0.4f, 0.14f});
+            solid(p, ellipse(820, 362, 9, 12), hex(0xF4A23A), 350, 374, 1.5f, false);
+            p.fill(ellipse(820, 492, 10, 3), Rgba{1, 0.85f, 0.5f, 0.35f});
+        });
+        ok &= c.save(dir + "cutscene_part2_end_1.png");
+    }
+    {   // The stone path goes on between autumn trees into the glade.
+        Canvas c{int(W), int(H)};
+        frame(c, W, H, [&](Canvas& p) {
+            sky(p, W, H, hex(0xE9A877), hex(0xFCE6C8));
+            sun(p, 250, 150, 48, hex(0xFFF6D8), hex(0xFFD58A));
+            p.fill(circle(250, 150, 80), Rgba{1, 0.95f, 0.8f, 0.2f});
+            hills(p, 260, 30, 0.009f, 0.7f, hex(0xA894B4), hex(0xD2C2D0), H);
+            hills(p, 330, 22, 0.012f, 2.1f, hex(0xD0AD5C), hex(0xA3823A), H);
+            const Rgba autumn[5] = {hex(0xD9772B), hex(0xB8452C), hex(0xE8B24A), hex(0xC9602A), hex(0xA8452E)};
+            // The far wood the path runs into, then the path, then the near trees.
+            for (int i = 0; i < 9; ++i) {
+                const float x = 60 + float(i) * 105;
+                tree(p, x, hillHeight(x, 330, 22, 0.012f, 2.1f) + 16, 0.65f, mix(autumn[i % 5], hex(0xD2C2D0), 0.3f));
+            }
+            stonePath(p, 9, 470, 525, 180, 110, 3.5f);
+            unsigned seed = 5;
+            for (int i = 0; i < 70; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                const float x = 20 + float((seed >> 8) % 920);
+                seed = seed * 1103515245u + 12345u;
+                const float y = 380 + float((seed >> 8) % 150);
+                p.fill(ellipse(x, y, 5, 2.4f), shade(autumn[i % 5], 0.95f));
+            }
+            const float nx[4] = {110, 250, 720, 860}, ny[4] = {520, 440, 450, 525}, ns[4] = {2.2f, 1.5f, 1.5f, 2.2f};
+            for (int i = 0; i < 4; ++i) tree(p, nx[i], ny[i], ns[i], autumn[(i * 2 + 1) % 5]);
+            // A signpost pointing on along the path.
+            solid(p, roundRect(596, 378, 604, 456, 2), hex(0x6B4423), 378, 456, 1.5f);
+            solid(p, polygon({{560, 384}, {640, 384}, {660, 398}, {640, 412}, {560, 412}}), hex(0xA0703F), 384, 412, 2.0f);
+            starIcon(p, 596, 398, 9);
+        });
+        ok &= c.save(dir + "cutscene_part2_end_2.png");
+    }
+    {   // Every gem is home in the old spring of the glade, at night.
+        Canvas c{int(W), int(H)};
+        frame(c, W, H, [&](Canvas& p) {
+            sky(p, W, H, hex(0x141A3C), hex(0x3B3470));
+            stars(p, W, 330, 90, 23);
+            hills(p, 350, 26, 0.012f, 0.4f, hex(0x2A3358), hex(0x222A48), H);
+            for (int i = 0; i < 4; ++i) {
+                const float x = 60 + float(i % 2) * 120 + float(i / 2) * 720;
+                tree(p, x, 470 + float((i + 1) % 2) * 40, 1.8f - float(i % 2) * 0.4f, hex(0x6A3A3A));
+            }
+            // The pool with its stone rim, lit from within.
+            for (int i = 0; i < 18; ++i) {
+                const float a = float(i) * 6.2831853f / 18;
+                const float x = 480 + 250 * std::cos(a), y = 450 + 62 * std::sin(a);
+                solid(p, ellipse(x, y, 22, 13), hex(0x9A9488), y - 13, y + 13, 1.5f);
+                highlight(p, x - 7, y - 5, 8, 3, 0.3f);
+            }
+            p.fill(ellipse(480, 450, 232, 50), [](float, float y) { return mix(hex(0x9FE6F0), hex(0x3A8FB0), (y - 400) / 100); });
+            p.fill(ellipse(480, 445, 150, 26), Rgba{1, 0.97f, 0.8f, 0.4f});
+            // The light rising from the spring.
+            p.fill([](float x, float y) { return y > 40 && y < 450 && std::fabs(x - 480) < 70 - (450 - y) * 0.08f; },
+                   [](float x, float y) {
+                       const float side = 1 - std::fabs(x - 480) / 70;
+                       return Rgba{1, 0.95f, 0.75f, 0.3f * side * (y - 40) / 410};
+                   });
+            // The star that fell, whole again, and the five gems around it.
+            glow(p, 480, 230, 18, 5, Rgba{1, 0.9f, 0.5f, 0.07f});
+            chip(p, 4, 480, 230, 74);
+            const int ring[5] = {0, 5, 1, 2, 3};
+            for (int k = 0; k < 5; ++k) {
+                const float a = -1.5708f + float(k + 1) * 6.2831853f / 6;
+                const float x = 480 + 190 * std::cos(a), y = 236 + 95 * std::sin(a);
+                glow(p, x, y, 12, 3, Rgba{1, 0.95f, 0.8f, 0.07f});
+                chip(p, ring[k], x, y, 52);
+            }
+        });
+        ok &= c.save(dir + "cutscene_part3_end_1.png");
+    }
+    {   // Morning over the valley, the path running on over the far hills.
+        Canvas c{int(W), int(H)};
+        frame(c, W, H, [&](Canvas& p) {
+            sky(p, W, H, hex(0x6A7FD0), hex(0xF6C28B));
+            sun(p, 480, 282, 64, hex(0xFFF3C4), hex(0xFFC46B));
+            glow(p, 480, 282, 30, 4, Rgba{1, 0.9f, 0.6f, 0.07f});
+            for (int i = 0; i < 3; ++i) cloud(p, 150 + float(i) * 330, 80 + float(i % 2) * 46);
+            hills(p, 320, 30, 0.010f, 3.2f, hex(0x7E8FB8), hex(0x9AA6C4), H);
+            hills(p, 380, 20, 0.013f, 1.0f, hex(0x6FA65A), hex(0x3E7A3A), H);
+            stonePath(p, 10, 470, 525, 150, 120, 3.0f);
+            // The village of the first part on the left, autumn trees on the right.
+            solid(p, roundRect(96, 400, 196, 466, 4), hex(0xC89B6B), 400, 466);
+            solid(p, polygon({{84, 402}, {146, 356}, {208, 402}}), hex(0xB0413E), 356, 402);
+            p.fill(roundRect(134, 420, 158, 444, 3), hex(0xFFD86B));
+            tree(p, 60, 500, 1.4f, hex(0x2E7D3A));
+            tree(p, 250, 470, 1.1f, hex(0x3E8A3E));
+            tree(p, 770, 505, 1.2f, hex(0xD9772B));
+            tree(p, 880, 515, 1.7f, hex(0xB8452C));
+            // The six gems travelling on from the path's end along the crest.
+            for (int k = 0; k < 6; ++k) {
+                const float x = 735 - float(k) * 44, size = 26 + float(k) * 1.5f;
+                chip(p, k, x, hillHeight(x, 380, 20, 0.013f, 1.0f) - size * 0.45f, size);
+            }
+        });
+        ok &= c.save(dir + "cutscene_part3_end_2.png");
     }
     {   // The dark backdrop behind the cutscene panels (stretched).
         Canvas c(64, 64);

@@ -247,6 +247,9 @@ TEST(Episodes, ShippedEpisodesHaveTheirPartsWithThresholdsFromTheirLevels) {
     ASSERT_EQ(t.episodes[0]->mParts.size(), 2u);
     ASSERT_EQ(t.episodes[1]->mParts.size(), 1u);
     EXPECT_EQ(t.episodes[1]->mMapScene, "map_episode_2_xml");
+    // Each part's last level, and no other, plays that part's cutscene after its first win.
+    const std::vector<std::string> endings{"cutscene_part_1_xml", "cutscene_part_2_xml", "cutscene_part_3_xml"};
+    size_t ending = 0;
     for (const Episode* episode : t.episodes)
         for (EpisodePart* part : episode->mParts) {
             ASSERT_FALSE(part->mLevels.empty());
@@ -255,9 +258,14 @@ TEST(Episodes, ShippedEpisodesHaveTheirPartsWithThresholdsFromTheirLevels) {
                 EXPECT_LT(level->mStarThresholds[0], level->mStarThresholds[1]) << level->mFile;
                 EXPECT_LT(level->mStarThresholds[1], level->mStarThresholds[2]) << level->mFile;
                 EXPECT_NE(level->mStarThresholds[0], kDefaultStarThresholds[0]) << level->mFile;
+                if (level != part->mLevels.back()) EXPECT_EQ(level->mMovieScene, "") << level->mFile;
             }
+            ASSERT_LT(ending, endings.size());
+            EXPECT_EQ(part->mLevels.back()->mMovieScene, endings[ending++]) << part->mLevels.back()->mFile;
         }
-    EXPECT_EQ(t.episodes[0]->mParts[0]->mLevels.back()->mMovieScene, "cutscene_part_1_xml");
+    EXPECT_EQ(ending, endings.size());
+    EXPECT_EQ(t.episodes[0]->mParts[1]->mLevels.back()->mFile, "meadow_10");
+    EXPECT_EQ(t.episodes[1]->mParts[0]->mLevels.back()->mFile, "glade_4");
 }
 
 }  // namespace

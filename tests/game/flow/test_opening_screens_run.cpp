@@ -46,9 +46,9 @@ TEST(OpeningScreenshot, IntroScenesAtRest) {
     expectPicture(dir.file("scene3.png"), "intro_scene_3");
 }
 
-// The cutscene after the meadow's first stretch, played where the intro would
-// be: its run copy lists that cutscene under the intro's name.
-TEST(OpeningScreenshot, MeadowEndCutsceneAtRest) {
+// A part's end cutscene, each of its two scenes at rest, played where the
+// intro would be: the run copy lists that cutscene under the intro's name.
+void expectPartEndAtRest(const std::string& scene, const std::string& picture) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n480 screenshot scene1.png\n490 click 100 650\n520 click 100 650\n"
                     "600 screenshot scene2.png\n610 close\n");
@@ -57,11 +57,18 @@ TEST(OpeningScreenshot, MeadowEndCutsceneAtRest) {
     const std::string intro = "\"/scenes/flow/dialog_1.xml\"";
     const size_t at = list.find(intro);
     ASSERT_NE(at, std::string::npos);
-    list.replace(at, intro.size(), "\"/scenes/flow/cutscene_part_1.xml\"");
+    list.replace(at, intro.size(), "\"/scenes/flow/" + scene + "\"");
     qvtest::writeFile(listFile, list);
     runToTheEnd(dir);
-    expectPicture(dir.file("scene1.png"), "cutscene_meadow_end_1");
-    expectPicture(dir.file("scene2.png"), "cutscene_meadow_end_2");
+    expectPicture(dir.file("scene1.png"), picture + "_1");
+    expectPicture(dir.file("scene2.png"), picture + "_2");
 }
+
+TEST(OpeningScreenshot, MeadowEndCutsceneAtRest) { expectPartEndAtRest("cutscene_part_1.xml", "cutscene_meadow_end"); }
+
+TEST(OpeningScreenshot, LakeEndCutsceneAtRest) { expectPartEndAtRest("cutscene_part_2.xml", "cutscene_lake_end"); }
+
+// The last part's end: the game's closing words.
+TEST(OpeningScreenshot, GladeEndCutsceneAtRest) { expectPartEndAtRest("cutscene_part_3.xml", "cutscene_glade_end"); }
 
 }  // namespace
