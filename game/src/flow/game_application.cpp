@@ -88,7 +88,7 @@ PlayerProfile* currentProfile() {
 
 }  // namespace
 
-GameApplication::GameApplication() {
+GameApplication::GameApplication() : Application(true) {
     gApplication = this;
     QV::logLine("Application started");
     // A scripted run's settings that cannot be used are said once, at the start.
@@ -130,6 +130,8 @@ void GameApplication::create() {
 
 void GameApplication::createAfterFirstFrame() {
     QV::logLine("void GameApplication::createAfterFirstFrame()");
+    // Before anything loads sounds.
+    mSoundManager->openDevice();
     mFont = new QV::Font();
     mFont->load("font2_fnt");
     mLoadingScene = AE::loadScene("loading_scene_xml");
