@@ -50,7 +50,9 @@ void deleteManager(T*& field) {
 
 }  // namespace
 
-Application::Application() {
+Application::Application() : Application(false) {}
+
+Application::Application(bool soundDeviceLater) : mSoundDeviceLater(soundDeviceLater) {
     QV::installCrashHandler();
     mWindow = new ApplicationWindow();
     mWindow->customCursor = false;
@@ -97,7 +99,7 @@ void Application::startUp() {
     QV::logLine("Init RenderSystem...");
     mRenderSystem = new QV::RenderSystem(this);
     QV::logLine("Init SoundManager...");
-    mSoundManager = new QV::SoundManager();
+    mSoundManager = mSoundDeviceLater ? new QV::SoundManager(QV::SoundManager::DeviceLater{}) : new QV::SoundManager();
     mResourceGroupManager = new QV::ResourceGroupManager();
     QV::logLine("Init ParticleSystem...");
     mParticleSystem = new QV::ParticleSystem();

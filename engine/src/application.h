@@ -44,6 +44,9 @@ struct ApplicationWindow {
 class Application {
 public:
     Application();
+    // `soundDeviceLater`: the sound manager starts without its device, opened by
+    // the program once its first frame is on screen.
+    explicit Application(bool soundDeviceLater);
     virtual ~Application();
 
     Application(const Application&) = delete;
@@ -97,6 +100,7 @@ protected:
     bool mActive = false;
     bool mRunning = false;
     bool mFramesWaitForJobs = false;
+    bool mSoundDeviceLater = false;
     ApplicationWindow* mWindow = nullptr;
 
     QV::ConfigManager* mConfigManager = nullptr;

@@ -27,13 +27,29 @@ SoundManager::SoundManager() { construct(SoundOutput()); }
 
 SoundManager::SoundManager(const SoundOutput& output) { construct(output); }
 
-void SoundManager::construct(const SoundOutput& output) {
+SoundManager::SoundManager(DeviceLater) { initRecords(); }
+
+void SoundManager::initRecords() {
     for (int i = 0; i < kMaxChannels; ++i) mPool[i].nextFree = i + 1 < kMaxChannels ? i + 1 : -1;
     mFirstFree = 0;
     mFreeCount = kMaxChannels;
     initRecursiveMutex(&mMutex);
     mQueue.reserve(10);
+}
+
+void SoundManager::construct(const SoundOutput& output) {
+    initRecords();
+    mDeviceTried = true;
     mHasDevice = mDevice.open(output) == 0;
+}
+
+bool SoundManager::openDevice() {
+    MutexLock lock(&mMutex);
+    if (!mDeviceTried) {
+        mDeviceTried = true;
+        mHasDevice = mDevice.open(SoundOutput()) == 0;
+    }
+    return mHasDevice;
 }
 
 SoundManager::~SoundManager() {

@@ -25,7 +25,15 @@ public:
 
     SoundManager();
     explicit SoundManager(const SoundOutput& output);
+    // The device left closed until `openDevice`: a program shows its first
+    // frame without waiting for the audio system.
+    struct DeviceLater {};
+    explicit SoundManager(DeviceLater);
     ~SoundManager() override;
+
+    // Opens the default output device of a manager made with DeviceLater, once;
+    // whether the manager has a device.
+    bool openDevice();
 
     int acquireResource(const std::string& name);
     int loadResource(const SoundDescription& description);
@@ -76,6 +84,7 @@ public:
 
 private:
     void construct(const SoundOutput& output);
+    void initRecords();
     void setGroupVolume(int group, float volume);
     int createSound(int id);
     void enterQueue(SoundChannel* channel);
@@ -93,6 +102,7 @@ private:
     SoundChannel* mChannels[kMaxChannels] = {};
     SoundResource* mResources[kMaxResources] = {};
     bool mHasDevice = false;
+    bool mDeviceTried = false;
     std::map<std::string, int> mNames;
     int mLastHandle = 0;
     int mLastId = 0;

@@ -88,7 +88,7 @@ PlayerProfile* currentProfile() {
 
 }  // namespace
 
-GameApplication::GameApplication() {
+GameApplication::GameApplication() : Application(true) {
     gApplication = this;
     QV::logLine("Application started");
     // A scripted run's settings that cannot be used are said once, at the start.
@@ -121,11 +121,19 @@ void GameApplication::create() {
     loadTutorialSequences(getTutorialSequences());
     registerTutorialSection(*createSingleton<GameProperties>(), getTutorialSequences());
     QV::logLine("void GameApplication::create()");
-    mFont = new QV::Font();
-    mFont->load("font2_fnt");
     // Scene particle nodes advance their own effects; switch the system's off before any loads.
     QV::Singleton<QV::ParticleSystem>::instance()->setAutoUpdate(false);
+    mPortrait = portraitOf(getWindow());
+    // The states, the logo loaded: all its first frame needs.
+    mGameStateManager = new GameStateManager();
+}
 
+void GameApplication::createAfterFirstFrame() {
+    QV::logLine("void GameApplication::createAfterFirstFrame()");
+    // Before anything loads sounds.
+    mSoundManager->openDevice();
+    mFont = new QV::Font();
+    mFont->load("font2_fnt");
     mLoadingScene = AE::loadScene("loading_scene_xml");
     if (mLoadingScene) {
         mLoadingScene->mLoop = true;
@@ -134,9 +142,6 @@ void GameApplication::create() {
     mLeftBorder = sprites()->createSprite("screen_borders_sprites", "screen_leftborder", kPackage);
     mTopBorder = sprites()->createSprite("screen_borders_sprites", "screen_topborder", kPackage);
     mCursor = sprites()->createSprite("other_sprites", "s_cursor", kPackage);
-
-    mPortrait = portraitOf(getWindow());
-    mGameStateManager = new GameStateManager();
 
     QV::UIFontManager* fonts = QV::Singleton<QV::UIFontManager>::instance();
     mFontUI = fonts->getFont("font2_fnt");
@@ -266,6 +271,10 @@ void GameApplication::render() {
     if (mFFIcon && mFFIcon->scene) AE::drawScene(mFFIcon->scene);
     mRenderSystem->endFrame();
     present();
+    if (state && state->isLoaded() && !mFirstFrameDrawn) {
+        mFirstFrameDrawn = true;
+        QV::logLine("First frame drawn: " + state->getName());
+    }
     if (state && state->isLoaded() && !mBenchmarker->isDisabled()) {
         const QV::PerformanceCounter* clock = QV::PerformanceCounter::system();
         mBenchmarker->noteFirstDrawn(state->getName(), double(clock->counter()) / double(clock->frequency()));

@@ -24,7 +24,10 @@ public:
 
     void update() override;
     void render() override;
+    // What the logo's first frame needs: the profile and the states, the logo loaded.
     void create() override;
+    // The rest of the start-up loading, once the logo's first frame is on screen.
+    void createAfterFirstFrame();
     void destroy() override;
     void updateLoading() override;
     void renderLoading() override;
@@ -60,5 +63,6 @@ private:
     QV::UIFont* mFontUI = nullptr;
     QV::UIFont* mSmallFontUI = nullptr;
     int mPortrait = 0;
+    bool mFirstFrameDrawn = false;
     std::string mScreenshotPath;
 };

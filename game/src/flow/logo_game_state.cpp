@@ -101,31 +101,41 @@ void LogoGameState::loadLogo() {
     std::vector<char> bytes;
     QV::readWholeFile(*file, bytes);
     delete file;
-    std::vector<LogoEntry> entries;
-    if (!parseLogoDescription(bytes.data(), bytes.empty() ? 0 : bytes.size() - 1, entries))
+    if (!parseLogoDescription(bytes.data(), bytes.empty() ? 0 : bytes.size() - 1, mEntries))
         QV_FATAL("Failed to parse XML");
+    mItems.assign(mEntries.size(), LogoItem());
+    // Only the first picture holds up the first frame; the next is read one item ahead.
+    loadPicture(0);
+}
 
+void LogoGameState::loadPicture(size_t index) {
+    if (index >= mEntries.size() || index >= mItems.size() || mItems[index].read) return;
+    QV::FileSystem* files = QV::Singleton<QV::FileSystem>::instance();
+    const LogoEntry& entry = mEntries[index];
+    LogoItem& item = mItems[index];
+    item.read = true;
     const std::string language = QV::Singleton<QV::ConfigManager>::instance()->currentLanguage();
-    mItems.assign(entries.size(), LogoItem());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const LogoEntry& entry = entries[i];
-        LogoItem& item = mItems[i];
-        if (!entry.table.empty()) {
-            item.sprite = spriteManager()->createSprite(entry.file, entry.table, kPackage);
-        } else if (files->hasFile(kPackage, entry.file)) {
-            item.sprite = spriteManager()->createSpriteFromImage(entry.file, kPackage);
-        } else if (files->hasFile(language, entry.file)) {
-            item.sprite = spriteManager()->createSpriteFromImage(entry.file, language);
-        } else if (QV::Sprite* sprite = spriteFromPngFile(entry.file)) {
-            item.sprite = sprite;
-        } else {
-            QV::logLine(QV::formatString("ERROR: Logo picture '%s' not found", entry.file.c_str()));
-            item.skippable = 1;
-            continue;
-        }
-        item.duration = entry.duration;
-        item.skippable = entry.skippable;
+    if (!entry.table.empty()) {
+        item.sprite = spriteManager()->createSprite(entry.file, entry.table, kPackage);
+    } else if (files->hasFile(kPackage, entry.file)) {
+        item.sprite = spriteManager()->createSpriteFromImage(entry.file, kPackage);
+    } else if (files->hasFile(language, entry.file)) {
+        item.sprite = spriteManager()->createSpriteFromImage(entry.file, language);
+    } else if (QV::Sprite* sprite = spriteFromPngFile(entry.file)) {
+        item.sprite = sprite;
+    } else {
+        QV::logLine(QV::formatString("ERROR: Logo picture '%s' not found", entry.file.c_str()));
+        item.skippable = 1;
+        return;
     }
+    item.duration = entry.duration;
+    item.skippable = entry.skippable;
+}
+
+void LogoGameState::advance() {
+    ++mCurrentIndex;
+    loadPicture(mCurrentIndex);
+    loadPicture(mCurrentIndex + 1);
 }
 
 void LogoGameState::unload() {
@@ -135,6 +145,7 @@ void LogoGameState::unload() {
         for (LogoItem& item : mItems) sprites->destroySprite(item.sprite);
     }
     mItems.clear();
+    mEntries.clear();
     setLoaded(false);
 }
 
@@ -158,11 +169,12 @@ void LogoGameState::checkSkip() {
 
 void LogoGameState::update(float dt) {
     if (!isLoaded()) return;
+    loadPicture(mCurrentIndex + 1);
     checkSkip();
     if (!mItems.empty() && mCurrentIndex < mItems.size()) {
         LogoItem& item = mItems[mCurrentIndex];
         item.elapsed += dt;
-        if (item.elapsed > item.duration) ++mCurrentIndex;
+        if (item.elapsed > item.duration) advance();
     }
     if (mItems.empty() || mCurrentIndex >= mItems.size()) {
         if (GameStateManager* states = QV::Singleton<GameStateManager>::instancePointer()) states->setState("MainMenu");

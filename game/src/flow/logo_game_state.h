@@ -17,6 +17,7 @@ struct LogoItem {
     uint32_t skippable = 0;        // non-zero: a click moves on
     float elapsed = 0.0f;
     bool reported = false;         // a picture without size was logged once
+    bool read = false;             // its picture was looked for
 };
 
 // One element of "logo_xml" as written.
@@ -32,7 +33,8 @@ bool parseLogoDescription(const char* text, size_t size, std::vector<LogoEntry>&
 // The "esc" attribute: decimal, or hexadecimal after "0x"; 0 for anything else.
 uint32_t parseLogoFlag(const char* text);
 
-// The splash pictures shown at start-up, then the main menu. Loads on the main thread.
+// The splash pictures shown at start-up, then the main menu. Loads on the main
+// thread: the first picture with the state, each further one an item ahead.
 class LogoGameState : public IGameState {
 public:
     LogoGameState() = default;
@@ -55,9 +57,14 @@ public:
 
 private:
     void loadLogo();
+    // The picture of item `index` from its entry, once; nothing past the entries.
+    void loadPicture(size_t index);
+    // To the next item, its picture and the one after it read.
+    void advance();
     void checkSkip();
     bool clickedThisPoll() const;
 
+    std::vector<LogoEntry> mEntries;
     std::vector<LogoItem> mItems;
     uint32_t mCurrentIndex = 0;
 };

@@ -39,6 +39,10 @@ int main() {
         QV_FATAL(QV::formatString("Failed to create the main window: %s", QV::Platform::Window::lastError().c_str()));
     }
     startApplication(application);
+    // The logo's first frame is on screen, in the profile's window mode, before the rest loads.
+    mainWindow->applyWindowMode(application->wantsFullscreen());
+    application->renderFrame();
+    application->createAfterFirstFrame();
     runMainLoop(*mainWindow, application, &instance);
     application->exit();
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,11 +104,19 @@ size_t countOf(const std::string& text, const std::string& what) {
     return count;
 }
 
-// The "Cpus_allowed_list" of a /proc status file.
-std::string processorsOf(const std::string& statusFile) {
-    for (const std::string& line : lines(qvtest::readFile(statusFile)))
-        if (line.rfind("Cpus_allowed_list:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 18));
-    return std::string();
+// The processors of the "Cpus_allowed_list" of a /proc status file ("0-3,6").
+std::set<int> processorsOf(const std::string& statusFile) {
+    std::set<int> processors;
+    for (const std::string& line : lines(qvtest::readFile(statusFile))) {
+        if (line.rfind("Cpus_allowed_list:", 0) != 0) continue;
+        std::istringstream ranges(line.substr(18));
+        for (std::string range; std::getline(ranges, range, ',');) {
+            int first = 0, last = 0;
+            const int read = std::sscanf(range.c_str(), "%d-%d", &first, &last);
+            for (int cpu = first; read >= 1 && cpu <= (read == 2 ? last : first); ++cpu) processors.insert(cpu);
+        }
+    }
+    return processors;
 }
 
 TEST(GlimvaleRun, StartsHeadlessLogsInOrderAndEndsOnSigterm) {
@@ -119,11 +129,14 @@ TEST(GlimvaleRun, StartsHeadlessLogsInOrderAndEndsOnSigterm) {
         << qvtest::readFile(dir.file("QV.log")) << game.stderrText();
     // With the engine up, every thread still may run on every processor it was
     // started with: one pinned to a processor another program keeps busy starves.
-    const std::string given = processorsOf("/proc/self/status");
+    // (The GL driver's shader cache thread widens its own to every processor.)
+    const std::set<int> given = processorsOf("/proc/self/status");
     ASSERT_FALSE(given.empty());
     int threads = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(game.pid()) + "/task")) {
-        EXPECT_EQ(processorsOf(task.path().string() + "/status"), given) << "thread " << task.path().filename();
+        const std::set<int> allowed = processorsOf(task.path().string() + "/status");
+        EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), given.begin(), given.end()))
+            << "thread " << task.path().filename();
         ++threads;
     }
     EXPECT_GT(threads, 1);  // the main thread and the engine's
@@ -247,6 +260,10 @@ TEST(GlimvaleRun, ScriptedSessionShowsTheLogosThenTheMenuAndClosesInOrder) {
         "Application started",
         "resetWindow, window",
         "void GameApplication::create()",
+        // The logo is on screen before the rest of the content loads.
+        "First frame drawn: LogoGameState",
+        "void GameApplication::createAfterFirstFrame()",
+        "loading ui: buy_valuta_window_ui",
         "void LogoGameState::onDeactivate()",
         "void LogoGameState::unload()",
         "MainMenu::load",
