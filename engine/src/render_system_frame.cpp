@@ -125,7 +125,10 @@ void RenderSystem::beginFrame() {
 
     const uint32_t clearColor = 0xFF000000u | (uint32_t(mClearColor.r) << 16) | (uint32_t(mClearColor.g) << 8) |
                                 uint32_t(mClearColor.b);
-    device->clear(0, nullptr, Gfx::CLEAR_TARGET | Gfx::CLEAR_ZBUFFER, clearColor, 1.0f, 0);
+    // Depth is never tested (the fixed states turn it off): a depth buffer
+    // left uncleared is never written, and the driver's pages of it stay
+    // out of memory.
+    device->clear(0, nullptr, Gfx::CLEAR_TARGET, clearColor, 1.0f, 0);
     const Vector2<int> workspace = getWorkspaceSize();
     setViewProjection(workspace.x, workspace.y);
     device->beginScene();
