@@ -178,6 +178,10 @@ public:
     bool isDeviceLost() const { return mDevice->deviceLost != 0; }
     void setDeviceLost(bool lost) { mDevice->deviceLost = lost ? 1 : 0; }
     bool isFrameOpen() const { return mFrameOpen; }
+    // The open frame draws straight into the back buffer: its scene fills the
+    // window one to one and the last frame drew no distortion, so it needs
+    // no scene texture and no composite.
+    bool isSceneInBackBuffer() const { return mSceneInBackBuffer; }
 
     // View.
     void setViewProjection(int32_t width, int32_t height);
@@ -201,6 +205,9 @@ public:
     ShaderProgram* getDistortionProgram() const { return mDistortionProgram; }
     // Assembles the distortion program from its text; 0 on success.
     int createDistortionProgram(const char* pixelShaderText);
+    // Begins drawing into the distortion target. In a frame drawn straight
+    // into the back buffer, the picture so far first moves into the scene
+    // texture, which the distortion composite reads.
     void beginDistortion();
     void endDistortion();
     void bindDistortionProgram();
@@ -231,12 +238,17 @@ private:
     // batch mirror (the scene composite).
     void drawDeviceQuad(Gfx::ITexture* texture, const Vector2<float>& position, const Vector2<float>& size);
     bool windowSizeChanged() const;
+    // The fit puts the workspace on the window one to one, and the scene
+    // texture has the back buffer's size.
+    bool sceneFillsWindow() const;
     void appendToBatch(const RenderData& data, const uint8_t* vertices, uint32_t count, uint32_t stride);
 
     Matrix4 mShaderViewProjection;
     Matrix4 mShaderIdentity;
     RenderTarget mRenderTargets[8];
     ShaderProgram* mDistortionProgram = nullptr;
+    bool mSceneInBackBuffer = false;
+    bool mLastFrameDistorted = false;
 };
 
 }  // namespace QV

@@ -7,6 +7,10 @@ void RenderSystem::beginDistortion() {
     if (!mPixelShader14 || !mVertexShader11 || !mDistortionEnabled || !mFrameOpen) return;
     flush();
     Gfx::IDevice* device = mDevice->device;
+    if (mSceneInBackBuffer) {
+        device->copyRenderTarget(mDevice->sceneTexture.handle());
+        mSceneInBackBuffer = false;
+    }
     Gfx::ISurface* surface = nullptr;
     if (Gfx::ITexture* target = mDistortionTexture.handle()) target->getSurfaceLevel(0, &surface);
     device->setRenderTarget(surface, nullptr);

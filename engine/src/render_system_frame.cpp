@@ -71,6 +71,23 @@ bool RenderSystem::windowSizeChanged() const {
            static_cast<uint32_t>(window.y) != params.backBufferHeight;
 }
 
+bool RenderSystem::sceneFillsWindow() const {
+    const Vector2<int> window = getWindowSize();
+    if (window != getWorkspaceSize() || window.x <= 0 || window.y <= 0) return false;
+    const Gfx::PresentParameters& params = mDevice->presentParameters;
+    const RenderTexture& scene = mDevice->sceneTexture;
+    if (params.backBufferWidth != static_cast<uint32_t>(window.x) ||
+        params.backBufferHeight != static_cast<uint32_t>(window.y) || scene.width != params.backBufferWidth ||
+        scene.height != params.backBufferHeight || !mDevice->savedBackBuffer) {
+        return false;
+    }
+    Vector2<float> fitSize, fitOffset;
+    float fitScale = 1.0f;
+    getWorkspaceFit(fitSize, fitOffset, fitScale);
+    return fitOffset.x == 0.0f && fitOffset.y == 0.0f && fitSize.x == static_cast<float>(window.x) &&
+           fitSize.y == static_cast<float>(window.y);
+}
+
 void RenderSystem::beginFrame() {
     mFrameOpen = false;
     Gfx::IDevice* device = mDevice->device;
@@ -94,14 +111,24 @@ void RenderSystem::beginFrame() {
     if (!mDevice->savedBackBuffer) device->getRenderTarget(&mDevice->savedBackBuffer);
     if (!mDevice->savedDepthSurface) device->getDepthStencilSurface(&mDevice->savedDepthSurface);
 
-    Gfx::ISurface* scene = nullptr;
-    if (Gfx::ITexture* target = mDevice->sceneTexture.handle()) target->getSurfaceLevel(0, &scene);
-    device->setRenderTarget(scene, mDevice->depthStencilSurface);
-    Gfx::safeRelease(scene);
+    // A frame after a distorted one is likely distorted too: it draws into
+    // the scene texture from the start rather than copy it over midway.
+    mSceneInBackBuffer = !mLastFrameDistorted && sceneFillsWindow();
+    if (mSceneInBackBuffer) {
+        device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+    } else {
+        Gfx::ISurface* scene = nullptr;
+        if (Gfx::ITexture* target = mDevice->sceneTexture.handle()) target->getSurfaceLevel(0, &scene);
+        device->setRenderTarget(scene, mDevice->depthStencilSurface);
+        Gfx::safeRelease(scene);
+    }
 
     const uint32_t clearColor = 0xFF000000u | (uint32_t(mClearColor.r) << 16) | (uint32_t(mClearColor.g) << 8) |
                                 uint32_t(mClearColor.b);
-    device->clear(0, nullptr, Gfx::CLEAR_TARGET | Gfx::CLEAR_ZBUFFER, clearColor, 1.0f, 0);
+    // Depth is never tested (the fixed states turn it off): a depth buffer
+    // left uncleared is never written, and the driver's pages of it stay
+    // out of memory.
+    device->clear(0, nullptr, Gfx::CLEAR_TARGET, clearColor, 1.0f, 0);
     const Vector2<int> workspace = getWorkspaceSize();
     setViewProjection(workspace.x, workspace.y);
     device->beginScene();
@@ -153,8 +180,11 @@ void RenderSystem::endFrame() {
     getWorkspaceFit(fitSize, fitOffset, fitScale);
 
     flush();
-    device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
-    device->clear(0, nullptr, Gfx::CLEAR_TARGET, 0, 1.0f, 0);
+    const bool composite = !mSceneInBackBuffer;
+    if (composite) {
+        device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+        device->clear(0, nullptr, Gfx::CLEAR_TARGET, 0, 1.0f, 0);
+    }
 
     const Camera saved = mCamera;
     setCamera(Camera());
@@ -163,16 +193,19 @@ void RenderSystem::endFrame() {
                       static_cast<int32_t>(static_cast<float>(window.y)));
 
     Application* app = mApplication ? mApplication : gApplication;
-    if (app) app->drawUnderScene(fitSize.x, fitSize.y, fitOffset.x, fitOffset.y);
-
-    if (mPixelShader14 && mDistortionCleared && mDistortionEnabled) {
-        bindDistortionProgram();
-        drawDeviceQuad(mDevice->sceneTexture.handle(), fitOffset, fitSize);
-        flush();
-        unbindDistortionProgram();
-    } else {
-        drawDeviceQuad(mDevice->sceneTexture.handle(), fitOffset, fitSize);
-        flush();
+    // Under a scene that fills the window nothing would show: a frame drawn
+    // straight into the back buffer has no under-scene slot.
+    if (composite) {
+        if (app) app->drawUnderScene(fitSize.x, fitSize.y, fitOffset.x, fitOffset.y);
+        if (mPixelShader14 && mDistortionCleared && mDistortionEnabled) {
+            bindDistortionProgram();
+            drawDeviceQuad(mDevice->sceneTexture.handle(), fitOffset, fitSize);
+            flush();
+            unbindDistortionProgram();
+        } else {
+            drawDeviceQuad(mDevice->sceneTexture.handle(), fitOffset, fitSize);
+            flush();
+        }
     }
 
     if (app) app->drawOverScene(fitScale);
@@ -183,6 +216,8 @@ void RenderSystem::endFrame() {
     mLockedVertices = nullptr;
     device->endScene();
     mFrameOpen = false;
+    mLastFrameDistorted = mDistortionCleared != 0;
+    mSceneInBackBuffer = false;
     mPixelArea = 0.0f;
 
     if (textureDeviceHooks().update) textureDeviceHooks().update();

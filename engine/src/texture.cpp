@@ -63,6 +63,14 @@ void copyRows(const Gfx::LockedRect& locked, PixelLayout layout, const unsigned 
     }
 }
 
+// Every alpha byte of red, green, blue, alpha pixels is 255.
+bool opaquePixels(const unsigned char* rgba, std::size_t bytes) {
+    for (std::size_t i = 3; i < bytes; i += 4) {
+        if (rgba[i] != 0xFF) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Texture::Texture(const std::string& name, const std::string& package) {
@@ -130,8 +138,15 @@ uint32_t Texture::upload() {
         switch (mImage->format()) {
             case kImageFormatRGBX:
             case kImageFormatRGBA:
-                format = Gfx::FMT_A8R8G8B8;
-                mTextureFormat = TF_A8R8G8B8;
+                // An opaque picture stored without alpha samples alpha one,
+                // which spares its draws the blending.
+                if (mPixels && opaquePixels(mPixels, mImage->byteSize())) {
+                    format = Gfx::FMT_X8R8G8B8;
+                    mTextureFormat = TF_X8R8G8B8;
+                } else {
+                    format = Gfx::FMT_A8R8G8B8;
+                    mTextureFormat = TF_A8R8G8B8;
+                }
                 layout = kLayoutRgba;
                 break;
             case kImageFormatDXT5:

@@ -239,9 +239,9 @@ TEST_F(RenderBatch, StencilAndColourMask) {
 TEST_F(RenderBatch, FadeOverlay) {
     struct Case {
         float fade;
-        int draws;  // fade overlay plus the composite
+        int draws;  // the fade overlay; the scene fills the window, so no composite
     };
-    for (const Case c : {Case{1.0f, 1}, Case{0.0f, 2}, Case{0.5f, 2}}) {
+    for (const Case c : {Case{1.0f, 0}, Case{0.0f, 1}, Case{0.5f, 1}}) {
         device->clearCalls();
         render->setFade(c.fade);
         render->endFrame();

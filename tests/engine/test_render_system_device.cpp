@@ -132,7 +132,58 @@ TEST_F(RenderDevice, NoShaderSupportMeansNoDistortion) {
             EXPECT_NE(call.args[1], 0x007F7FFFu);
         }
     }
-    EXPECT_EQ(countCalls("setRenderTarget"), 2);  // the scene, then the back buffer
+    EXPECT_EQ(countCalls("setRenderTarget"), 1);  // the scene fills the window: the back buffer only
+}
+
+// A scene that fills the window is drawn straight into the back buffer; the
+// scene texture serves only distortion: the first distorted frame copies the
+// picture so far into it, and the frame after one draws into it from the start.
+TEST_F(RenderDevice, SceneTextureServesOnlyDistortion) {
+    start();
+    ASSERT_EQ(render->createDistortionProgram(QV::RenderSystem::kDistortionPixelShader), 0);
+    std::unique_ptr<QV::RenderData> quad(qvtest::makeQuad(0, 0, 8, 8, 0xFF808080));
+    auto sceneTextureReads = [&] {
+        const uintptr_t scene = reinterpret_cast<uintptr_t>(render->getSceneTexture().handle());
+        int n = 0;
+        for (const auto& call : device->calls()) n += call.name == "setTexture" && call.args[1] == scene ? 1 : 0;
+        return n;
+    };
+    auto drawFrame = [&](bool distorted) {
+        device->clearCalls();
+        render->beginFrame();
+        render->draw(quad.get());
+        if (distorted) {
+            render->beginDistortion();
+            render->draw(quad.get());
+            render->endDistortion();
+            render->draw(quad.get());
+        }
+        render->endFrame();
+        EXPECT_TRUE(device->errors().empty());
+    };
+    struct Step {
+        bool distorted;
+        int copies, targets, compositeReads;
+    };
+    const Step steps[] = {
+        {false, 0, 1, 0},  // the back buffer only
+        {true, 1, 4, 1},   // copied into the scene texture at the distortion, composited
+        {false, 0, 2, 1},  // after a distorted frame: the scene texture from the start
+        {false, 0, 1, 0},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        drawFrame(steps[i].distorted);
+        EXPECT_EQ(countCalls("copyRenderTarget"), steps[i].copies);
+        EXPECT_EQ(countCalls("setRenderTarget"), steps[i].targets);
+        EXPECT_EQ(sceneTextureReads(), steps[i].compositeReads);
+    }
+
+    // A window the workspace does not fill one to one always composites.
+    engine->window().clientWidth = 48;
+    drawFrame(false);
+    EXPECT_EQ(countCalls("setRenderTarget"), 2);
+    EXPECT_EQ(sceneTextureReads(), 1);
 }
 
 TEST_F(RenderDevice, DistortionProgramAssemblesAndComposites) {
@@ -249,7 +300,7 @@ TEST_F(RenderDevice, LostDeviceSequence) {
     EXPECT_EQ(listener.resets - resetsBefore, 1);
     EXPECT_FALSE(render->isDeviceLost());
     EXPECT_EQ(countCalls("beginScene"), 1);
-    EXPECT_EQ(countCalls("drawIndexedPrimitive"), 2);  // the quad and the composite
+    EXPECT_EQ(countCalls("drawIndexedPrimitive"), 1);  // the quad, straight into the back buffer
     // New render textures under new names; the old ones left the tables.
     const std::vector<std::string> after = engine->renderTextureNames();
     ASSERT_EQ(after.size(), 4u);

@@ -55,6 +55,7 @@ struct TextureWorld {
             {"default",
              {{"rgba_image", "/img/rgba.png"},
               {"grey_image", "/img/grey.png"},
+              {"opaque_image", "/img/opaque.png"},
               {"sky_image", "/img/sky.jpg"},
               {"sky_a_image", "/img/sky_a.jpg"},
               {"blocks_image", "/img/blocks.dds"},
@@ -73,6 +74,7 @@ struct TextureWorld {
         grey.layout = QV::PngLayout::GreyAlpha;
         qvtest::writeFile(media + "/img/rgba.png", QV::encodePng(pattern, 16, 8));
         qvtest::writeFile(media + "/img/grey.png", QV::encodePng(greyPattern(), 16, 8, grey));
+        qvtest::writeFile(media + "/img/opaque.png", QV::encodePng(opaquePattern(), 16, 8));
         QV::JpegPair pair = QV::encodeJpegPair(flat, 16, 8, 100);
         qvtest::writeFile(media + "/img/sky.jpg", pair.colour);
         qvtest::writeFile(media + "/img/sky_a.jpg", pair.alpha);
@@ -110,6 +112,11 @@ struct TextureWorld {
         for (size_t i = 0; i < g.size(); i += 4) g[i + 1] = g[i + 2] = g[i];
         return g;
     }
+    static Bytes opaquePattern() {
+        Bytes o = QV::makeTestPattern(16, 8);
+        for (size_t i = 3; i < o.size(); i += 4) o[i] = 255;
+        return o;
+    }
     static Bytes flatPattern() {
         Bytes f(16 * 8 * 4);
         for (size_t i = 0; i < f.size(); i += 4) {
@@ -143,6 +150,7 @@ TEST(Texture, EveryKindIsFoundByContentAndUploaded) {
     } cases[] = {
         {"rgba_image", Gfx::FMT_A8R8G8B8, toBgra(world.pattern)},
         {"grey_image", Gfx::FMT_A8R8G8B8, toBgra(TextureWorld::greyPattern())},
+        {"opaque_image", Gfx::FMT_X8R8G8B8, toBgra(TextureWorld::opaquePattern())},  // alpha one unstored
         {"tiles_image", Gfx::FMT_A8R8G8B8, toBgra(world.pattern)},
         {"indexed_image", Gfx::FMT_A8R8G8B8, toBgra(indexed)},
         {"blocks_image", Gfx::FMT_DXT5, Bytes(world.dds.begin() + 128, world.dds.end())},

@@ -111,6 +111,10 @@ public:
     virtual Result setPixelShader(uint32_t handle) = 0;
     virtual Result setPixelShaderConstant(uint32_t reg, const void* data, uint32_t count) = 0;
 
+    // Copies the picture of the current render target into level 0 of a
+    // render texture of the same size, rows in the texture's order.
+    virtual Result copyRenderTarget(ITexture* destination) = 0;
+
     // Reads the current render target back as top-down BGRA rows (width * 4
     // bytes each). Only the OpenGL device has pixels.
     virtual Result readBack(std::vector<uint8_t>* bgra, uint32_t* width, uint32_t* height) = 0;

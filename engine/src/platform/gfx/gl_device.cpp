@@ -107,6 +107,7 @@ GLDevice::~GLDevice() {
     if (mFixedVertex) gl.glDeleteShader(mFixedVertex);
     for (auto& s : mFixedPixels) gl.glDeleteShader(s.second);
     gl.glDeleteFramebuffers(1, &mFramebuffer);
+    if (mCopyFramebuffer) gl.glDeleteFramebuffers(1, &mCopyFramebuffer);
     gl.glDeleteTextures(1, &mWhiteTexture);
     // Resources released later must not touch the dead context.
     mState->alive = false;
@@ -396,6 +397,26 @@ Result GLDevice::setStreamSource(uint32_t stream, IVertexBuffer* buffer, uint32_
 Result GLDevice::setIndices(IIndexBuffer* buffer, uint32_t baseVertexIndex) {
     hold(mIndices, static_cast<GLIndexBuffer*>(buffer));
     mBaseVertex = baseVertexIndex;
+    return OK;
+}
+
+Result GLDevice::copyRenderTarget(ITexture* destination) {
+    auto* texture = static_cast<GLTexture*>(destination);
+    if (!texture || !texture->valid() || !mRenderTarget) return ERR_INVALIDCALL;
+    SurfaceDesc level;
+    if (failed(texture->getLevelDesc(0, &level)) || !(level.usage & USAGE_RENDERTARGET)) return ERR_INVALIDCALL;
+    const SurfaceDesc& source = mRenderTarget->desc();
+    if (level.width != source.width || level.height != source.height) return ERR_INVALIDCALL;
+    applyTarget();
+    if (!mTargetComplete) return ERR_INVALIDCALL;
+    if (!mCopyFramebuffer) gl.glGenFramebuffers(1, &mCopyFramebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mCopyFramebuffer);
+    gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id(), 0);
+    const GLint w = GLint(source.width), h = GLint(source.height);
+    // The back buffer's rows run bottom-up, a texture's top-down.
+    const bool flip = currentTargetIsBackBuffer();
+    gl.glBlitFramebuffer(0, 0, w, h, 0, flip ? h : 0, w, flip ? 0 : h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, currentTargetIsBackBuffer() ? 0 : mFramebuffer);
     return OK;
 }
 

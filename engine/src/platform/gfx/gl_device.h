@@ -77,6 +77,7 @@ public:
     Result deletePixelShader(uint32_t handle) override;
     Result setPixelShader(uint32_t handle) override;
     Result setPixelShaderConstant(uint32_t reg, const void* data, uint32_t count) override;
+    Result copyRenderTarget(ITexture* destination) override;
     Result readBack(std::vector<uint8_t>* bgra, uint32_t* width, uint32_t* height) override;
 
     // The last GLSL compile or link failure, for diagnostics.
@@ -130,6 +131,7 @@ private:
     GLSurface* mRenderTarget = nullptr;
     GLSurface* mDepthStencil = nullptr;
     GLuint mFramebuffer = 0;
+    GLuint mCopyFramebuffer = 0;  // the destination of copyRenderTarget
     GLuint mWhiteTexture = 0;
     bool mTargetDirty = true;
     bool mTargetComplete = true;

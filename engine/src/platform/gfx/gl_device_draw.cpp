@@ -161,8 +161,13 @@ void GLDevice::applyStates(bool blendNoOp, bool nearestStage0) {
     const uint32_t* rs = mRenderStates;
     if (rs[RS_ALPHABLENDENABLE] && !blendNoOp) {
         gl.glEnable(GL_BLEND);
-        // One pair of factors for colour and alpha alike.
-        gl.glBlendFunc(glBlend(rs[RS_SRCBLEND]), glBlend(rs[RS_DESTBLEND]));
+        // One pair of factors for colour and alpha alike, except on a back
+        // buffer without alpha: there alpha stays the one its clear wrote.
+        if (currentTargetIsBackBuffer() && mBackBuffer && mBackBuffer->desc().format == FMT_X8R8G8B8) {
+            gl.glBlendFuncSeparate(glBlend(rs[RS_SRCBLEND]), glBlend(rs[RS_DESTBLEND]), GL_ZERO, GL_ONE);
+        } else {
+            gl.glBlendFunc(glBlend(rs[RS_SRCBLEND]), glBlend(rs[RS_DESTBLEND]));
+        }
     } else {
         gl.glDisable(GL_BLEND);
     }

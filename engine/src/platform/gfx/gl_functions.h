@@ -12,7 +12,7 @@ namespace QV::Gfx {
 #define QV_GL_FUNCTIONS(X)                                                                                  \
     X(glGetError) X(glGetString) X(glGetIntegerv) X(glEnable) X(glDisable) X(glViewport) X(glScissor)     \
     X(glDepthRange) X(glClear) X(glClearColor) X(glClearDepth) X(glClearStencil) X(glColorMask)           \
-    X(glDepthMask) X(glDepthFunc) X(glStencilMask) X(glStencilFunc) X(glStencilOp) X(glBlendFunc)         \
+    X(glDepthMask) X(glDepthFunc) X(glStencilMask) X(glStencilFunc) X(glStencilOp) X(glBlendFunc) X(glBlendFuncSeparate) \
     X(glCullFace) X(glFrontFace) X(glPolygonMode) X(glPixelStorei) X(glReadPixels) X(glFinish) X(glFlush)            \
     X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexImage2D) X(glTexSubImage2D)              \
     X(glTexParameteri) X(glActiveTexture) X(glCompressedTexImage2D) X(glCompressedTexSubImage2D) X(glGetTexImage) X(glGetCompressedTexImage)          \
@@ -25,7 +25,7 @@ namespace QV::Gfx {
     X(glUniform4f) X(glUniform4fv) X(glUniform4iv) X(glUniformMatrix4fv) X(glGenFramebuffers)             \
     X(glDeleteFramebuffers) X(glBindFramebuffer) X(glFramebufferTexture2D) X(glFramebufferRenderbuffer)   \
     X(glCheckFramebufferStatus) X(glGenRenderbuffers) X(glDeleteRenderbuffers) X(glBindRenderbuffer)      \
-    X(glRenderbufferStorage)
+    X(glRenderbufferStorage) X(glBlitFramebuffer)
 
 struct GLFunctions {
 #define QV_GL_DECLARE(name) decltype(&::name) name = nullptr;

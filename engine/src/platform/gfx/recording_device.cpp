@@ -487,6 +487,19 @@ Result RecordingDevice::setPixelShaderConstant(uint32_t reg, const void* data, u
     return finish("setPixelShaderConstant", {reg, count}, OK);
 }
 
+Result RecordingDevice::copyRenderTarget(ITexture* destination) {
+    QV_MAIN_THREAD("copyRenderTarget");
+    std::vector<uint64_t> args{uint64_t(reinterpret_cast<uintptr_t>(destination))};
+    if (!destination || !mRenderTarget) return finish("copyRenderTarget", args, ERR_INVALIDCALL);
+    SurfaceDesc level, source;
+    if (failed(destination->getLevelDesc(0, &level)) || !(level.usage & USAGE_RENDERTARGET))
+        return refuse("copyRenderTarget", args, "destination is not a render texture");
+    mRenderTarget->getDesc(&source);
+    if (level.width != source.width || level.height != source.height)
+        return refuse("copyRenderTarget", args, "destination differs in size from the render target");
+    return finish("copyRenderTarget", std::move(args), OK);
+}
+
 Result RecordingDevice::readBack(std::vector<uint8_t>*, uint32_t*, uint32_t*) { return ERR_NOTAVAILABLE; }
 
 }  // namespace QV::Gfx
