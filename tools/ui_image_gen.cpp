@@ -1,6 +1,7 @@
 // Writes the pictures of the user interface into a content directory:
 //   ui_image_gen <media directory>
-// ui/ui_panel.png (a window panel with its title ribbon), ui/ui_button.png
+// ui/ui_panel.png (a window panel with its title ribbon), ui/ui_panel_wide.png
+// (the same, wide enough for two pill buttons side by side), ui/ui_button.png
 // (the green primary and the blue secondary pill button: idle, hovered and
 // pressed, one per 176 x 64 row),
 // ui/ui_note.png (the backing of a purchase's note), ui/ui_dim.png (white, tinted
@@ -16,6 +17,9 @@ namespace {
 
 // 360 x 240: the cream panel with a red title ribbon across its top.
 Rgba panel(double x, double y) { return smallCreamPanel(x, y, 6, 14, 350, 232, 40, 316, 46, 10); }
+
+// 440 x 240: the same panel, wide enough for two pills side by side.
+Rgba widePanel(double x, double y) { return smallCreamPanel(x, y, 6, 14, 430, 232, 80, 356, 46, 10); }
 
 // 176 x 384: six 176 x 64 rows of a 160 x 48 pill: idle, hovered (8 % lighter),
 // pressed (2 px lower, darker), first the green primary, then the blue secondary.
@@ -192,6 +196,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/ui/";
     const bool ok = writePicture(dir + "ui_panel.png", 360, 240, panel) &&
+                    writePicture(dir + "ui_panel_wide.png", 440, 240, widePanel) &&
                     writePicture(dir + "ui_button.png", 176, 384, button) &&
                     writePicture(dir + "ui_note.png", 360, 88, note) &&
                     writePicture(dir + "ui_dim.png", 8, 8, [](double, double) { return hex(0xFFFFFF); }) &&

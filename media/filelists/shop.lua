@@ -2,6 +2,7 @@
 name = "default"
 filelist = {
     { name = "small_panel_scene_xml", filename = "/shop/small_panel_scene.xml" },
+    { name = "question_panel_scene_xml", filename = "/shop/question_panel_scene.xml" },
     { name = "exit_question_window_ui", filename = "/shop/confirm_windows.lua" },
     { name = "confirm_exit_level_window_ui", filename = "/shop/confirm_windows.lua" },
     { name = "shop_panel_png", filename = "/shop/shop_panel.png" },

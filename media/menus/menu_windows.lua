@@ -68,6 +68,6 @@ OptionsWindow = window("OptionsWindow", "options_window_scene_xml", {420, 100}, 
     { "checkFullScreen", "checkFullScreenBox", "checkFullScreenTick", "checkFullScreenText",
       "checkGameCursor", "checkGameCursorBox", "checkGameCursorTick", "checkGameCursorText" })
 
-ResetQuestionWindow = window("ResetQuestionWindow", "reset_question_window_scene_xml", {460, 240}, {
-    secondary("btnReject", 178, 160, "#BTN_NO"),
+ResetQuestionWindow = window("ResetQuestionWindow", "reset_question_window_scene_xml", {422, 240}, {
+    secondary("btnReject", 226, 160, "#BTN_NO"),
 })

@@ -11,15 +11,15 @@ end
 
 local function question(name, title, message)
     return {
-        id = name, class = "UIWidget", position = {460, 240}, modal = 1,
+        id = name, class = "UIWidget", position = {422, 240}, modal = 1,
         childs = {
-            { id = "gui", class = "UISceneNode", scene = "small_panel_scene_xml" },
-            { id = "title", class = "UILabel", position = {44, 4}, size = {272, 40},
+            { id = "gui", class = "UISceneNode", scene = "question_panel_scene_xml" },
+            { id = "title", class = "UILabel", position = {84, 4}, size = {272, 40},
               fontPreset = "ui_presets_lua:ui_title", text = title },
-            { id = "message", class = "UILabel", position = {32, 64}, size = {296, 80},
-              fontPreset = "ui_presets_lua:ui_body", text = message },
-            button("btnAccept", 6, 160, "#BTN_YES"),
-            secondary("btnReject", 178, 160, "#BTN_NO"),
+            { id = "message", class = "UILabel", position = {32, 64}, size = {376, 80},
+              fontPreset = "ui_presets_lua:ui_body_centred", text = message },
+            button("btnAccept", 42, 160, "#BTN_YES"),
+            secondary("btnReject", 226, 160, "#BTN_NO"),
         },
         states = {
             { id = "onIdle", propertyChanges = {

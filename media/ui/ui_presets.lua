@@ -7,3 +7,6 @@ ui_button = { font = "font2_fnt", halign = 1, valign = 1, xcoeff = 0, ycoeff = 0
               color = { 255, 255, 255, 255 } }
 ui_body = { font = "small_font_fnt", halign = 0, valign = 1, xcoeff = 0, ycoeff = 0.2, wordWrap = 1,
             color = { 74, 52, 32, 255 } }
+-- Body text centred under a title, as the yes/no questions show it.
+ui_body_centred = { font = "small_font_fnt", halign = 1, valign = 1, xcoeff = 0, ycoeff = 0.2, wordWrap = 1,
+                    color = { 74, 52, 32, 255 } }

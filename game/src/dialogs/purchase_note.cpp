@@ -139,6 +139,8 @@ std::string PurchaseNote::text() const {
     return QV::toNarrow(static_cast<QV::UILabel*>(label)->getText());
 }
 
+QV::Vector2<float> PurchaseNote::corner() const { return mRoot ? mRoot->getWorldPosition() : QV::Vector2<float>(); }
+
 const char* notEnoughText(int currency) {
     return currency == kCurrencyGold ? "#NOT_ENOUGH_GOLD" : "#NOT_ENOUGH_SILVER";
 }

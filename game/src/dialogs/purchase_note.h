@@ -27,6 +27,8 @@ public:
     bool isShown() const;
     // Its text as shown, for tests.
     std::string text() const;
+    // Its top left on the screen, for tests.
+    QV::Vector2<float> corner() const;
 
 private:
     void show(const std::string& text, const QV::Vector2<float>& point, QV::UIWidget* shaken, bool rises);

@@ -28,6 +28,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
         repositoryFile("small_font_image", "fonts/small_font.png"),
         repositoryFile("small_font_mip1_image", "fonts/small_font_mip1.png"),
         repositoryFile("ui_panel_png", "ui/ui_panel.png"),
+        repositoryFile("ui_panel_wide_png", "ui/ui_panel_wide.png"),
         repositoryFile("ui_button_png", "ui/ui_button.png"),
         repositoryFile("ui_list_well_png", "ui/ui_list_well.png"),
         repositoryFile("ui_sprites_lua", "ui/ui_sprites.lua"),
@@ -40,6 +41,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
     };
     const std::vector<std::pair<std::string, std::string>> shop = {
         {"small_panel_scene_xml", "small_panel_scene.xml"},
+        {"question_panel_scene_xml", "question_panel_scene.xml"},
         {"exit_question_window_ui", "confirm_windows.lua"},
         {"confirm_exit_level_window_ui", "confirm_windows.lua"},
         {"shop_panel_png", "shop_panel.png"},

@@ -124,6 +124,9 @@ TEST(BoosterOffer, ExactSilverBuysAndOneLessShakesTheOfferAndSaysSo) {
         EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
         EXPECT_TRUE(window.mNote.isShown());
         EXPECT_EQ(window.mNote.text(), "Not enough silver");
+        // It reads under the window, clear of the Buy button.
+        const QV::UIWidget* buy = window.mRoot->findChild("btnBuy");
+        EXPECT_GT(window.mNote.corner().y, buy->getWorldPosition().y + buy->mSize.y);
         world.frames(1);
         EXPECT_NE(window.mRoot->mOffset.x, 0.0f) << "the offer shakes";
         // The shake settles and the note goes; the offer takes clicks again.
