@@ -65,6 +65,11 @@ if(QV_PACK_MEDIA)
     COMMENT "Packing media/ into data.qvp")
 endif()
 
+# The long scripted runs of the whole game (thousands of drawn frames each)
+# carry the label "long_run": the test command runs them once, in the
+# optimized build, and every other test under the sanitizers.
+set(QV_LONG_RUN_TESTS "^game/flow/test_(flow_run|full_road_run|booster_run|passive_boosters_run|limit_purchase_run|modifier_level_run|opening_screens_run)\\.cpp$")
+
 if(QV_TESTS)
   enable_testing()
   file(GLOB QV_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
@@ -77,7 +82,7 @@ if(QV_TESTS)
   file(GLOB_RECURSE QV_TEST_PROGS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_prog.cpp)
   foreach(src ${QV_TEST_PROGS})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${src})
-    if(QV_TEST_ONLY AND NOT rel MATCHES "${QV_TEST_ONLY}")
+    if((QV_TEST_ONLY AND NOT rel MATCHES "${QV_TEST_ONLY}") OR (QV_TEST_SELECT AND NOT rel MATCHES "${QV_TEST_SELECT}"))
       continue()
     endif()
     get_filename_component(name ${src} NAME_WE)
@@ -90,7 +95,7 @@ if(QV_TESTS)
   file(GLOB_RECURSE QV_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/test_*.cpp)
   foreach(src ${QV_TEST_SOURCES})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${src})
-    if(QV_TEST_ONLY AND NOT rel MATCHES "${QV_TEST_ONLY}")
+    if((QV_TEST_ONLY AND NOT rel MATCHES "${QV_TEST_ONLY}") OR (QV_TEST_SELECT AND NOT rel MATCHES "${QV_TEST_SELECT}"))
       continue()
     endif()
     get_filename_component(dir ${rel} DIRECTORY)
@@ -118,9 +123,13 @@ if(QV_TESTS)
     if(target STREQUAL "game_flow_test_full_road_run")
       set(timeout 2400)
     endif()
+    set(label unit)
+    if(rel MATCHES "${QV_LONG_RUN_TESTS}")
+      set(label long_run)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QV_TEST_PROGS=${PROJECT_BINARY_DIR}/test_progs;QV_GLIMVALE=$<TARGET_FILE:glimvale>"
-                 TIMEOUT ${timeout}
+                 TIMEOUT ${timeout} LABELS ${label}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 

@@ -27,14 +27,20 @@ ctest --test-dir build/tsan -j"$jobs" --output-on-failure --timeout 600
 done_with tsan
 
 bash scripts/build.sh asan
-ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600
+# Every test under AddressSanitizer and UBSan but the long scripted runs of the
+# whole game: most of their time goes to drawing thousands of frames on the
+# software renderer, the same in any build, so they run once, in the optimized
+# build below, to keep the command within an hour on two processors. The short
+# runs of the real program (start, saves, social) stay here.
+ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600 -LE long_run
 done_with asan
 
-bash scripts/build.sh release
+bash scripts/build.sh runs
 # Every test runs once: a test that fails now and then is a fault to find.
 # The OpenGL pixel and screenshot tests once more on an X server (Xvfb), so
 # both window back ends of SDL stay covered.
 xvfb-run -a -s "-screen 0 1600x900x24" env SDL_VIDEODRIVER=x11 \
-  ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 600 \
+  ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -LE long_run \
   -R "GfxGL|RenderGL|TextureGL|Screenshot|SceneScreen|LoadingScreen|ParticleRender|Paragraph|VideoRender|WindowFitRun"
-ctest --test-dir build/release -j"$jobs" --output-on-failure --timeout 600
+ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -L long_run
+done_with runs
