@@ -65,11 +65,6 @@ if(QV_PACK_MEDIA)
     COMMENT "Packing media/ into data.qvp")
 endif()
 
-# The long scripted runs of the whole game (thousands of drawn frames each)
-# carry the label "long_run": the test command runs them once, in the
-# optimized build, and every other test under the sanitizers.
-set(QV_LONG_RUN_TESTS "^game/flow/test_(flow_run|full_road_run|booster_run|passive_boosters_run|limit_purchase_run|modifier_level_run|opening_screens_run)\\.cpp$")
-
 if(QV_TESTS)
   enable_testing()
   file(GLOB QV_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
@@ -123,13 +118,9 @@ if(QV_TESTS)
     if(target STREQUAL "game_flow_test_full_road_run")
       set(timeout 2400)
     endif()
-    set(label unit)
-    if(rel MATCHES "${QV_LONG_RUN_TESTS}")
-      set(label long_run)
-    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QV_TEST_PROGS=${PROJECT_BINARY_DIR}/test_progs;QV_GLIMVALE=$<TARGET_FILE:glimvale>"
-                 TIMEOUT ${timeout} LABELS ${label}
+                 TIMEOUT ${timeout}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 

@@ -26,13 +26,16 @@ bash scripts/build.sh tsan
 ctest --test-dir build/tsan -j"$jobs" --output-on-failure --timeout 600
 done_with tsan
 
+# The long scripted runs of the whole game, by their suites (tests/game/flow/).
+long_runs='^(FlowRun|FlowScreenshot|FullRoadRun|BoosterRun|PassiveBoostersRun|LimitPurchaseRun|ModifierLevelScreenshot|OpeningScreenshot)\.'
+
 bash scripts/build.sh asan
 # Every test under AddressSanitizer and UBSan but the long scripted runs of the
 # whole game: most of their time goes to drawing thousands of frames on the
 # software renderer, the same in any build, so they run once, in the optimized
 # build below, to keep the command within an hour on two processors. The short
 # runs of the real program (start, saves, social) stay here.
-ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600 -LE long_run
+ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600 -E "$long_runs"
 done_with asan
 
 bash scripts/build.sh runs
@@ -40,7 +43,7 @@ bash scripts/build.sh runs
 # The OpenGL pixel and screenshot tests once more on an X server (Xvfb), so
 # both window back ends of SDL stay covered.
 xvfb-run -a -s "-screen 0 1600x900x24" env SDL_VIDEODRIVER=x11 \
-  ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -LE long_run \
+  ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -E "$long_runs" \
   -R "GfxGL|RenderGL|TextureGL|Screenshot|SceneScreen|LoadingScreen|ParticleRender|Paragraph|VideoRender|WindowFitRun"
-ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -L long_run
+ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -R "$long_runs"
 done_with runs
