@@ -232,6 +232,7 @@ private:
     void createOwnRenderTexture(RenderTexture& target);
     void destroyRenderTexture(RenderTexture& target);
     void createFadeQuad();
+    void attachDepthStencil();
     void buildIndexBuffer();
     void setFixedStates();
     // Draws a quad of a device texture at a window rectangle, outside the

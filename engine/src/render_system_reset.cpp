@@ -206,10 +206,8 @@ void RenderSystem::reset() {
     createRenderTexture(mDevice->sceneTexture);
     createRenderTexture(mDistortionTexture);
 
-    const Vector2<int> workspace = getWorkspaceSize();
-    device->createDepthStencilSurface(static_cast<uint32_t>(std::max(workspace.x, 1)),
-                                      static_cast<uint32_t>(std::max(workspace.y, 1)), Gfx::FMT_D24S8,
-                                      Gfx::MULTISAMPLE_NONE, &mDevice->depthStencilSurface);
+    // The scene texture's depth and stencil buffer waits for the first
+    // stencil drawn into it (attachDepthStencil).
 
     const uint32_t stride = VertexLayout::update();
     if (Gfx::failed(device->createVertexBuffer(stride * kBatchVertexCapacity, Gfx::USAGE_DYNAMIC, VertexLayout::fvf(),

@@ -266,11 +266,7 @@ TEST_F(RenderDevice, ResetBuildsBuffersAndRenderTextures) {
     const std::vector<uint8_t>* vertexBytes = QV::Gfx::recordedBytes(record->vertexBuffer);
     ASSERT_NE(vertexBytes, nullptr);
     EXPECT_EQ(vertexBytes->size(), 24u * 4000u);
-    QV::Gfx::SurfaceDesc depth;
-    record->depthStencilSurface->getDesc(&depth);
-    EXPECT_EQ(depth.width, 64u);
-    EXPECT_EQ(depth.height, 32u);
-    EXPECT_EQ(depth.format, QV::Gfx::FMT_D24S8);
+    EXPECT_EQ(record->depthStencilSurface, nullptr);  // made by the first stencil drawn into the scene
     EXPECT_EQ(device->renderState(QV::Gfx::RS_ALPHAREF), 1u);
     EXPECT_EQ(device->renderState(QV::Gfx::RS_DESTBLEND), QV::Gfx::BLEND_INVSRCALPHA);
     EXPECT_EQ(listener.resets, 1);
@@ -334,10 +330,55 @@ TEST_F(RenderDevice, ResizedWindowResetsToNewBackBuffer) {
     EXPECT_EQ(countCalls("reset"), 1);
     EXPECT_EQ(device->presentParameters().backBufferWidth, 100u);
     EXPECT_EQ(device->presentParameters().backBufferHeight, 50u);
+    render->beginFrame();
+    render->clearStencil();
+    render->endFrame();
     QV::Gfx::SurfaceDesc depth;
     render->getDeviceRecord()->depthStencilSurface->getDesc(&depth);
     EXPECT_EQ(depth.width, 64u);  // the workspace size stays
     EXPECT_TRUE(device->errors().empty()) << device->errors().front();
+}
+
+// The scene texture's depth and stencil buffer is made by the first stencil
+// drawn into that texture, at the workspace size, and the draws that follow
+// keep the viewport they had; a scene drawn into the back buffer uses the
+// back buffer's own.
+TEST_F(RenderDevice, SceneDepthStencilComesWithItsFirstStencil) {
+    struct Case {
+        const char* name;
+        int windowWidth;
+        bool made;
+    };
+    const Case cases[] = {{"scene in the back buffer", 64, false}, {"scene in its texture", 48, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::RenderSettings settings;
+        settings.windowWidth = c.windowWidth;
+        start(FaultPlan(), settings);
+        frame();
+        QV::RenderDeviceDX8* record = render->getDeviceRecord();
+        EXPECT_EQ(record->depthStencilSurface, nullptr);
+        render->beginFrame();
+        QV::Gfx::Viewport before, after;
+        device->getViewport(&before);
+        render->clearStencil();
+        render->beginStencilWrite();
+        device->getViewport(&after);
+        EXPECT_EQ(after.width, before.width);
+        EXPECT_EQ(after.height, before.height);
+        render->endStencil();
+        render->endFrame();
+        EXPECT_TRUE(device->errors().empty()) << device->errors().front();
+        EXPECT_EQ(record->depthStencilSurface != nullptr, c.made);
+        if (c.made && record->depthStencilSurface) {
+            QV::Gfx::SurfaceDesc depth;
+            record->depthStencilSurface->getDesc(&depth);
+            EXPECT_EQ(depth.width, 64u);
+            EXPECT_EQ(depth.height, 32u);
+            EXPECT_EQ(depth.format, QV::Gfx::FMT_D24S8);
+        }
+        TearDown();
+    }
 }
 
 // Dragging a window edge sends many size changes between two frames: the
