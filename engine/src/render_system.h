@@ -229,6 +229,7 @@ public:
 private:
     void releaseDeviceObjects();
     void createRenderTexture(RenderTexture& target);
+    void createRenderTextures();
     void createOwnRenderTexture(RenderTexture& target);
     void destroyRenderTexture(RenderTexture& target);
     void createFadeQuad();

@@ -10,6 +10,8 @@ void RenderSystem::beginDistortion() {
     flush();
     Gfx::IDevice* device = mDevice->device;
     if (mSceneInBackBuffer) {
+        // The viewport is still the whole back buffer, as a reset leaves it.
+        createRenderTextures();
         device->copyRenderTarget(mDevice->sceneTexture.handle());
         mSceneInBackBuffer = false;
     }

@@ -63,6 +63,13 @@ void RenderSystem::createRenderTexture(RenderTexture& target) {
     }
 }
 
+// Both together, as a reset made them: the scene texture's size is the one
+// the distortion texture must have.
+void RenderSystem::createRenderTextures() {
+    if (!mDevice->sceneTexture.handle()) createRenderTexture(mDevice->sceneTexture);
+    if (!mDistortionTexture.handle()) createRenderTexture(mDistortionTexture);
+}
+
 // The texture manager's render texture, made here: the back buffer's format,
 // min(workspace, viewport) per axis, default pool.
 void RenderSystem::createOwnRenderTexture(RenderTexture& target) {
@@ -203,8 +210,9 @@ void RenderSystem::reset() {
     }
     if (textureDeviceHooks().resetDeviceTextures) textureDeviceHooks().resetDeviceTextures();
 
-    createRenderTexture(mDevice->sceneTexture);
-    createRenderTexture(mDistortionTexture);
+    // The render textures wait for the first frame that draws into them
+    // (createRenderTextures): a scene that fills the window goes straight to
+    // the back buffer.
 
     // The scene texture's depth and stencil buffer waits for the first
     // stencil drawn into it (attachDepthStencil).

@@ -144,6 +144,7 @@ TEST_F(RenderDevice, SceneTextureServesOnlyDistortion) {
     std::unique_ptr<QV::RenderData> quad(qvtest::makeQuad(0, 0, 8, 8, 0xFF808080));
     auto sceneTextureReads = [&] {
         const uintptr_t scene = reinterpret_cast<uintptr_t>(render->getSceneTexture().handle());
+        if (!scene) return 0;  // not made yet: nothing reads it
         int n = 0;
         for (const auto& call : device->calls()) n += call.name == "setTexture" && call.args[1] == scene ? 1 : 0;
         return n;
@@ -233,9 +234,17 @@ TEST_F(RenderDevice, FailuresDuringCreationAndResetAreFatal) {
     cases[4].plan.resetResults = {QV::Gfx::ERR_INVALIDCALL};
     cases[5] = {"render texture", {}, "Failed to create render texture"};
     cases[5].plan.failCreate["texture"] = 1;
+    // A window the workspace does not fill draws the first frame into the scene texture.
+    qvtest::RenderSettings settings;
+    settings.windowWidth = 48;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(start(c.plan), testing::ExitedWithCode(255), c.text);
+        EXPECT_EXIT(
+            {
+                start(c.plan, settings);
+                frame();
+            },
+            testing::ExitedWithCode(255), c.text);
     }
 }
 
@@ -246,6 +255,8 @@ TEST_F(RenderDevice, ResetBuildsBuffersAndRenderTextures) {
     settings.windowWidth = 48;
     settings.windowHeight = 40;
     start(FaultPlan(), settings);
+    EXPECT_TRUE(engine->renderTextureNames().empty());  // made by the first frame drawn into them
+    frame();
     // Names count over the process: two consecutive numbers per reset.
     const std::vector<std::string> names = engine->renderTextureNames();
     ASSERT_EQ(names.size(), 2u);
@@ -276,7 +287,10 @@ TEST_F(RenderDevice, LostDeviceSequence) {
     FaultPlan plan;
     plan.lostAtPresent = 1;
     plan.lostFrames = 2;
-    start(plan);
+    // A window the workspace does not fill: every frame draws into the scene texture.
+    qvtest::RenderSettings settings;
+    settings.windowWidth = 48;
+    start(plan, settings);
     frame();  // presents, goes lost
     EXPECT_TRUE(render->isDeviceLost());
     device->clearCalls();
@@ -296,7 +310,7 @@ TEST_F(RenderDevice, LostDeviceSequence) {
     EXPECT_EQ(listener.resets - resetsBefore, 1);
     EXPECT_FALSE(render->isDeviceLost());
     EXPECT_EQ(countCalls("beginScene"), 1);
-    EXPECT_EQ(countCalls("drawIndexedPrimitive"), 1);  // the quad, straight into the back buffer
+    EXPECT_EQ(countCalls("drawIndexedPrimitive"), 2);  // the quad, then the scene composited
     // New render textures under new names; the old ones left the tables.
     const std::vector<std::string> after = engine->renderTextureNames();
     ASSERT_EQ(after.size(), 4u);
