@@ -229,9 +229,11 @@ public:
 private:
     void releaseDeviceObjects();
     void createRenderTexture(RenderTexture& target);
+    void createRenderTextures();
     void createOwnRenderTexture(RenderTexture& target);
     void destroyRenderTexture(RenderTexture& target);
     void createFadeQuad();
+    void attachDepthStencil();
     void buildIndexBuffer();
     void setFixedStates();
     // Draws a quad of a device texture at a window rectangle, outside the

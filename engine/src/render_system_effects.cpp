@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "render_system.h"
 #include "vertex_format.h"
 
@@ -8,6 +10,8 @@ void RenderSystem::beginDistortion() {
     flush();
     Gfx::IDevice* device = mDevice->device;
     if (mSceneInBackBuffer) {
+        // The viewport is still the whole back buffer, as a reset leaves it.
+        createRenderTextures();
         device->copyRenderTarget(mDevice->sceneTexture.handle());
         mSceneInBackBuffer = false;
     }
@@ -50,10 +54,36 @@ void RenderSystem::unbindDistortionProgram() {
     device->setVertexShader(VertexLayout::fvf());
 }
 
+// The driver keeps a screen-sized buffer, in memory as soon as it exists,
+// for the scene texture's depth and stencil: made when a stencil first draws
+// into that texture. The back buffer has its own; the distortion pass none.
+void RenderSystem::attachDepthStencil() {
+    Gfx::IDevice* device = mDevice->device;
+    if (!device || !mFrameOpen || mSceneInBackBuffer || mDevice->depthStencilSurface) return;
+    const Vector2<int> workspace = getWorkspaceSize();
+    device->createDepthStencilSurface(static_cast<uint32_t>(std::max(workspace.x, 1)),
+                                      static_cast<uint32_t>(std::max(workspace.y, 1)), Gfx::FMT_D24S8,
+                                      Gfx::MULTISAMPLE_NONE, &mDevice->depthStencilSurface);
+    Gfx::ISurface* current = nullptr;
+    Gfx::ISurface* scene = nullptr;
+    device->getRenderTarget(&current);
+    if (Gfx::ITexture* texture = mDevice->sceneTexture.handle()) texture->getSurfaceLevel(0, &scene);
+    if (scene && current == scene && mDevice->depthStencilSurface) {
+        // A new target takes the whole of it as viewport: keep the one in use.
+        Gfx::Viewport viewport;
+        device->getViewport(&viewport);
+        device->setRenderTarget(scene, mDevice->depthStencilSurface);
+        device->setViewport(&viewport);
+    }
+    Gfx::safeRelease(current);
+    Gfx::safeRelease(scene);
+}
+
 void RenderSystem::beginStencilWrite() {
     flush();
     Gfx::IDevice* device = mDevice->device;
     if (!device) return;
+    attachDepthStencil();
     device->setRenderState(Gfx::RS_STENCILENABLE, 1);
     device->setRenderState(Gfx::RS_STENCILFUNC, Gfx::CMP_ALWAYS);
     device->setRenderState(Gfx::RS_STENCILREF, 1);
@@ -74,6 +104,7 @@ void RenderSystem::beginStencilTest() {
     flush();
     Gfx::IDevice* device = mDevice->device;
     if (!device) return;
+    attachDepthStencil();
     device->setRenderState(Gfx::RS_STENCILENABLE, 1);
     device->setRenderState(Gfx::RS_STENCILFUNC, Gfx::CMP_EQUAL);
 }
@@ -86,6 +117,7 @@ void RenderSystem::endStencil() {
 void RenderSystem::clearStencil() {
     // Deliberately no flush: the pending batch draws after the clear.
     if (!mFrameOpen) return;
+    attachDepthStencil();
     mDevice->device->clear(0, nullptr, Gfx::CLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
 }
 

@@ -77,8 +77,8 @@ bool RenderSystem::sceneFillsWindow() const {
     const Gfx::PresentParameters& params = mDevice->presentParameters;
     const RenderTexture& scene = mDevice->sceneTexture;
     if (params.backBufferWidth != static_cast<uint32_t>(window.x) ||
-        params.backBufferHeight != static_cast<uint32_t>(window.y) || scene.width != params.backBufferWidth ||
-        scene.height != params.backBufferHeight || !mDevice->savedBackBuffer) {
+        params.backBufferHeight != static_cast<uint32_t>(window.y) || !mDevice->savedBackBuffer ||
+        (scene.handle() && (scene.width != params.backBufferWidth || scene.height != params.backBufferHeight))) {
         return false;
     }
     Vector2<float> fitSize, fitOffset;
@@ -117,6 +117,8 @@ void RenderSystem::beginFrame() {
     if (mSceneInBackBuffer) {
         device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
     } else {
+        // Made before the viewport changes: they take its size.
+        createRenderTextures();
         Gfx::ISurface* scene = nullptr;
         if (Gfx::ITexture* target = mDevice->sceneTexture.handle()) target->getSurfaceLevel(0, &scene);
         device->setRenderTarget(scene, mDevice->depthStencilSurface);

@@ -63,6 +63,13 @@ void RenderSystem::createRenderTexture(RenderTexture& target) {
     }
 }
 
+// Both together, as a reset made them: the scene texture's size is the one
+// the distortion texture must have.
+void RenderSystem::createRenderTextures() {
+    if (!mDevice->sceneTexture.handle()) createRenderTexture(mDevice->sceneTexture);
+    if (!mDistortionTexture.handle()) createRenderTexture(mDistortionTexture);
+}
+
 // The texture manager's render texture, made here: the back buffer's format,
 // min(workspace, viewport) per axis, default pool.
 void RenderSystem::createOwnRenderTexture(RenderTexture& target) {
@@ -203,13 +210,12 @@ void RenderSystem::reset() {
     }
     if (textureDeviceHooks().resetDeviceTextures) textureDeviceHooks().resetDeviceTextures();
 
-    createRenderTexture(mDevice->sceneTexture);
-    createRenderTexture(mDistortionTexture);
+    // The render textures wait for the first frame that draws into them
+    // (createRenderTextures): a scene that fills the window goes straight to
+    // the back buffer.
 
-    const Vector2<int> workspace = getWorkspaceSize();
-    device->createDepthStencilSurface(static_cast<uint32_t>(std::max(workspace.x, 1)),
-                                      static_cast<uint32_t>(std::max(workspace.y, 1)), Gfx::FMT_D24S8,
-                                      Gfx::MULTISAMPLE_NONE, &mDevice->depthStencilSurface);
+    // The scene texture's depth and stencil buffer waits for the first
+    // stencil drawn into it (attachDepthStencil).
 
     const uint32_t stride = VertexLayout::update();
     if (Gfx::failed(device->createVertexBuffer(stride * kBatchVertexCapacity, Gfx::USAGE_DYNAMIC, VertexLayout::fvf(),

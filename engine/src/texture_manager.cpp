@@ -187,13 +187,18 @@ void TextureManager::removeTexture(Texture* texture, bool force) {
     }
 }
 
-void TextureManager::destroyQueued() {
+void TextureManager::destroyQueued() { destroyReleased(); }
+
+uint32_t TextureManager::destroyReleased() {
     MutexLock lock(&mDestroyQueueMutex);
+    uint32_t destroyedBytes = 0;
     for (Texture* texture : mDestroyQueue) {
+        destroyedBytes += texture->getByteSize();
         texture->destroy();
         delete texture;
     }
     mDestroyQueue.clear();
+    return destroyedBytes;
 }
 
 namespace {
@@ -201,10 +206,10 @@ constexpr uint32_t kReleaseAfterUploadBytes = 1u << 20;
 }  // namespace
 
 void TextureManager::update() {
-    destroyQueued();
+    // The driver's copies of the textures destroyed go back to the heap too.
+    uint32_t changedBytes = destroyReleased();
     // Without a device the queue waits for one instead of being refused.
     if (!textureDevice()) return;
-    uint32_t uploadedBytes = 0;
     for (;;) {
         // The lock is dropped between textures so decoding threads can queue meanwhile.
         MutexLock lock(&mUploadQueueMutex);
@@ -214,7 +219,7 @@ void TextureManager::update() {
             mUploadQueue.erase(mUploadQueue.begin());
             continue;
         }
-        uploadedBytes += texture->upload();
+        changedBytes += texture->upload();
         if (!texture->isUploaded()) {
             // A texture the device refused stays undrawn but must not hold up the rest.
             logFormat("ERROR: Failed to upload texture %ux%u format %i", texture->getWidth(),
@@ -224,7 +229,7 @@ void TextureManager::update() {
     }
     // The decoded pictures just freed would otherwise stay resident in the
     // heap beside the driver's copies; a load's worth is worth the walk.
-    if (uploadedBytes >= kReleaseAfterUploadBytes) Platform::releaseFreeMemory();
+    if (changedBytes >= kReleaseAfterUploadBytes) Platform::releaseFreeMemory();
 }
 
 void TextureManager::releaseDeviceTextures() {

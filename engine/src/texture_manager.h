@@ -63,6 +63,8 @@ public:
     size_t textureCount();
 
 private:
+    // destroyQueued, giving the bytes of the textures destroyed.
+    uint32_t destroyReleased();
     // Under the tables mutex: stores a new texture, counts and queues it.
     void addTexture(Texture* texture, const std::string& package, const std::string& name);
     void removeTexture(Texture* texture, bool force);

@@ -144,6 +144,7 @@ TEST_F(RenderDevice, SceneTextureServesOnlyDistortion) {
     std::unique_ptr<QV::RenderData> quad(qvtest::makeQuad(0, 0, 8, 8, 0xFF808080));
     auto sceneTextureReads = [&] {
         const uintptr_t scene = reinterpret_cast<uintptr_t>(render->getSceneTexture().handle());
+        if (!scene) return 0;  // not made yet: nothing reads it
         int n = 0;
         for (const auto& call : device->calls()) n += call.name == "setTexture" && call.args[1] == scene ? 1 : 0;
         return n;
@@ -233,9 +234,17 @@ TEST_F(RenderDevice, FailuresDuringCreationAndResetAreFatal) {
     cases[4].plan.resetResults = {QV::Gfx::ERR_INVALIDCALL};
     cases[5] = {"render texture", {}, "Failed to create render texture"};
     cases[5].plan.failCreate["texture"] = 1;
+    // A window the workspace does not fill draws the first frame into the scene texture.
+    qvtest::RenderSettings settings;
+    settings.windowWidth = 48;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(start(c.plan), testing::ExitedWithCode(255), c.text);
+        EXPECT_EXIT(
+            {
+                start(c.plan, settings);
+                frame();
+            },
+            testing::ExitedWithCode(255), c.text);
     }
 }
 
@@ -246,6 +255,8 @@ TEST_F(RenderDevice, ResetBuildsBuffersAndRenderTextures) {
     settings.windowWidth = 48;
     settings.windowHeight = 40;
     start(FaultPlan(), settings);
+    EXPECT_TRUE(engine->renderTextureNames().empty());  // made by the first frame drawn into them
+    frame();
     // Names count over the process: two consecutive numbers per reset.
     const std::vector<std::string> names = engine->renderTextureNames();
     ASSERT_EQ(names.size(), 2u);
@@ -266,11 +277,7 @@ TEST_F(RenderDevice, ResetBuildsBuffersAndRenderTextures) {
     const std::vector<uint8_t>* vertexBytes = QV::Gfx::recordedBytes(record->vertexBuffer);
     ASSERT_NE(vertexBytes, nullptr);
     EXPECT_EQ(vertexBytes->size(), 24u * 4000u);
-    QV::Gfx::SurfaceDesc depth;
-    record->depthStencilSurface->getDesc(&depth);
-    EXPECT_EQ(depth.width, 64u);
-    EXPECT_EQ(depth.height, 32u);
-    EXPECT_EQ(depth.format, QV::Gfx::FMT_D24S8);
+    EXPECT_EQ(record->depthStencilSurface, nullptr);  // made by the first stencil drawn into the scene
     EXPECT_EQ(device->renderState(QV::Gfx::RS_ALPHAREF), 1u);
     EXPECT_EQ(device->renderState(QV::Gfx::RS_DESTBLEND), QV::Gfx::BLEND_INVSRCALPHA);
     EXPECT_EQ(listener.resets, 1);
@@ -280,7 +287,10 @@ TEST_F(RenderDevice, LostDeviceSequence) {
     FaultPlan plan;
     plan.lostAtPresent = 1;
     plan.lostFrames = 2;
-    start(plan);
+    // A window the workspace does not fill: every frame draws into the scene texture.
+    qvtest::RenderSettings settings;
+    settings.windowWidth = 48;
+    start(plan, settings);
     frame();  // presents, goes lost
     EXPECT_TRUE(render->isDeviceLost());
     device->clearCalls();
@@ -300,7 +310,7 @@ TEST_F(RenderDevice, LostDeviceSequence) {
     EXPECT_EQ(listener.resets - resetsBefore, 1);
     EXPECT_FALSE(render->isDeviceLost());
     EXPECT_EQ(countCalls("beginScene"), 1);
-    EXPECT_EQ(countCalls("drawIndexedPrimitive"), 1);  // the quad, straight into the back buffer
+    EXPECT_EQ(countCalls("drawIndexedPrimitive"), 2);  // the quad, then the scene composited
     // New render textures under new names; the old ones left the tables.
     const std::vector<std::string> after = engine->renderTextureNames();
     ASSERT_EQ(after.size(), 4u);
@@ -334,10 +344,55 @@ TEST_F(RenderDevice, ResizedWindowResetsToNewBackBuffer) {
     EXPECT_EQ(countCalls("reset"), 1);
     EXPECT_EQ(device->presentParameters().backBufferWidth, 100u);
     EXPECT_EQ(device->presentParameters().backBufferHeight, 50u);
+    render->beginFrame();
+    render->clearStencil();
+    render->endFrame();
     QV::Gfx::SurfaceDesc depth;
     render->getDeviceRecord()->depthStencilSurface->getDesc(&depth);
     EXPECT_EQ(depth.width, 64u);  // the workspace size stays
     EXPECT_TRUE(device->errors().empty()) << device->errors().front();
+}
+
+// The scene texture's depth and stencil buffer is made by the first stencil
+// drawn into that texture, at the workspace size, and the draws that follow
+// keep the viewport they had; a scene drawn into the back buffer uses the
+// back buffer's own.
+TEST_F(RenderDevice, SceneDepthStencilComesWithItsFirstStencil) {
+    struct Case {
+        const char* name;
+        int windowWidth;
+        bool made;
+    };
+    const Case cases[] = {{"scene in the back buffer", 64, false}, {"scene in its texture", 48, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::RenderSettings settings;
+        settings.windowWidth = c.windowWidth;
+        start(FaultPlan(), settings);
+        frame();
+        QV::RenderDeviceDX8* record = render->getDeviceRecord();
+        EXPECT_EQ(record->depthStencilSurface, nullptr);
+        render->beginFrame();
+        QV::Gfx::Viewport before, after;
+        device->getViewport(&before);
+        render->clearStencil();
+        render->beginStencilWrite();
+        device->getViewport(&after);
+        EXPECT_EQ(after.width, before.width);
+        EXPECT_EQ(after.height, before.height);
+        render->endStencil();
+        render->endFrame();
+        EXPECT_TRUE(device->errors().empty()) << device->errors().front();
+        EXPECT_EQ(record->depthStencilSurface != nullptr, c.made);
+        if (c.made && record->depthStencilSurface) {
+            QV::Gfx::SurfaceDesc depth;
+            record->depthStencilSurface->getDesc(&depth);
+            EXPECT_EQ(depth.width, 64u);
+            EXPECT_EQ(depth.height, 32u);
+            EXPECT_EQ(depth.format, QV::Gfx::FMT_D24S8);
+        }
+        TearDown();
+    }
 }
 
 // Dragging a window edge sends many size changes between two frames: the

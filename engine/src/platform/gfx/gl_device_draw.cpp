@@ -210,6 +210,7 @@ void GLDevice::applyStates(bool blendNoOp, bool nearestStage0) {
         gl.glActiveTexture(GL_TEXTURE0 + s);
         GLTexture* t = mTextures[s];
         if (t && t->valid()) {
+            t->defineMissingLevels();
             gl.glBindTexture(GL_TEXTURE_2D, t->id());
             const uint32_t* st = mStageStates[s];
             if (s == 0 && nearestStage0)

@@ -38,17 +38,12 @@ GLTexture::GLTexture(std::shared_ptr<GLContextState> state, uint32_t w, uint32_t
     gl.glGenTextures(1, &mTexture);
     gl.glBindTexture(GL_TEXTURE_2D, mTexture);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(mLevels.size() - 1));
-    for (uint32_t l = 0; l < mLevels.size(); ++l) {
-        const SurfaceDesc& d = mLevels[l];
-        if (f.compressed) {
-            std::vector<uint8_t> zero(d.size, 0);
-            gl.glCompressedTexImage2D(GL_TEXTURE_2D, GLint(l), GLenum(f.internal), GLsizei(d.width),
-                                      GLsizei(d.height), 0, GLsizei(d.size), zero.data());
-        } else {
-            gl.glTexImage2D(GL_TEXTURE_2D, GLint(l), f.internal, GLsizei(d.width), GLsizei(d.height), 0, f.format,
-                            f.type, nullptr);
-        }
-    }
+    mDefined.assign(mLevels.size(), false);
+    // A managed level gets its storage from its first upload: storage made
+    // empty first would be written twice, and compressed storage would need
+    // zeros made for it.
+    if (mPool != POOL_MANAGED)
+        for (uint32_t l = 0; l < mLevels.size(); ++l) defineLevel(l, nullptr);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     if (gl.glGetError() != GL_NO_ERROR) {
         gl.glDeleteTextures(1, &mTexture);
@@ -56,6 +51,37 @@ GLTexture::GLTexture(std::shared_ptr<GLContextState> state, uint32_t w, uint32_t
     }
     mStaging.resize(mLevels.size());
     mSurfaces.resize(mLevels.size(), nullptr);
+}
+
+// Gives the bound texture's level its storage, filled from `data` (zeros
+// when there is none for a compressed level).
+void GLTexture::defineLevel(uint32_t level, const void* data) {
+    GLFormat f;
+    glFormatOf(mFormat, &f);
+    const SurfaceDesc& d = mLevels[level];
+    GLFunctions& gl = mState->gl;
+    if (f.compressed) {
+        std::vector<uint8_t> zero;
+        if (!data) zero.assign(d.size, 0);
+        gl.glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), GLenum(f.internal), GLsizei(d.width),
+                                  GLsizei(d.height), 0, GLsizei(d.size), data ? data : zero.data());
+    } else {
+        gl.glTexImage2D(GL_TEXTURE_2D, GLint(level), f.internal, GLsizei(d.width), GLsizei(d.height), 0, f.format,
+                        f.type, data);
+    }
+    mDefined[level] = true;
+}
+
+void GLTexture::defineMissingLevels() {
+    if (!mTexture || !mState->alive ||
+        std::all_of(mDefined.begin(), mDefined.end(), [](bool defined) { return defined; }))
+        return;
+    GLFunctions& gl = mState->gl;
+    mState->makeCurrent();
+    gl.glBindTexture(GL_TEXTURE_2D, mTexture);
+    for (uint32_t l = 0; l < mLevels.size(); ++l)
+        if (!mDefined[l]) defineLevel(l, nullptr);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GLTexture::~GLTexture() {
@@ -97,7 +123,7 @@ Result GLTexture::lockRect(uint32_t level, LockedRect* locked, const void* rect,
         // Managed levels keep no copy between locks: fetch the bytes back
         // unless the caller throws them away anyway.
         staging.assign(mLevels[level].size, 0);
-        if (!(flags & LOCK_DISCARD) && mTexture && mState->alive) {
+        if (!(flags & LOCK_DISCARD) && mDefined[level] && mTexture && mState->alive) {
             GLFormat f;
             glFormatOf(mFormat, &f);
             GLFunctions& gl = mState->gl;
@@ -127,7 +153,9 @@ Result GLTexture::unlockRect(uint32_t level) {
     mState->makeCurrent();
     gl.glBindTexture(GL_TEXTURE_2D, mTexture);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (f.compressed) {
+    if (!mDefined[level]) {
+        defineLevel(level, mStaging[level].data());
+    } else if (f.compressed) {
         gl.glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(d.width), GLsizei(d.height),
                                      GLenum(f.internal), GLsizei(d.size), mStaging[level].data());
     } else {

@@ -28,17 +28,22 @@ public:
     uint32_t format() const { return mFormat; }
     // Sampler state lives on the device's stages; the texture keeps what was
     // last applied to it so unchanged draws skip the calls.
+    // Storage for the levels no upload has given any yet, before a draw
+    // samples them.
+    void defineMissingLevels();
     void applySampler(uint32_t addressU, uint32_t addressV, uint32_t minFilter, uint32_t magFilter,
                       uint32_t mipFilter);
 
 private:
     ~GLTexture() override;
+    void defineLevel(uint32_t level, const void* data);
 
     std::shared_ptr<GLContextState> mState;
     GLuint mTexture = 0;
     uint32_t mUsage, mFormat, mPool;
     std::vector<SurfaceDesc> mLevels;
     std::vector<std::vector<uint8_t>> mStaging;
+    std::vector<bool> mDefined;
     std::vector<GLSurface*> mSurfaces;
     int mLockedLevel = -1;
     uint32_t mApplied[5] = {0, 0, 0, 0, 0};
