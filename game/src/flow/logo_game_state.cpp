@@ -164,7 +164,7 @@ bool LogoGameState::clickedThisPoll() const {
 void LogoGameState::checkSkip() {
     if (!clickedThisPoll()) return;
     if (isLoaded() && !mItems.empty() && mCurrentIndex < mItems.size() && mItems[mCurrentIndex].skippable != 0)
-        ++mCurrentIndex;
+        advance();
 }
 
 void LogoGameState::update(float dt) {
