@@ -1,5 +1,7 @@
 #include "social/facebook_integration_win.h"
 
+#include <map>
+
 #include "format_string.h"
 #include "log_system.h"
 #include "mutex_lock.h"
@@ -25,6 +27,15 @@ void givePhoto(FacebookUser& record, const std::string& image) {
     if (!sprites || image.empty() || record.photo) return;
     record.photo = sprites->createSpriteFromImage(image, "default");
     record.photoLoaded = record.photo != nullptr;
+}
+
+// Friend1 has played the first fifteen levels, Friend3 the first seven; each
+// level's score is its own, a little under or over what a first win scores.
+std::map<uint64_t, std::map<int32_t, int32_t>> standInLevelScores() {
+    std::map<uint64_t, std::map<int32_t, int32_t>> scores;
+    for (int32_t level = 0; level < 15; ++level) scores[1][level] = 700 + (level * 370) % 900;
+    for (int32_t level = 0; level < 7; ++level) scores[3][level] = 500 + (level * 530) % 800;
+    return scores;
 }
 
 void dispatch(const FacebookMessage& message) { FacebookMessageDispatcher::instance()->dispatch(message); }
@@ -88,7 +99,10 @@ void FacebookIntegrationWIN::loadFriends() {
         }
     }
     // The stand-in's progress store: two friends ahead on the map, one not started.
-    if (RemoteStorage* storage = RemoteStorage::instancePointer()) storage->friendProgress = {{1, 2400}, {2, 0}, {3, 1350}};
+    if (RemoteStorage* storage = RemoteStorage::instancePointer()) {
+        storage->friendProgress = {{1, 2400}, {2, 0}, {3, 1350}};
+        storage->friendLevelScores = standInLevelScores();
+    }
     FacebookMessage message(FacebookMessage::FriendsReady);
     dispatch(message);
 }
@@ -111,4 +125,21 @@ void FacebookIntegrationWIN::loadRequests() {
     }
     FacebookMessage message(FacebookMessage::RequestsReceived, std::move(requests));
     dispatch(message);
+}
+
+void FacebookIntegrationWIN::sendRequest(const std::string& recipients, const std::string& data, const std::string& text,
+                                         int32_t token) {
+    if (!sessionOpen) return;
+    QV::logLine(QV::formatString("FACEBOOK request \"%s\" to %s", readRequestData(data).type.c_str(),
+                                 recipients.empty() ? "nobody" : recipients.c_str()));
+    sent.push_back({recipients, data, text});
+    FacebookMessage answer(FacebookMessage::RequestSent, int64_t(token));
+    dispatch(answer);
+}
+
+void FacebookIntegrationWIN::postFeed(const std::string& name, const std::string& caption, const std::string&,
+                                      const std::string&) {
+    if (!sessionOpen) return;
+    QV::logLine(QV::formatString("FACEBOOK feed posted: %s", name.c_str()));
+    sent.push_back({"feed", name, caption});
 }

@@ -172,15 +172,15 @@ TEST(HelpRandomFriendsWnd, OffersUpToFiveDistinctPlayingFriends) {
     window.open();
     ASSERT_EQ(window.itemCount(), 5u);
     std::set<FacebookUser*> users;
-    for (size_t i = 0; i < 5; ++i) users.insert(static_cast<HelpItem*>(window.itemAt(i))->user);
+    for (size_t i = 0; i < 5; ++i) users.insert(static_cast<HelpItem*>(window.itemAt(i))->user());
     EXPECT_EQ(users.size(), 5u);
 
     // Two checked friends: their ids joined by one comma, in list order.
     for (size_t i = 0; i < 5; ++i)
         if (i != 1 && i != 3) window.itemAt(i)->setChecked(false);
     window.sendStepsRequest();
-    EXPECT_EQ(window.recipients, static_cast<HelpItem*>(window.itemAt(1))->user->idText + "," +
-                                     static_cast<HelpItem*>(window.itemAt(3))->user->idText);
+    EXPECT_EQ(window.recipients, static_cast<HelpItem*>(window.itemAt(1))->user()->idText + "," +
+                                     static_cast<HelpItem*>(window.itemAt(3))->user()->idText);
     EXPECT_EQ(window.requestData, makeRequestData("takeSteps"));
     w.integration->closeSession();
 }
