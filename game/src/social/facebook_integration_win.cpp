@@ -133,6 +133,7 @@ void FacebookIntegrationWIN::sendRequest(const std::string& recipients, const st
     QV::logLine(QV::formatString("FACEBOOK request \"%s\" to %s", readRequestData(data).type.c_str(),
                                  recipients.empty() ? "nobody" : recipients.c_str()));
     sent.push_back({recipients, data, text});
+    if (!answersRequests) return;
     FacebookMessage answer(FacebookMessage::RequestSent, int64_t(token));
     dispatch(answer);
 }

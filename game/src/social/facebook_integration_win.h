@@ -35,6 +35,8 @@ public:
     void postFeed(const std::string& name, const std::string& caption, const std::string& picture,
                   const std::string& link);
     std::vector<Outgoing> sent;
+    // Off: requests wait for an answer, as they would from a real service.
+    bool answersRequests = true;
 
     std::atomic<bool> sessionOpen{false};
     // The portrait every offline record shows; empty (or no sprite manager): no photos.
