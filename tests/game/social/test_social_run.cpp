@@ -117,3 +117,18 @@ TEST(SocialRun, TheMainMenuLogsOutAndWritesTheSocialDataFile) {
     expectPicture(dir.file("closed.png"), "social_run_logged_out");
     expectPicture(dir.file("menu.png"), "social_run_menu_after_logout");
 }
+
+// Connected, the map shows the player's photo in the marker's pin and the
+// friends' portraits on the levels they reached; the mail scroll drops in
+// while gifts wait and goes back up once they are all accepted.
+TEST(SocialRun, TheMapShowsThePhotosAndTheMailScrollOpensAndCloses) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "380 button btnFacebook\n440 button btnClose\n500 button btnPlay\n600 screenshot map.png\n"
+                    "640 button btnMail\n720 button btnOk\n800 screenshot closed.png\n850 close\n");
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"FACEBOOK session opened", "void MainModeMapState::initializeAsync() -begin",
+                        "MapSocial: the mail scroll opens", "MapSocial: the mail scroll closes"});
+    expectPicture(dir.file("map.png"), "social_run_map_photos");
+    expectPicture(dir.file("closed.png"), "social_run_map_scroll_closed");
+}
