@@ -1,5 +1,6 @@
 #include "social/facebook_integration_win.h"
 
+#include <algorithm>
 #include <map>
 
 #include "format_string.h"
@@ -117,6 +118,8 @@ void FacebookIntegrationWIN::loadRequests() {
         for (size_t i = 0; i < 3 && i < friends.size(); ++i) {
             FacebookRequest request;
             request.requestId = QV::formatString("%d", int(i));
+            if (std::find(answeredRequests.begin(), answeredRequests.end(), request.requestId) != answeredRequests.end())
+                continue;
             request.senderId = friends[i]->id;
             request.senderName = friends[i]->name;
             request.data = makeRequestData(kTypes[i]);
@@ -143,4 +146,9 @@ void FacebookIntegrationWIN::postFeed(const std::string& name, const std::string
     if (!sessionOpen) return;
     QV::logLine(QV::formatString("FACEBOOK feed posted: %s", name.c_str()));
     sent.push_back({"feed", name, caption});
+}
+
+void FacebookIntegrationWIN::deleteRequest(const std::string& requestId) {
+    if (std::find(answeredRequests.begin(), answeredRequests.end(), requestId) == answeredRequests.end())
+        answeredRequests.push_back(requestId);
 }

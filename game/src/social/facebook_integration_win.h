@@ -20,8 +20,11 @@ public:
     void closeSession();
     void loadUserData();
     void loadFriends();
-    // Nothing while the session is closed; takes as many of the three senders as there are friends.
+    // Nothing while the session is closed; takes as many of the three senders as
+    // there are friends, less the requests the player has answered.
     void loadRequests();
+    // The player answered that request: it is not delivered again.
+    void deleteRequest(const std::string& requestId);
 
     // What the player sends: a request (comma-joined recipient ids, payload,
     // text) or a feed entry. The stand-in logs and keeps it; a request is
@@ -35,6 +38,7 @@ public:
     void postFeed(const std::string& name, const std::string& caption, const std::string& picture,
                   const std::string& link);
     std::vector<Outgoing> sent;
+    std::vector<std::string> answeredRequests;
     // Off: requests wait for an answer, as they would from a real service.
     bool answersRequests = true;
 

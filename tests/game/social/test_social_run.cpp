@@ -46,14 +46,17 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
 
 // Connect on the menu (waiting, then success), close the window, Play: the
 // map's gifts button opens the three requests; accepting them all gives a
-// heart and three extra moves. The level start window lists the two friends
-// with progress. Closing the game writes the profile and the social data file.
+// heart and three extra moves. The level start window's friends panel lists
+// the player and the two friends who played the level, with their scores
+// there; a friend's heart asks them for a life and the row says so. Closing
+// the game writes the profile and the social data file.
 TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
     qvtest::TempDir dir;
     prepareRun(dir,
                "380 button btnFacebook\n420 screenshot connected.png\n440 button btnClose\n"
                "500 button btnPlay\n640 button btnMail\n720 screenshot mail.png\n760 button btnOk\n"
-               "840 click 190 640\n940 screenshot start.png\n960 button btnClose\n1100 close\n");
+               "840 click 190 640\n940 screenshot start.png\n950 click 320 318\n990 screenshot asked.png\n"
+               "1000 button btnClose\n1100 close\n");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
@@ -72,7 +75,9 @@ TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
 
     expectPicture(dir.file("connected.png"), "social_run_connected");
     expectPicture(dir.file("mail.png"), "social_run_mail");
+    EXPECT_NE(log.find("FACEBOOK request \"takeLife\" to 1"), std::string::npos) << log;
     expectPicture(dir.file("start.png"), "social_run_level_start");
+    expectPicture(dir.file("asked.png"), "social_run_friend_asked");
 }
 
 // A fresh profile connects on the menu, then wins the first level with more
@@ -124,11 +129,16 @@ TEST(SocialRun, TheMainMenuLogsOutAndWritesTheSocialDataFile) {
 TEST(SocialRun, TheMapShowsThePhotosAndTheMailScrollOpensAndCloses) {
     qvtest::TempDir dir;
     prepareRun(dir, "380 button btnFacebook\n440 button btnClose\n500 button btnPlay\n600 screenshot map.png\n"
-                    "640 button btnMail\n720 button btnOk\n800 screenshot closed.png\n850 close\n");
+                    "640 button btnMail\n720 button btnOk\n800 screenshot closed.png\n"
+                    // Back to the main menu and the map again: the accepted gifts do not come back.
+                    "820 button btnMenu\n880 button btnMainMenu\n960 button btnPlay\n1060 close\n");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"FACEBOOK session opened", "void MainModeMapState::initializeAsync() -begin",
-                        "MapSocial: the mail scroll opens", "MapSocial: the mail scroll closes"});
+                        "MapSocial: the mail scroll opens", "MapSocial: the mail scroll closes",
+                        "void MainModeMapState::initializeAsync() -begin"});
+    const size_t opened = log.find("MapSocial: the mail scroll opens");
+    EXPECT_EQ(log.find("MapSocial: the mail scroll opens", opened + 1), std::string::npos) << log;
     expectPicture(dir.file("map.png"), "social_run_map_photos");
     expectPicture(dir.file("closed.png"), "social_run_map_scroll_closed");
 }
