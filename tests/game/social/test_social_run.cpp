@@ -55,7 +55,7 @@ TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
     prepareRun(dir,
                "380 button btnFacebook\n420 screenshot connected.png\n440 button btnClose\n"
                "500 button btnPlay\n640 button btnMail\n720 screenshot mail.png\n760 button btnOk\n"
-               "840 click 190 640\n940 screenshot start.png\n950 click 320 318\n990 screenshot asked.png\n"
+               "840 click 190 640\n940 screenshot start.png\n950 move 320 318\n955 press left\n960 release left\n990 screenshot asked.png\n"
                "1000 button btnClose\n1100 close\n");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
