@@ -671,7 +671,6 @@ void MainModeMapState::showMenu() {
     mMenuWindow->open();
 }
 
-// The requests window comes with the social layer; until then there is no mail to show.
 void MainModeMapState::showBuyGoldWindow() { openShop(2); }
 void MainModeMapState::showBuySilverWindow() { openShop(1); }
 void MainModeMapState::showBuyStarsWindow() { openShop(3); }
