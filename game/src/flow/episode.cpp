@@ -233,7 +233,8 @@ std::vector<FriendProgress> friendScoresAtLevel(const FriendLevelScores& scores,
     return list;
 }
 
-bool findPassedFriend(const std::vector<FriendProgress>& scores, int32_t oldBest, int32_t score, FriendProgress* passed) {
+bool findPassedFriend(const std::vector<FriendProgress>& scores, int32_t oldBest, int32_t score,
+                      FriendProgress* passed) {
     const auto beaten = std::find_if(scores.begin(), scores.end(),
                                      [score](const FriendProgress& f) { return f.progress > 0 && f.progress < score; });
     const auto before = std::find_if(scores.begin(), scores.end(),

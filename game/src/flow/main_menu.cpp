@@ -214,7 +214,8 @@ void MainMenu::setSocialButtonVisible(bool visible) {
     AE::ISceneNode* scene = getInterfaceScene();
     AE::ISceneNode* background = scene ? scene->findNode("s_bt_f_pdloja_bkg_psd") : nullptr;
     const FacebookIntegration* social = FacebookIntegration::instancePointer();
-    if (QV::UIWidget* logout = mInterface->findChild("btnFacebookLogout")) logout->setVisible(!visible && social && social->sessionOpen);
+    if (QV::UIWidget* logout = mInterface->findChild("btnFacebookLogout"))
+        logout->setVisible(!visible && social && social->sessionOpen);
     if (!button || !background) return;
     button->setVisible(visible);
     background->setEnabled(visible);

@@ -118,8 +118,8 @@ void FacebookIntegrationWIN::loadRequests() {
         for (size_t i = 0; i < 3 && i < friends.size(); ++i) {
             FacebookRequest request;
             request.requestId = QV::formatString("%d", int(i));
-            if (std::find(answeredRequests.begin(), answeredRequests.end(), request.requestId) != answeredRequests.end())
-                continue;
+            const auto answered = std::find(answeredRequests.begin(), answeredRequests.end(), request.requestId);
+            if (answered != answeredRequests.end()) continue;
             request.senderId = friends[i]->id;
             request.senderName = friends[i]->name;
             request.data = makeRequestData(kTypes[i]);
@@ -130,8 +130,8 @@ void FacebookIntegrationWIN::loadRequests() {
     dispatch(message);
 }
 
-void FacebookIntegrationWIN::sendRequest(const std::string& recipients, const std::string& data, const std::string& text,
-                                         int32_t token) {
+void FacebookIntegrationWIN::sendRequest(const std::string& recipients, const std::string& data,
+                                         const std::string& text, int32_t token) {
     if (!sessionOpen) return;
     QV::logLine(QV::formatString("FACEBOOK request \"%s\" to %s", readRequestData(data).type.c_str(),
                                  recipients.empty() ? "nobody" : recipients.c_str()));
