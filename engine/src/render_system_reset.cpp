@@ -67,7 +67,11 @@ void RenderSystem::createRenderTexture(RenderTexture& target) {
 // the distortion texture must have.
 void RenderSystem::createRenderTextures() {
     if (!mDevice->sceneTexture.handle()) createRenderTexture(mDevice->sceneTexture);
-    if (!mDistortionTexture.handle()) createRenderTexture(mDistortionTexture);
+    if (!mDistortionTexture.handle()) {
+        createRenderTexture(mDistortionTexture);
+        // Nothing in it yet: the first distortion pass clears it whole.
+        mDistortionDirty = Gfx::Rect{0, 0, int32_t(mDistortionTexture.width), int32_t(mDistortionTexture.height)};
+    }
 }
 
 // The texture manager's render texture, made here: the back buffer's format,

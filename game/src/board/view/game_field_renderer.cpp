@@ -321,9 +321,20 @@ void GameFieldRenderer::updateDistortions(float dt) {
 
 void GameFieldRenderer::drawDistortions() {
     QV::RenderSystem* render = QV::RenderSystem::instance();
-    if (!render->isPixelShaderSupported() || !render->isVertexShaderSupported() || !render->isDistortionEnabled() ||
-        distortions.empty())
+    if (!render->isPixelShaderSupported() || !render->isVertexShaderSupported() || !render->isDistortionEnabled())
         return;
+    if (!distortionPrepared && distortionPrepareTries < 120) {
+        // The board's first frames, under the level's entry: the first
+        // explosion of play then finds the pass ready. A sprite still loading
+        // draws nothing, so it is tried again (for a while: a sprite that
+        // never came would cost a little every frame).
+        ++distortionPrepareTries;
+        distortionPrepared = render->prepareDistortion([this] {
+            explosionStrategy.drawSample();
+            torchStrategy.drawSample();
+        });
+    }
+    if (distortions.empty()) return;
     render->beginDistortion();
     for (const DistortionRecord& record : distortions) strategy(record.kind, 530)->draw(record, distortionAlpha);
     render->endDistortion();

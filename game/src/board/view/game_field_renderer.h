@@ -72,6 +72,8 @@ private:
     GameFieldEffectList* effects = nullptr;
     QV::ParticleFX* tileExplosionPrototype = nullptr;
     std::vector<DistortionRecord> distortions;
+    bool distortionPrepared = false;
+    int distortionPrepareTries = 0;
     DistortionFromExplosionStrategy explosionStrategy;
     DistortionFromTorchStrategy torchStrategy;
 };
