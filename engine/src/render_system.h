@@ -222,9 +222,12 @@ public:
     // (a texture still loading), or no frame is open, or this one already
     // drew distortion.
     bool prepareDistortion(const std::function<void()>& drawSamples);
-    // The window pixels this frame's distortion draws cover so far (empty
-    // when none).
+    // The distortion texels this frame's distortion draws cover so far
+    // (empty when none); the distortion texture is half the window's size.
     const Gfx::Rect& getDistortionBounds() const { return mDistortionBounds; }
+    // The window pixels the composite redraws for them, in a frame drawn
+    // straight into the back buffer.
+    Gfx::Rect getDistortionScissor() const;
 
     // Stencil and colour mask.
     void beginStencilWrite();
@@ -241,9 +244,10 @@ public:
 
 private:
     void releaseDeviceObjects();
-    void createRenderTexture(RenderTexture& target);
+    // 0 x 0: screen-sized.
+    void createRenderTexture(RenderTexture& target, uint32_t width = 0, uint32_t height = 0);
     void createRenderTextures();
-    void createOwnRenderTexture(RenderTexture& target);
+    void createOwnRenderTexture(RenderTexture& target, uint32_t width, uint32_t height);
     void destroyRenderTexture(RenderTexture& target);
     void createFadeQuad();
     void attachDepthStencil();

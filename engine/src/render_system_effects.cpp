@@ -116,13 +116,28 @@ void RenderSystem::addDistortionBounds(const uint8_t* vertices, uint32_t count, 
         mDistortionBounds, grownWithin(drawn, 0, 0, mDistortionTexture.width, mDistortionTexture.height));
 }
 
+Gfx::Rect RenderSystem::getDistortionScissor() const {
+    const RenderTexture& scene = mDevice->sceneTexture;
+    const RenderTexture& offsets = mDistortionTexture;
+    if (Gfx::isEmptyRect(mDistortionBounds) || !offsets.width || !offsets.height) return Gfx::Rect();
+    // Texels to pixels, a pixel more each side: a pixel between two texels
+    // reads both.
+    const float sx = float(scene.width) / float(offsets.width);
+    const float sy = float(scene.height) / float(offsets.height);
+    const Gfx::Rect& texels = mDistortionBounds;
+    return grownWithin(
+        Gfx::Rect{int32_t(std::floor(float(texels.left) * sx)), int32_t(std::floor(float(texels.top) * sy)),
+                  int32_t(std::ceil(float(texels.right) * sx)), int32_t(std::ceil(float(texels.bottom) * sy))},
+        1, 1, scene.width, scene.height);
+}
+
 // The back buffer already holds the undistorted picture, one to one with
 // the distortion texture: only the distortion bounds are redrawn, from a
 // copy of the picture around them as far as the program reaches.
 void RenderSystem::compositeDistortionRect(const Vector2<float>& fitOffset, const Vector2<float>& fitSize) {
     Gfx::IDevice* device = mDevice->device;
     const RenderTexture& scene = mDevice->sceneTexture;
-    const Gfx::Rect drawn = grownWithin(mDistortionBounds, 0, 0, scene.width, scene.height);
+    const Gfx::Rect drawn = getDistortionScissor();
     if (Gfx::isEmptyRect(drawn) || !scene.handle()) return;
     const Gfx::Rect read = grownWithin(drawn, int32_t(std::ceil(kDistortionReach * float(scene.width))) + 2,
                                        int32_t(std::ceil(kDistortionReach * float(scene.height))) + 2, scene.width,
@@ -203,7 +218,15 @@ bool RenderSystem::prepareDistortion(const std::function<void()>& drawSamples) {
 
 void RenderSystem::bindDistortionProgram() {
     bindShaderProgram(mDistortionProgram);
-    if (mDevice->device) mDevice->device->setTexture(1, mDistortionTexture.handle());
+    Gfx::IDevice* device = mDevice->device;
+    if (!device) return;
+    device->setTexture(1, mDistortionTexture.handle());
+    // The offsets are smaller than the picture: filtered between texels,
+    // never wrapped across the edges.
+    device->setTextureStageState(1, Gfx::TSS_MINFILTER, Gfx::TEXF_LINEAR);
+    device->setTextureStageState(1, Gfx::TSS_MAGFILTER, Gfx::TEXF_LINEAR);
+    device->setTextureStageState(1, Gfx::TSS_ADDRESSU, Gfx::TADDRESS_CLAMP);
+    device->setTextureStageState(1, Gfx::TSS_ADDRESSV, Gfx::TADDRESS_CLAMP);
 }
 
 void RenderSystem::unbindDistortionProgram() {

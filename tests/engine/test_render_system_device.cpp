@@ -188,28 +188,29 @@ TEST_F(RenderDevice, DistortionRedrawsOnlyWhatItCovers) {
     // Back buffer, distortion target, back buffer again.
     EXPECT_EQ(countCalls("setRenderTarget"), 3);
     EXPECT_EQ(sceneTextureReads(), 1);
-    // The bend's pixels (half a pixel up and left, as every draw) and one
-    // beyond each edge.
+    // The bend's texels of the half-sized distortion texture (half a pixel
+    // up and left, as every draw) and one beyond each edge; redrawn are
+    // their pixels and one more.
     const QV::Gfx::Rect bounds = render->getDistortionBounds();
     EXPECT_EQ(std::vector<int>({bounds.left, bounds.top, bounds.right, bounds.bottom}),
-              std::vector<int>({98, 118, 141, 141}));
-    EXPECT_EQ(lastCall("setScissorRect"), (std::vector<uint64_t>{98, 118, 141, 141}));
+              std::vector<int>({48, 58, 71, 71}));
+    EXPECT_EQ(lastCall("setScissorRect"), (std::vector<uint64_t>{95, 115, 143, 143}));
     EXPECT_EQ(render->getDistortionProgram()->mUsable, 1);
     // The copy reaches as far as the program moves a sample: 7.54% of the
     // width and height, two pixels more.
     const std::vector<uint64_t> copy = lastCall("copyRenderTarget");
     ASSERT_EQ(copy.size(), 5u);
-    EXPECT_EQ(std::vector<uint64_t>(copy.begin() + 1, copy.end()), (std::vector<uint64_t>{65, 93, 109, 73}));
+    EXPECT_EQ(std::vector<uint64_t>(copy.begin() + 1, copy.end()), (std::vector<uint64_t>{62, 90, 114, 78}));
     // A new distortion texture is cleared whole (the viewport follows the
     // flags, colour and stencil).
     std::vector<std::vector<uint64_t>> clears = distortionClears();
     ASSERT_EQ(clears.size(), 1u);
-    EXPECT_EQ(std::vector<uint64_t>(clears[0].begin() + 3, clears[0].end()), (std::vector<uint64_t>{0, 0, 400, 300}));
+    EXPECT_EQ(std::vector<uint64_t>(clears[0].begin() + 3, clears[0].end()), (std::vector<uint64_t>{0, 0, 200, 150}));
 
     drawFrame(true);  // only what the last frame drew is cleared
     clears = distortionClears();
     ASSERT_EQ(clears.size(), 1u);
-    EXPECT_EQ(std::vector<uint64_t>(clears[0].begin() + 3, clears[0].end()), (std::vector<uint64_t>{98, 118, 43, 23}));
+    EXPECT_EQ(std::vector<uint64_t>(clears[0].begin() + 3, clears[0].end()), (std::vector<uint64_t>{48, 58, 23, 13}));
 
     drawFrame(false);  // no distortion: nothing of it, not even a clear
     EXPECT_EQ(countCalls("setRenderTarget"), 1);
@@ -344,6 +345,9 @@ TEST_F(RenderDevice, ResetBuildsBuffersAndRenderTextures) {
     // Render textures take min(workspace, window) per axis.
     EXPECT_EQ(render->getSceneTexture().width, 48u);
     EXPECT_EQ(render->getSceneTexture().height, 32u);
+    // The distortion texture has half of that, rounded up.
+    EXPECT_EQ(render->getDistortionTexture().width, 24u);
+    EXPECT_EQ(render->getDistortionTexture().height, 16u);
 
     QV::RenderDeviceDX8* record = render->getDeviceRecord();
     const std::vector<uint8_t>* indexBytes = QV::Gfx::recordedBytes(record->indexBuffer);

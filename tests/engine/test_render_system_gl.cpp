@@ -239,7 +239,7 @@ TEST_F(RenderGL, DistortionTouchesOnlyWhatItCovers) {
     const std::vector<uint8_t> plain = drawFrame(0);
     EXPECT_EQ(drawFrame(2), plain);
     const std::vector<uint8_t> distorted = drawFrame(1);
-    const QV::Gfx::Rect bounds = render->getDistortionBounds();
+    const QV::Gfx::Rect bounds = render->getDistortionScissor();
     int changed = 0;
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
