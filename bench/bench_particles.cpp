@@ -13,12 +13,12 @@
 // clock starts and before it stops).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,7 +159,7 @@ void BM_EngineParticlesDrawn(benchmark::State& state) {
         return;
     }
     QV::RenderSystem& render = rig.render();
-    auto frame = [&] {
+    const std::function<void()> frame = [&] {
         scene.fx.update(1.0f / 60.0f);
         const size_t n = scene.buildVertices();
         std::memcpy(quads.allocateVertices(uint32_t(n)), scene.vertices.data(), n * sizeof(Vertex));
@@ -168,44 +168,24 @@ void BM_EngineParticlesDrawn(benchmark::State& state) {
         render.endFrame();
         render.present();
     };
-    for (int i = 0; i < 10; ++i) frame();  // warm up, as the LOVE script does
-    rig.finish();
-    using Clock = std::chrono::steady_clock;
-    double fps = 0.0, cpuPerFrame = 0.0;
-    for (auto _ : state) {
-        const double cpuStart = qvbench::RenderRig::processSeconds();
-        const Clock::time_point start = Clock::now();
-        int frames = 0;
-        do {
-            frame();
-            ++frames;
-        } while (std::chrono::duration<double>(Clock::now() - start).count() < kDrawnSeconds);
-        rig.finish();
-        fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
-        cpuPerFrame = (qvbench::RenderRig::processSeconds() - cpuStart) * 1000.0 / frames;
-    }
-    state.counters["fps"] = fps;
-    state.counters["cpu_ms_per_frame"] = cpuPerFrame;
+    qvbench::RenderRig::FrameRate rate;
+    for (auto _ : state) rate = rig.countFrames(frame, kDrawnSeconds);
+    state.counters["fps"] = rate.fps;
+    state.counters["cpu_ms_per_frame"] = rate.cpuMsPerFrame;
     state.counters["live"] = scene.fx.mParticleEmitters[0]->liveCount();
 }
 
 // The same drawn frames in LOVE 11.4, run as its own process.
 void BM_LoveParticlesDrawn(benchmark::State& state) {
-    const std::string script = std::filesystem::path(__FILE__).parent_path() / "particles_love";
-    if (std::system("command -v love > /dev/null 2>&1") != 0) {
-        state.SkipWithError("love is not installed (Debian package love)");
-        return;
-    }
     double fps = 0.0;
     int live = 0;
     for (auto _ : state) {
-        const std::string command = "love '" + script + "' " + std::to_string(state.range(0)) + " 0 " +
-                                    std::to_string(static_cast<int>(kDrawnSeconds)) + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) break;
-        char line[256];
-        while (std::fgets(line, sizeof(line), pipe)) std::sscanf(line, "fps %lf count %d", &fps, &live);
-        pclose(pipe);
+        if (!qvbench::runLove("particles_love",
+                              std::to_string(state.range(0)) + " 0 " + std::to_string(static_cast<int>(kDrawnSeconds)),
+                              &fps, &live)) {
+            state.SkipWithError("love is not installed (Debian package love)");
+            return;
+        }
     }
     if (fps <= 0.0) {
         state.SkipWithError("love printed no frame rate");

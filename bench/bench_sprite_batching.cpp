@@ -10,7 +10,6 @@
 // drain (a read-back) before its clock starts and again before it stops.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,7 +88,7 @@ public:
 
     uint32_t drawCalls() const { return mLastDrawCalls; }
 
-    void finish() { mRig.finish(); }
+    qvbench::RenderRig& rig() { return mRig; }
 
 private:
     // 8 x 8 cells of 32 x 32, each its own colour at alpha 0.75.
@@ -130,44 +129,24 @@ void BM_EngineSprites(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     s->setSpriteCount(count);
     int frame = 0;
-    for (int i = 0; i < 10; ++i) s->frame(frame++);  // warm up, as the LOVE script does
-    s->finish();
-    using Clock = std::chrono::steady_clock;
-    double fps = 0.0, cpuPerFrame = 0.0;
-    for (auto _ : state) {
-        const double cpuStart = qvbench::RenderRig::processSeconds();
-        const Clock::time_point start = Clock::now();
-        int frames = 0;
-        do {
-            s->frame(frame++);
-            ++frames;
-        } while (std::chrono::duration<double>(Clock::now() - start).count() < kSeconds);
-        s->finish();
-        fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
-        cpuPerFrame = (qvbench::RenderRig::processSeconds() - cpuStart) * 1000.0 / frames;
-    }
-    state.counters["fps"] = fps;
-    // Less sensitive to other load on the machine than the frame rate.
-    state.counters["cpu_ms_per_frame"] = cpuPerFrame;
+    qvbench::RenderRig::FrameRate rate;
+    for (auto _ : state) rate = s->rig().countFrames([&] { s->frame(frame++); }, kSeconds);
+    state.counters["fps"] = rate.fps;
+    state.counters["cpu_ms_per_frame"] = rate.cpuMsPerFrame;
     state.counters["sprites"] = count;
 }
 
 // The same workload in LOVE 11.4, run as its own process.
 void BM_LoveSpriteBatch(benchmark::State& state) {
-    const std::string script = std::filesystem::path(__FILE__).parent_path() / "sprite_batching_love";
-    if (std::system("command -v love > /dev/null 2>&1") != 0) {
-        state.SkipWithError("love is not installed (Debian package love)");
-        return;
-    }
     double fps = 0.0;
+    int live = 0;
     for (auto _ : state) {
-        const std::string command = "love '" + script + "' " + std::to_string(state.range(0)) + " " +
-                                    std::to_string(static_cast<int>(kSeconds)) + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) break;
-        char line[256];
-        while (std::fgets(line, sizeof(line), pipe)) std::sscanf(line, "fps %lf", &fps);
-        pclose(pipe);
+        if (!qvbench::runLove("sprite_batching_love",
+                              std::to_string(state.range(0)) + " " + std::to_string(static_cast<int>(kSeconds)), &fps,
+                              &live)) {
+            state.SkipWithError("love is not installed (Debian package love)");
+            return;
+        }
     }
     if (fps <= 0.0) {
         state.SkipWithError("love printed no frame rate");

@@ -6,7 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -110,6 +114,29 @@ public:
                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
 
+    struct FrameRate {
+        double fps = 0.0;
+        double cpuMsPerFrame = 0.0;  // less sensitive to other load than fps
+    };
+    // Ten frames to warm up, then frames for `seconds`, counted finished.
+    FrameRate countFrames(const std::function<void()>& frame, double seconds) {
+        for (int i = 0; i < 10; ++i) frame();
+        finish();
+        using Clock = std::chrono::steady_clock;
+        const double cpuStart = processSeconds();
+        const Clock::time_point start = Clock::now();
+        int frames = 0;
+        do {
+            frame();
+            ++frames;
+        } while (std::chrono::duration<double>(Clock::now() - start).count() < seconds);
+        finish();
+        FrameRate rate;
+        rate.fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        rate.cpuMsPerFrame = (processSeconds() - cpuStart) * 1000.0 / frames;
+        return rate;
+    }
+
 private:
     static void writeText(const std::filesystem::path& path, const std::string& text) {
         std::filesystem::create_directories(path.parent_path());
@@ -128,5 +155,20 @@ private:
     std::unique_ptr<QV::RenderSystem> mRender;
     std::unique_ptr<QV::TextureManager> mTextures;
 };
+
+// Runs a LOVE script folder (beside this file) with its arguments; the
+// frame rate and live count it prints as "fps <value> [count <n>]", fps 0
+// when it printed none. False when LOVE is not installed.
+inline bool runLove(const std::string& folder, const std::string& arguments, double* fps, int* live) {
+    *fps = 0.0;
+    if (std::system("command -v love > /dev/null 2>&1") != 0) return false;
+    const std::string script = std::filesystem::path(__FILE__).parent_path() / folder;
+    FILE* pipe = popen(("love '" + script + "' " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return true;
+    char line[256];
+    while (std::fgets(line, sizeof(line), pipe)) std::sscanf(line, "fps %lf count %d", fps, live);
+    pclose(pipe);
+    return true;
+}
 
 }  // namespace qvbench
