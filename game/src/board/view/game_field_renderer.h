@@ -41,6 +41,8 @@ public:
     void clearDistortions() { distortions.clear(); }
     void updateDistortions(float dt);
     void drawDistortions();
+    // Readies the distortion pass once, drawing nothing that shows.
+    void prepareDistortions();
     void spawnTorchDistortions(float dt);
 
     // A cell's solidity beyond the loaded sets is fatal, naming the cell.
