@@ -31,7 +31,7 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
     mWin = new WinLevelWindow();
     mFail = new FailLevelWindow();
     mNoMoves = new NomovesLevelWindow();
-    mNoMoves->addListener(&mode);
+    mode.setNoMovesWindow(mNoMoves);
     mMenu = new IngameMenuWindow();
     mHeart = new BuyHeartWindow(&mode);
     MainMode* owner = &mMode;
@@ -75,6 +75,7 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
 MainModeWindows::~MainModeWindows() {
     for (const char* name : {"WinLevelWindow", "FailLevelWindow", "PlayLevelWindow", "IngameMenuWindow", "BuyHeartWindow"})
         mMode.setLevelWindowOpener(name, nullptr);
+    mMode.setNoMovesWindow(nullptr);
     delete mWin;
     delete mFail;
     delete mNoMoves;

@@ -92,6 +92,8 @@ TEST(NomovesLevelWindow, ContinuingCostsItsPriceOrNothingHappens) {
         EXPECT_EQ(window.mGrantAmount, c.grant);
         if (c.result < 0) {
             EXPECT_EQ(window.mState, DialogWindow::Shown);
+            // It says what is missing, as the purchase windows do.
+            EXPECT_EQ(window.mNote.text(), "Not enough silver");
             window.onEndLevelClicked();
             w.frames(20);
             EXPECT_EQ(window.mResult, NomovesLevelWindow::EndLevel);

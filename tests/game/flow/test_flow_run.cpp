@@ -654,4 +654,46 @@ TEST(FlowRun, AMapWithoutItsCameraSaysSoOnceAndShowsUnscrolled) {
     EXPECT_NE(log.find("level window of part 0 level 1"), std::string::npos) << log;
 }
 
+// The last level's first win, with no cutscene after it, leads to the main menu
+// (not to the map); the level's win is kept. The episode is the test's own: one
+// level, a copy of the first level's board (without its lessons) that one swap wins.
+TEST(FlowRun, TheLastLevelsFirstWinWithoutACutsceneLeadsToTheMainMenu) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 swap 2 8 2 9\n"
+                    "1500 button btnClose\n1700 close\n");
+    qvtest::writeFile(dir.file("media/main_mode.lua"),
+                      qvtest::readFile(QV_SOURCE_DIR "/tests/game/flow/road_end_content/main_mode.lua"));
+    qvtest::writeFile(dir.file("media/levels/road_end.lua"),
+                      qvtest::readFile(dir.file("media/levels/meadow_1.lua")) +
+                          "GameField.LevelLimit = 2\nGameField.stars = { 10, 20, 30 }\n");
+    std::string files = qvtest::readFile(dir.file("media/filelists/flow.lua"));
+    const std::string entry = "{ name = \"main_mode_lua\", filename = \"/main_mode.lua\" },";
+    ASSERT_NE(files.find(entry), std::string::npos);
+    files.replace(files.find(entry), entry.size(),
+                  entry + " { name = \"road_end_lua\", filename = \"/levels/road_end.lua\" },");
+    qvtest::writeFile(dir.file("media/filelists/flow.lua"), files);
+    std::string map = qvtest::readFile(dir.file("media/scenes/flow/map_episode_1.xml"));
+    const std::string stone = "name=\"#meadow_1\"";
+    ASSERT_NE(map.find(stone), std::string::npos);
+    map.replace(map.find(stone), stone.size(), "name=\"#road_end\"");
+    qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{false, 0}}}};
+    writeProfile(dir, progress, 0, 0);
+
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"Level started: road_end", "Level won: road_end score ", "The last level is won: road_end",
+                        "void MainMenu::initializeAsync() -begin"});
+    // The map does not open again after the level.
+    EXPECT_EQ(log.find("void MainModeMapState::initializeAsync() -begin", log.find("Level won: road_end")),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace
