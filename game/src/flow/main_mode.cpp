@@ -16,6 +16,7 @@ extern "C" {
 #include "board/game_field.h"
 #include "board/task.h"
 #include "dialogs/dialog_window.h"
+#include "dialogs/level_preview.h"
 #include "dialogs/nomoves_level_window.h"
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
@@ -47,6 +48,7 @@ extern "C" {
 #include "tutorial/game_event.h"
 #include "tutorial/tutorial_registry.h"
 #include "ui/ui_widget.h"
+#include "ui/wide_string.h"
 #include "lex_binded_function_manager.h"
 #include "lex_binder.h"
 #include "flow/main_mode_map_state.h"
@@ -457,7 +459,11 @@ void MainMode::onLevelLoaded() {
     if (mLevelEnd) mLevelEnd->onLevelStart();
     createPassiveBoosters();
     if (NomovesLevelWindow* window = noMovesWindow(); window && mGoals && mLevel) {
-        window->setLevelNumber(mLevel->mTitle);
+        // Its ribbon reads as the other level windows' do ("Level 1").
+        LevelPreview title;
+        title.title = mLevel->mTitle;
+        title.titleIsTextId = mLevel->mTitleIsTextId;
+        window->setLevelNumber(QV::toNarrow(levelNumberText(title)));
         window->setGoals(mGoals->slot(0).kind, mGoals->slot(1).kind, mGoals->slot(0).target, mGoals->slot(1).target,
                          mLevel->mStarThresholds[0]);
     }

@@ -350,13 +350,14 @@ TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWith
         EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump << "\nafter\n" << log;
 }
 
-// A level out of moves fails: the fail window offers a replay through the start
-// window, and closing the fail window leads to the map; nothing is paid.
+// A level out of moves whose offer of more is declined fails: the fail window
+// offers a replay through the start window, and closing the fail window leads
+// to the map; nothing is paid.
 TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 swap 2 8 2 9\n"
-                    "1300 button btnReplay\n1450 button btnPlay\n1750 swap 2 8 2 9\n2050 button btnClose\n"
-                    "2300 close\n");
+                    "1220 button btnEndLevel\n1450 button btnReplay\n1600 button btnPlay\n1900 swap 2 8 2 9\n"
+                    "2120 button btnEndLevel\n2350 button btnClose\n2600 close\n");
     writeProfileWithProgress(dir, 900);
     // One move and a target out of reach.
     std::string level = qvtest::readFile(dir.file("media/levels/meadow_1.lua"));
@@ -370,8 +371,9 @@ TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) 
     EXPECT_EQ(errorLines(log, kLevelArtLines), "");
     // The replay plays the other level music.
     expectInOrder(log, {"Level started: meadow_1", "Music started: game_level_ambient_sound_2_sound",
-                        "Level failed: meadow_1 score ", "Level started: meadow_1",
-                        "Music started: game_level_ambient_sound_1_sound", "Level failed: meadow_1 score ",
+                        "Level out of moves: meadow_1 score ", "Level failed: meadow_1 score ",
+                        "Level started: meadow_1", "Music started: game_level_ambient_sound_1_sound",
+                        "Level out of moves: meadow_1 score ", "Level failed: meadow_1 score ",
                         "void MainModeMapState::initializeAsync() -begin", "Music started: map_music_sound"});
     EXPECT_EQ(log.find("Level won"), std::string::npos);
     EXPECT_EQ(log.find("is not there yet"), std::string::npos) << "a stand-in acted instead of a window";
