@@ -223,12 +223,14 @@ TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
         const char* spend;  // what spends the limit after the first move
         int silver;
         const char* refused;  // the answer to "continue", empty when it pays
-        const char* after;    // the limit after the bought amount has flown in (a prefix)
+        const char* limit;    // "limit moves" or "limit time"
+        double low, high;     // what it holds after the bought amount has flown in
     } cases[] = {
-        {"h_fail", "", 250, "", "limit moves 5"},
-        {"h_fail", "", 249, "error: not enough silver to continue: 249 of 250", "limit moves 0"},
-        {"h_time", "run 31\n", 4, "", "limit time 15."},
-        {"h_time", "run 31\n", 3, "error: not enough silver to continue: 3 of 4", "limit time 0."},
+        {"h_fail", "", 250, "", "limit moves", 5, 5},
+        {"h_fail", "", 249, "error: not enough silver to continue: 249 of 250", "limit moves", 0, 0},
+        // Less than a second was left; the clock runs on once the seconds have flown in.
+        {"h_time", "run 31\n", 4, "", "limit time", 14, 16},
+        {"h_time", "run 31\n", 3, "error: not enough silver to continue: 3 of 4", "limit time", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.silver));
@@ -243,7 +245,10 @@ TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
         EXPECT_EQ(run.out[4], "visible NomovesLevelWindow");
         size_t at = 6;
         if (!pays) EXPECT_EQ(run.out[at++], c.refused);
-        EXPECT_EQ(run.out[at].rfind(c.after, 0), 0u) << run.out[at];
+        ASSERT_EQ(run.out[at].rfind(c.limit, 0), 0u) << run.out[at];
+        const double left = std::stod(run.out[at].substr(std::string(c.limit).size()));
+        EXPECT_GE(left, c.low) << run.out[at];
+        EXPECT_LE(left, c.high) << run.out[at];
         EXPECT_EQ(run.out[at + 1], pays ? "visible none" : "visible NomovesLevelWindow");
         EXPECT_EQ(run.out[at + 3], "running");
         EXPECT_EQ(run.err.find("Level failed"), std::string::npos) << run.err;
@@ -255,11 +260,11 @@ TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
     SimRun again = runSim(home, kHead + "load h_time\nready\n" + kMove +
                                     "run 31\nclose NomovesLevelWindow 1\nrun 17\nwindows\n"
                                     "close NomovesLevelWindow 1\nclose NomovesLevelWindow 0\nrun 3\nwindows\nresult\n");
-    ASSERT_EQ(again.out.size(), 10u) << again.err;
+    ASSERT_EQ(again.out.size(), 9u) << again.err;
     EXPECT_EQ(again.out[3], "visible NomovesLevelWindow") << again.err;
     EXPECT_EQ(again.out[5], "error: not enough silver to continue: 0 of 4");
     EXPECT_EQ(again.out[6], "visible FailLevelWindow");
-    EXPECT_EQ(again.out[9], "failed 60");
+    EXPECT_EQ(again.out[8], "failed 60");
     // The bot buys nothing: it plays the bought moves, then ends the level at the offer.
     qvtest::TempDir botHome;
     writeSilver(botHome, 300);
