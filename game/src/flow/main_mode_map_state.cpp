@@ -42,6 +42,10 @@
 #include "ui/ui_scene_node.h"
 #include "ui/ui_widget.h"
 
+#include "flow/map_state_helpers.h"
+
+using namespace map_state;
+
 namespace {
 
 constexpr uint8_t kEscapeKey = 0x1B;
@@ -49,67 +53,9 @@ constexpr uint64_t kDay = 86400;
 constexpr int32_t kBonusDays = 5;
 constexpr const char* kCommands[] = {"showMenu", "showMail", "showBuyGoldWindow", "showBuySilverWindow",
                                      "showBuyStarsWindow", "buyHolidayPurchase"};
-constexpr float kPanTime = 0.6f;
-constexpr float kWalkTime = 0.6f;
-constexpr float kFlightTime = 0.42f;
-constexpr float kSilverDelay = 0.9f;
-constexpr float kGlideSpeed = 300.0f;
-constexpr float kWheelImpulse = 2000.0f;
-
-PlayerProfile* profile() {
-    GameProperties* properties = GameProperties::instancePointer();
-    return properties ? properties->profile() : nullptr;
-}
-
-bool windowsOpen() {
-    const DialogWindowManager* windows = DialogWindowManager::instancePointer();
-    return windows && windows->isWindowOpen();
-}
 
 void openShop(int currency) {
     if (BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer()) shop->open(currency, true);
-}
-
-void playMarker(AE::ISceneNode* node, const char* name) {
-    if (AE::Marker* marker = node ? node->findMarker(name) : nullptr) marker->play(true);
-}
-
-// The translation of the node's own world matrix.
-QV::Vector2<float> worldPoint(const AE::ISceneNode* node) {
-    return node ? QV::Vector2<float>(node->mWorldMatrix.m20, node->mWorldMatrix.m21) : QV::Vector2<float>();
-}
-
-QV::Vector2<float> worldPointOf(AE::ISceneNode* node, const char* child) {
-    return worldPoint(node ? node->findNode(child) : nullptr);
-}
-
-QV::Vector2<float> designSize() {
-    GameStateManager* states = GameStateManager::instancePointer();
-    return states ? states->getDesignScreenSize() : QV::Vector2<float>(1280.0f, 720.0f);
-}
-
-QV::Vector2<float> lerp(const QV::Vector2<float>& start, const QV::Vector2<float>& target, float remaining, float full) {
-    const float f = remaining / full;
-    return QV::Vector2<float>(target.x - (target.x - start.x) * f, target.y - (target.y - start.y) * f);
-}
-
-float clampTo(float v, float low, float high) {
-    if (v < low) return low;
-    if (v > high) return high;
-    return v;
-}
-
-bool partComplete(const EpisodePart* part) {
-    if (!part || part->mClosed) return false;
-    for (const EpisodeLevel* level : part->mLevels)
-        if (!level->mCompleted) return false;
-    return true;
-}
-
-bool episodeComplete(const Episode* episode) {
-    for (const EpisodePart* part : episode->mParts)
-        if (!partComplete(part)) return false;
-    return true;
 }
 
 }  // namespace
@@ -219,7 +165,6 @@ void MainModeMapState::buildMap() {
         mInterface = ui->loadUI("map_interface_ui", "MapInterface", nullptr, "default");
         if (mInterface) mInterface->show();
     }
-    mSocial->attach(mInterface);
     QV::UIWidget* gui = mInterface ? mInterface->findChild("gui") : nullptr;
     if (gui && gui->getType() == QV::kUISceneNode) mInterfaceScene = static_cast<QV::UISceneNode*>(gui)->getNode();
     if (mInterfaceScene) {
@@ -256,6 +201,11 @@ void MainModeMapState::buildMap() {
     if (mAwardSilver) mAwardSilver->setEnabled(false);
     if (mAwardGold) mAwardGold->setEnabled(false);
     // A new screen shows its numbers as they are; from now on they count.
+    std::vector<MapLevelButton> levelButtons;
+    for (const LevelButtonGroup& group : mGroups)
+        for (size_t i = 0; group.part && i < group.buttons.size() && i < group.part->mLevels.size(); ++i)
+            levelButtons.push_back({group.part->mLevels[i]->mId, group.buttons[i]});
+    mSocial->attach(mInterface, mInterfaceScene, mPlayerScene, std::move(levelButtons));
     mSilverCount.attach(mSilverText, silverShown());
     mGoldCount.attach(mGoldText, goldShown());
     mStarsCount.attach(mStarsText, starsShown());
@@ -274,22 +224,6 @@ void MainModeMapState::buildMap() {
     mBonusChecked = false;
     mMusic.play("map_music_sound");
     setLoaded(true);
-}
-
-void MainModeMapState::loadAwardScenes() {
-    mAwardStar = AE::loadScene("award_star_xml");
-    mAwardSilver = AE::loadScene("award_silver_xml");
-    mAwardGold = AE::loadScene("award_gold_xml");
-    for (AE::ISceneNode* award : {mAwardStar, mAwardSilver, mAwardGold}) {
-        if (!award) continue;
-        award->stop(true);
-        mMapRoot->addChild(award, AE::KeepTransform::World);
-    }
-}
-
-void MainModeMapState::readCameraBounds() {
-    if (!mCamera) return;
-    for (const AE::Marker* marker : mCamera->mMarkers) readCameraMarker(marker->mName, &mCameraConfig);
 }
 
 void MainModeMapState::buildBlockers() {
@@ -544,7 +478,7 @@ void MainModeMapState::unload() {
     // The bonus window closed unanswered: the day is offered again next time.
     mBonusDay = 0;
     unbindCommands();
-    mSocial->attach(nullptr);
+    mSocial->attach(nullptr, nullptr, nullptr, {});
     for (AE::Marker* marker : mListened) marker->removeListener(this);
     mListened.clear();
     mCameraStart = getCameraPosition();
@@ -737,7 +671,6 @@ void MainModeMapState::showMenu() {
     mMenuWindow->open();
 }
 
-// The requests window comes with the social layer; until then there is no mail to show.
 void MainModeMapState::showBuyGoldWindow() { openShop(2); }
 void MainModeMapState::showBuySilverWindow() { openShop(1); }
 void MainModeMapState::showBuyStarsWindow() { openShop(3); }
@@ -747,447 +680,4 @@ void MainModeMapState::buyHolidayPurchase() {
     if (!mActionPanel || !mActionPanel->mEnabled) return;
     if (!mHolidayWindow) mHolidayWindow = new HolidayPurchaseWindow();
     mHolidayWindow->show(false);
-}
-
-// ---- camera and scrolling ----
-
-QV::Vector2<float> MainModeMapState::getCameraPosition() const {
-    return mCamera ? mCamera->getPosition() : QV::Vector2<float>();
-}
-
-void MainModeMapState::setCameraPosition(const QV::Vector2<float>& position) {
-    if (mCamera) mCamera->setPosition(position);
-}
-
-QV::Vector2<float> MainModeMapState::scenePoint(const QV::Vector2<float>& screen) const {
-    if (!mCamera) return screen;
-    const QV::Vector2<float> size = designSize();
-    const QV::Camera view = mCamera->getWorldTransform();
-    const float zx = mCamera->getScale().x != 0.0f ? mCamera->getScale().x : 1.0f;
-    const float zy = mCamera->getScale().y != 0.0f ? mCamera->getScale().y : 1.0f;
-    return QV::Vector2<float>((size.x / 2 - view.x) + (screen.x - size.x / 2) / zx,
-                              (size.y / 2 - view.y) + (screen.y - size.y / 2) / zy);
-}
-
-QV::Vector2<float> MainModeMapState::cameraPositionForLevel(int32_t part, int32_t level) const {
-    AE::ISceneNode* button = buttonAt(part, level);
-    if (!button || !mCamera) return QV::Vector2<float>(mBounds.minX, mBounds.minY);
-    const QV::Vector2<float> size = designSize();
-    const QV::Vector2<float> at = worldPoint(button);
-    const float zx = mCamera->getScale().x != 0.0f ? mCamera->getScale().x : 1.0f;
-    const float zy = mCamera->getScale().y != 0.0f ? mCamera->getScale().y : 1.0f;
-    return QV::Vector2<float>(clampTo(at.x - size.x / 2 / zx, mBounds.minX, mBounds.maxX),
-                              clampTo(at.y - size.y / 2 / zy, mBounds.minY, mBounds.maxY));
-}
-
-void MainModeMapState::placeCameraAtStart() {
-    if (!mCamera) return;
-    GameStateManager* states = GameStateManager::instancePointer();
-    const CameraBounds& raw = states && states->getOrientation() ? mCameraConfig.portrait : mCameraConfig.landscape;
-    // A page turn lands at that edge of the map, wherever the old camera stood
-    // (the origin is a place on our maps, not a missing value).
-    if (mCameraJump != 0) {
-        mCameraStart = QV::Vector2<float>(raw.minX, mCameraJump == 1 ? raw.maxY : raw.minY);
-        mCameraJump = 0;
-    }
-    if (mCameraStart.x == 0.0f && mCameraStart.y == 0.0f)
-        mCameraStart = cameraPositionForLevel(mMode->getCurrentPart(), mMode->getCurrentLevel());
-    setCameraPosition(mCameraStart);
-    // A start outside the bounds (a page turn's edge) glides in.
-    mSettling = true;
-}
-
-void MainModeMapState::updateScrolling(float dt) {
-    if (!mCamera) return;
-    QV::InputManager* input = QV::InputManager::instancePointer();
-    QV::MouseDevice* mouse = input ? input->getMouse() : nullptr;
-    QV::Vector2<float> c = getCameraPosition();
-    QV::Vector2<float> m;
-    if (mouse) {
-        const QV::Vector2<int> p = input->getMousePosition();
-        m = QV::Vector2<float>(float(p.x), float(p.y));
-    }
-    if (mouse && mMovePhase == 0 && !mAwardFlights) {
-        if (mDragging) {
-            if (input->isMouseReleased()) {
-                mDragging = false;
-                mSettling = true;
-                mVelocity = releaseVelocity(mDragLast, m, dt);
-                mInertia = mVelocity.x != 0.0f || mVelocity.y != 0.0f;
-            } else {
-                c.x += mDragLast.x - m.x;
-                c.y += mDragLast.y - m.y;
-                mDragLast = m;
-            }
-        } else {
-            if (input->isMousePressed()) {
-                const bool overInterface = mInterfaceScene && mInterfaceScene->hitTest(int(m.x), int(m.y), false);
-                const bool overArrow = (mNextButton && mNextButton->getState() != MapButton::Regular) ||
-                                       (mPrevButton && mPrevButton->getState() != MapButton::Regular);
-                if (overArrow) return;
-                if (!overInterface) {
-                    mVelocity = QV::Vector2<float>(0.0f, 0.0f);
-                    mDragging = true;
-                    mSettling = false;
-                    mDragLast = m;
-                }
-            }
-            const int32_t wheel = mouse->getWheel();
-            if (wheel != 0) {
-                mVelocity.y += wheel > 0 ? -kWheelImpulse : kWheelImpulse;
-                mSettling = true;
-                mInertia = true;
-            }
-        }
-    }
-    if (mInertia) mInertia = inertiaStep(&c, &mVelocity, dt);
-    // Limits: the margin lets a drag overshoot, but never a walk's camera.
-    const float ox = mMovePhase == 0 ? mCameraConfig.overscroll.x : 0.0f;
-    const float oy = mMovePhase == 0 ? mCameraConfig.overscroll.y : 0.0f;
-    if (c.x < mBounds.minX - ox) { c.x = mBounds.minX - ox; mVelocity.x = 0.0f; }
-    else if (c.x > mBounds.maxX + ox) { c.x = mBounds.maxX + ox; mVelocity.x = 0.0f; }
-    if (c.y < mBounds.minY - oy) { c.y = mBounds.minY - oy; mVelocity.y = 0.0f; }
-    else if (c.y > mBounds.maxY + oy) { c.y = mBounds.maxY + oy; mVelocity.y = 0.0f; }
-    if (mInertia && mVelocity.x == 0.0f && mVelocity.y == 0.0f) mInertia = false;
-    if (mSettling && !mDragging && !mInertia) {
-        const auto glide = [](float v, float low, float high) {
-            if (std::trunc(v) < std::trunc(low)) return kGlideSpeed;
-            if (std::trunc(v) > std::trunc(high)) return -kGlideSpeed;
-            return 0.0f;
-        };
-        const QV::Vector2<float> g(glide(c.x, mBounds.minX, mBounds.maxX), glide(c.y, mBounds.minY, mBounds.maxY));
-        mSettling = g.x != 0.0f || g.y != 0.0f;
-        const QV::Vector2<float> s(g.x * dt, g.y * dt);
-        c.x += s.x;
-        c.y += s.y;
-        if (std::fabs(s.x) > std::fabs(c.x - mBounds.minX)) c.x = mBounds.minX;
-        else if (std::fabs(s.x) > std::fabs(c.x - mBounds.maxX)) c.x = mBounds.maxX;
-        if (std::fabs(s.y) > std::fabs(c.y - mBounds.minY)) c.y = mBounds.minY;
-        else if (std::fabs(s.y) > std::fabs(c.y - mBounds.maxY)) c.y = mBounds.maxY;
-    }
-    setCameraPosition(QV::Vector2<float>(std::trunc(c.x), std::trunc(c.y)));
-}
-
-void MainModeMapState::onMapButton(MapButton* button) {
-    const int32_t episodes = int32_t(mMode->getEpisodes().size());
-    if (button == mPrevButton) {
-        const int32_t index = mEpisodeIndex - 1;
-        if (index >= 0) showEpisode(index);
-        mCameraJump = 2;
-    } else if (button == mNextButton) {
-        const int32_t index = mEpisodeIndex + 1;
-        if (index < episodes) showEpisode(index);
-        mCameraJump = 1;
-    }
-}
-
-void MainModeMapState::showEpisode(int32_t index) {
-    QV::logLine(QV::formatString("MainModeMapState: episode %d", index));
-    mMarkerPart = mMarkerLevel = -1;
-    mCameraStart = QV::Vector2<float>(0.0f, 0.0f);
-    mEpisodeIndex = index;
-    onDeactivate();
-    onActivate();
-}
-
-// ---- progression: opening parts, the marker's walk, award flights ----
-
-void MainModeMapState::listen(AE::Marker* marker) {
-    if (!marker) return;
-    marker->addListener(this);
-    if (std::find(mListened.begin(), mListened.end(), marker) == mListened.end()) mListened.push_back(marker);
-}
-
-void MainModeMapState::stopListening(AE::Marker* marker) {
-    if (!marker) return;
-    marker->removeListener(this);
-    mListened.erase(std::remove(mListened.begin(), mListened.end(), marker), mListened.end());
-}
-
-void MainModeMapState::startAwardFlights(int32_t stars) {
-    mAwardFlights = true;
-    mPendingStars = std::max(stars, 0);
-}
-
-void MainModeMapState::addPendingSilver(int32_t silver) {
-    mAwardFlights = true;
-    mPendingSilver = std::max(silver, 0);
-}
-
-void MainModeMapState::requestPlayerMove(bool walk, bool autoAdvance) {
-    mMoveRequest = true;
-    mWalk = walk;
-    mAutoAdvance = autoAdvance;
-}
-
-void MainModeMapState::checkEpisodeOpening() {
-    if (mOpenPhase != 0) return;
-    const PlayerProfile* player = profile();
-    const int32_t stars = player ? player->getStars() : 0;
-    const EpisodeList& episodes = mMode->getEpisodes();
-    const Episode& episode = *episodes[size_t(mEpisodeIndex)];
-    const int32_t current = mMode->getCurrentPart();
-    if (mEpisodeIndex == mMode->getCurrentEpisode() && current >= 0 && size_t(current) < episode.mParts.size()) {
-        const EpisodePart* part = episode.mParts[size_t(current)];
-        if (part->mClosed && stars >= Store::getStarsRequirement(part->mId)) {
-            AE::ISceneNode* blocker = size_t(current) < mGroups.size() ? mGroups[size_t(current)].blocker : nullptr;
-            if (!blocker || !blocker->findMarker("open")) {
-                // No blocker to play: the part opens at once.
-                const_cast<EpisodePart*>(part)->mClosed = false;
-                return;
-            }
-            QV::logLine(QV::formatString("MainModeMapState: part %d opens", current));
-            mOpenPhase = 1;
-            mCameraStart = getCameraPosition();
-            const QV::Vector2<float> size = designSize();
-            const QV::Vector2<float> at = worldPoint(blocker);
-            const float zx = mCamera && mCamera->getScale().x != 0.0f ? mCamera->getScale().x : 1.0f;
-            const float zy = mCamera && mCamera->getScale().y != 0.0f ? mCamera->getScale().y : 1.0f;
-            mCameraTarget = QV::Vector2<float>(clampTo(at.x - size.x / 2 / zx, mBounds.minX, mBounds.maxX),
-                                               clampTo(at.y - size.y / 2 / zy, mBounds.minY, mBounds.maxY));
-            mTimer = kPanTime;
-            return;
-        }
-    }
-    if (mGroups.empty()) return;
-    LevelButtonGroup& last = mGroups.back();
-    EpisodePart* part = const_cast<EpisodePart*>(last.part);
-    if (!part || !part->mClosed || stars < Store::getStarsRequirement(part->mId)) return;
-    // The next episode's first part, or the last part of the last episode; only
-    // once everything before it is won, so no part opens ahead of the player.
-    const bool lastEpisode = size_t(mEpisodeIndex) + 1 >= episodes.size();
-    const bool before = lastEpisode ? (mGroups.size() < 2 || partComplete(mGroups[mGroups.size() - 2].part))
-                                    : episodeComplete(&episode);
-    if (!before) return;
-    part->mClosed = false;
-    if (GameProperties* properties = GameProperties::instancePointer()) properties->saveProfile();
-    if (lastEpisode) {
-        playMarker(last.blocker, "open");
-        return;
-    }
-    QV::logLine(QV::formatString("MainModeMapState: episode %d opens", mEpisodeIndex + 1));
-    AE::Marker* open = last.blocker ? last.blocker->findMarker("open") : nullptr;
-    if (!open) return;
-    mBlockerOpenMarker = open;
-    listen(open);
-    open->play(true);
-    mOpenPhase = 4;
-}
-
-void MainModeMapState::updateEpisodeOpening(float dt) {
-    if (mOpenPhase == 1) {
-        mTimer = std::max(mTimer - dt, 0.0f);
-        setCameraPosition(lerp(mCameraStart, mCameraTarget, mTimer, kPanTime));
-        if (mTimer > 0.0f) return;
-        mSettling = true;
-        mOpenPhase = 2;
-        const int32_t current = mMode->getCurrentPart();
-        AE::ISceneNode* blocker = size_t(current) < mGroups.size() ? mGroups[size_t(current)].blocker : nullptr;
-        mBlockerOpenMarker = blocker ? blocker->findMarker("open") : nullptr;
-        if (!mBlockerOpenMarker) {
-            mOpenPhase = 3;
-            return;
-        }
-        listen(mBlockerOpenMarker);
-        mBlockerOpenMarker->play(true);
-    } else if (mOpenPhase == 3) {
-        mOpenPhase = 0;
-        const EpisodeList& episodes = mMode->getEpisodes();
-        Episode& episode = *episodes[size_t(mEpisodeIndex)];
-        const int32_t current = mMode->getCurrentPart();
-        const int32_t k = std::max(current - 1, 0);
-        mMarkerPart = k;
-        mMarkerLevel = int32_t(episode.mParts[size_t(k)]->mLevels.size()) - 1;
-        episode.mParts[size_t(current)]->mClosed = false;
-        // Opened for good: the part stays open in the saved progress.
-        if (GameProperties* properties = GameProperties::instancePointer()) properties->saveProfile();
-        if (mBlockerOpenMarker) stopListening(mBlockerOpenMarker);
-        mBlockerOpenMarker = nullptr;
-        mWalk = true;
-        beginPlayerMove();
-    }
-}
-
-void MainModeMapState::onMarkerFinished(AE::Marker* marker) {
-    if (marker == mPendingShow) {
-        stopListening(marker);
-        mPendingShow = nullptr;
-    } else if (marker == mBlockerOpenMarker) {
-        if (mOpenPhase == 4) {
-            if (mMapRoot) mPlayerTarget = worldPoint(mMapRoot->findNode("#episodeEnd"));
-            mMovePhase = 3;
-            mOpenPhase = 0;
-            mAutoAdvance = false;
-            stopListening(marker);
-            mBlockerOpenMarker = nullptr;
-            if (GameProperties* properties = GameProperties::instancePointer()) properties->saveProfile();
-        } else {
-            mOpenPhase = 3;
-        }
-    }
-}
-
-void MainModeMapState::beginPlayerMove() {
-    if (mMovePhase != 0 || mEpisodeIndex != mMode->getCurrentEpisode()) return;
-    mMoveRequest = false;
-    const Episode& episode = *mMode->getEpisodes()[size_t(mEpisodeIndex)];
-    if (!mWalk) {
-        mMovePhase = 4;
-        return;
-    }
-    if (mMarkerPart >= 0 && size_t(mMarkerPart) < episode.mParts.size()) {
-        const EpisodePart* part = episode.mParts[size_t(mMarkerPart)];
-        if (mMarkerLevel + 1 >= 0 && size_t(mMarkerLevel + 1) < part->mLevels.size() &&
-            part->mLevels[size_t(mMarkerLevel + 1)]->mCompleted) {
-            mMovePhase = 4;
-            return;
-        }
-    }
-    const int32_t current = mMode->getCurrentPart();
-    if (current >= 0 && size_t(current) < episode.mParts.size() && episode.mParts[size_t(current)]->mClosed) return;
-    AE::ISceneNode* from = buttonAt(mMarkerPart, mMarkerLevel);
-    AE::ISceneNode* to = buttonAt(current, mMode->getCurrentLevel());
-    if (!from || !to || !mPlayerScene) {
-        mMovePhase = 4;
-        return;
-    }
-    mWalk = false;
-    mTimer = kPanTime;
-    mMovePhase = 1;
-    mCameraStart = getCameraPosition();
-    mPlayerStart = worldPointOf(from, "#user");
-    mPlayerScene->setEnabled(true);
-    mPlayerScene->setWorldPosition(mPlayerStart);
-    mCameraTarget = cameraPositionForLevel(current, mMode->getCurrentLevel());
-    mPlayerTarget = worldPointOf(to, "#user");
-    if (AE::Marker* disable = to->findMarker("disable")) disable->skipToEnd();
-    mPendingShow = to->findMarker("show");
-    playMarker(from, "select");
-    QV::logLine(QV::formatString("MainModeMapState: the marker walks to part %d level %d", current, mMode->getCurrentLevel()));
-}
-
-void MainModeMapState::updatePlayerMove(float dt) {
-    switch (mMovePhase) {
-        case 1:
-            if (mAwardFlights) return;
-            mTimer = std::max(mTimer - dt, 0.0f);
-            setCameraPosition(lerp(mCameraStart, mCameraTarget, mTimer, kPanTime));
-            if (mTimer > 0.0f) return;
-            mSettling = true;
-            mMovePhase = 2;
-            if (mPendingShow) {
-                listen(mPendingShow);
-                mPendingShow->play(true);
-            }
-            return;
-        case 2: {
-            if (mPendingShow) return;
-            playMarker(buttonAt(mMarkerPart, mMarkerLevel), "unselect");
-            playMarker(buttonAt(mMode->getCurrentPart(), mMode->getCurrentLevel()), "select");
-            mTimer = kWalkTime;
-            mMovePhase = 3;
-            playMarker(mPlayerScene, "move");
-            return;
-        }
-        case 3:
-            mTimer = std::max(mTimer - dt, 0.0f);
-            if (mPlayerScene) mPlayerScene->setWorldPosition(lerp(mPlayerStart, mPlayerTarget, mTimer, kWalkTime));
-            if (mTimer > 0.0f) return;
-            mMovePhase = 4;
-            mPlayerStart = mPlayerTarget;
-            return;
-        case 4: {
-            mMovePhase = 0;
-            if (!mAutoAdvance) return;
-            const Episode& episode = *mMode->getEpisodes()[size_t(mEpisodeIndex)];
-            int32_t p = mMarkerPart, l = mMarkerLevel + 1;
-            if (p < 0 || size_t(p) >= episode.mParts.size()) return;
-            if (size_t(l) >= episode.mParts[size_t(p)]->mLevels.size()) {
-                p += 1;
-                l = 0;
-                if (size_t(p) >= episode.mParts.size()) {
-                    mAutoAdvance = false;
-                    return;
-                }
-            }
-            selectLevel(p, l);
-            return;
-        }
-        default:
-            return;
-    }
-}
-
-void MainModeMapState::updateAwardFlights(float dt) {
-    if (mSilverDelay > 0.0f) {
-        mSilverDelay -= dt;
-        return;
-    }
-    const bool star = mAwardStar && mAwardStar->mEnabled;
-    AE::ISceneNode* flying = star ? mAwardStar : mAwardSilver;
-    if (mFlightTimer > 0.0f) {
-        mFlightTimer = std::max(mFlightTimer - dt, 0.0f);
-        const float f = mFlightTimer / kFlightTime;
-        const QV::Vector2<float> s = worldPointOf(buttonAt(mMarkerPart, mMarkerLevel), "#center");
-        AE::ISceneNode* icon = star ? mStarIcon : mSilverIcon;
-        const QV::Vector2<float> t = scenePoint(worldPoint(icon));
-        if (flying) flying->setPosition(QV::Vector2<float>(t.x - (t.x - s.x) * f, t.y - (t.y - s.y) * f));
-        if (mFlightTimer > 0.0f) return;
-    }
-    // Arrival (also the first frame): the counter steps up, the next flight starts.
-    if (mAwardStar && mAwardStar->mEnabled) playMarker(mInterfaceScene, "getStar");
-    else if (mAwardSilver && mAwardSilver->mEnabled) playMarker(mInterfaceScene, "getSilver");
-    if (mAwardStar) mAwardStar->setEnabled(false);
-    if (mAwardSilver) mAwardSilver->setEnabled(false);
-    mStarsCount.setTarget(starsShown());
-    mSilverCount.setTarget(silverShown());
-    const QV::Vector2<float> start = worldPointOf(buttonAt(mMarkerPart, mMarkerLevel), "#center");
-    if (mPendingStars > 0) {
-        mPendingStars -= 1;
-        if (mAwardStar) {
-            playMarker(mAwardStar, "init");
-            mAwardStar->setEnabled(true);
-            mAwardStar->setPosition(start);
-        }
-        mFlightTimer = kFlightTime;
-    } else if (mPendingSilver > 0) {
-        mSilverDelay = kSilverDelay;
-        mPendingSilver = 0;
-        if (mAwardSilver) {
-            playMarker(mAwardSilver, "init");
-            mAwardSilver->setEnabled(true);
-            mAwardSilver->setPosition(start);
-        }
-        mFlightTimer = kFlightTime;
-    } else {
-        mAwardFlights = false;
-    }
-}
-
-void MainModeMapState::sendBonusCoins(int32_t day, int32_t currency, int32_t amount) {
-    if (amount <= 0 || !isLoaded() || !mMapRoot) return;
-    // From the coin on the window's card of that day (or its middle when the card has none).
-    QV::Vector2<float> from = designSize() * 0.5f;
-    AE::ISceneNode* card = mBonusWindow && mBonusWindow->mScene
-                               ? mBonusWindow->mScene->findNode(QV::formatString("#day_%d", day))
-                               : nullptr;
-    if (AE::ISceneNode* coin = card ? card->findNode(currency == 2 ? "#gold" : "#silver") : nullptr) {
-        const QV::Vector2<float> size = coin->getSize();
-        from = worldPoint(coin) + QV::Vector2<float>(size.x * 0.5f, size.y * 0.5f);
-    }
-    mBonusCoins.launch(currency == 2 ? mAwardGold : mAwardSilver, mMapRoot, currency, amount,
-                       CoinFlights::coinsFor(currency, amount), from, currency == 2 ? mGoldIcon : mSilverIcon);
-}
-
-void MainModeMapState::updateBonusCoins(float dt) {
-    if (!mBonusCoins.flying()) return;
-    const int landed = mBonusCoins.update(dt, [this](const QV::Vector2<float>& p) { return scenePoint(p); });
-    if (landed & (1 << 1)) {
-        playMarker(mInterfaceScene, "getSilver");
-        mSilverCount.setTarget(silverShown());
-    }
-    if (landed & (1 << 2)) {
-        playMarker(mInterfaceScene, "getGold");
-        mGoldCount.setTarget(goldShown());
-    }
 }
