@@ -45,6 +45,7 @@
 #include "animationeditor/scene_node.h"
 #include "dialogs/dialog_window.h"
 #include "dialogs/dialog_window_manager.h"
+#include "dialogs/nomoves_level_window.h"
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
 #include "flow/main_mode.h"
@@ -57,6 +58,7 @@
 #include "lex_binded_function_manager.h"
 #include "player/game_properties.h"
 #include "player/platform_config.h"
+#include "player/player_profile.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +171,29 @@ private:
     }
 };
 
+// The out-of-moves window without pictures: the game's own offer (its price,
+// its payment, the moves or seconds it grants) over a bare scene.
+class HeadlessNoMovesWindow : public NomovesLevelWindow {
+public:
+    HeadlessNoMovesWindow() : NomovesLevelWindow(makeScene()) {}
+    ~HeadlessNoMovesWindow() override {
+        stopListening();
+        mShowMarker = mHideMarker = nullptr;
+        delete mScene;
+    }
+    void update(float dt) override {
+        NomovesLevelWindow::update(dt);
+        mScene->update(dt);
+    }
+
+private:
+    static AE::ISceneNode* makeScene() {
+        auto* scene = new AE::ISceneNode();
+        for (const char* marker : {"init", "show", "hide"}) scene->addMarker(new AE::Marker(marker));
+        return scene;
+    }
+};
+
 // Where a level returns to; the map itself is not part of the simulator.
 class MapStandIn : public IGameState {
 public:
@@ -204,15 +229,19 @@ public:
                 return window;
             });
         }
+        mNoMoves = std::make_unique<HeadlessNoMovesWindow>();
+        mode->setNoMovesWindow(mNoMoves.get());
     }
 
     ~MainModeWorld() {
         if (mode) {
             mode->trace = nullptr;
+            mode->setNoMovesWindow(nullptr);
             mProperties->setCurrentMode(nullptr);
         }
         mStates.reset();  // the level state and the rules go first
         mStandIns.clear();
+        mNoMoves.reset();
         mProperties.reset();
         mWindows.reset();
         mPlatform.reset();
@@ -233,10 +262,12 @@ public:
             if (window->name == name) return window.get();
         return nullptr;
     }
+    NomovesLevelWindow* noMoves() const { return mNoMoves.get(); }
 
     static std::string windowName(const DialogWindow* window) {
-        auto* standIn = dynamic_cast<const HeadlessWindow*>(window);
-        return standIn ? standIn->name : std::string("DialogWindow");
+        if (auto* standIn = dynamic_cast<const HeadlessWindow*>(window)) return standIn->name;
+        if (dynamic_cast<const NomovesLevelWindow*>(window)) return "NomovesLevelWindow";
+        return "DialogWindow";
     }
 
     MainMode* mode = nullptr;
@@ -248,6 +279,7 @@ private:
     std::unique_ptr<GameStateManager> mStates;
     std::unique_ptr<GameProperties> mProperties;
     std::vector<std::unique_ptr<HeadlessWindow>> mStandIns;
+    std::unique_ptr<HeadlessNoMovesWindow> mNoMoves;
     GameLevel* mLevel = nullptr;  // owned by the state manager
 };
 
@@ -621,13 +653,15 @@ private:
                 break;
             }
             // The level's end check looks at the rested board in the next frame; a
-            // level that is ending holds the board until its window opens.
+            // level that is ending holds the board until its window opens. The bot
+            // buys nothing: it answers an out-of-moves offer with "end level".
             if (mWorld) {
                 step();
                 const long ending = framesFor("300");
                 for (long i = 0; i < ending && mWorld->mode->outcome().kind == LevelOutcome::Running &&
                                  mWorld->level()->openDialogCount() > 0;
                      ++i) {
+                    if (NomovesLevelWindow* offer = shownNoMovesWindow()) offer->onEndLevelClicked();
                     step();
                     ++frames;
                 }
@@ -858,6 +892,10 @@ private:
             else std::printf("running\n");
         } else if (command == "close") {
             need(args, 2);
+            if (args[0] == "NomovesLevelWindow") {
+                closeNoMovesWindow(parseInt(args[1]));
+                return true;
+            }
             HeadlessWindow* window = mWorld->standIn(args[0]);
             // A window on its way up is let finish appearing, as a player waits for its buttons.
             for (int i = 0; i < 600 && window && window->mState == DialogWindow::Showing; ++i) step();
@@ -882,6 +920,32 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The out-of-moves window, once it has finished appearing; null when it is not up.
+    NomovesLevelWindow* shownNoMovesWindow() {
+        NomovesLevelWindow* window = mWorld->noMoves();
+        for (int i = 0; i < 600 && window && window->mState == DialogWindow::Showing; ++i) step();
+        return window && window->mState == DialogWindow::Shown ? window : nullptr;
+    }
+
+    // Its buttons: 1 continue (paid from the profile's silver), 0 end level.
+    void closeNoMovesWindow(int result) {
+        if (result != NomovesLevelWindow::Continue && result != NomovesLevelWindow::EndLevel)
+            fail("NomovesLevelWindow closes with 0 (end level) or 1 (continue)");
+        NomovesLevelWindow* window = shownNoMovesWindow();
+        if (!window) fail("no shown window 'NomovesLevelWindow'");
+        if (result == NomovesLevelWindow::EndLevel) {
+            window->onEndLevelClicked();
+            return;
+        }
+        window->onContinueClicked();
+        if (window->mState == DialogWindow::Shown) {
+            GameProperties* properties = GameProperties::instancePointer();
+            const int silver = properties && properties->profile() ? properties->profile()->mSilver : 0;
+            fail(QV::formatString("not enough silver to continue: %d of %d", silver,
+                                  window->mTimeLimited ? NomovesLevelWindow::kTimePrice : NomovesLevelWindow::kMovesPrice));
+        }
     }
 
     // Fires a booster from the panel as a click on its button would, or says why not.

@@ -9,7 +9,7 @@
 #include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
-#include "game_helpers/bonus.h"
+#include "game_helpers/bonus_kind.h"
 #include "player/player_profile.h"
 #include "player/store.h"
 
@@ -30,7 +30,10 @@ const Offer kOffers[kBonusKindCount] = {
 
 }  // namespace
 
-BuyBonusWindow::BuyBonusWindow() : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui") {
+BuyBonusWindow::BuyBonusWindow(BuyBonusListener* offerListener)
+    : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui"), mOfferListener(offerListener) {
+    // First among its listeners: the offer's listener hears of the close before anyone else.
+    addListener(this);
     bindButton("btnBuy", this, &BuyBonusWindow::onBuyClicked);
     bindButton("btnClose", this, &BuyBonusWindow::onCloseClicked);
     purchase_window::findNodes(*this);
@@ -60,7 +63,7 @@ void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) 
     window_nodes::enable(mPriceIcon, !free);
     window_nodes::setText(mTitle, offer.title, true);
     window_nodes::setText(mDesc, offer.desc, true);
-    purchase_window::showSilver(mSilver);
+    purchase_window::showBalance(mSilver, mCurrency);
     mName = name;
     mKind = kind;
     relayout();
@@ -82,11 +85,15 @@ void BuyBonusWindow::relayout() {
     purchase_window::followPanel(*this);
 }
 
-void BuyBonusWindow::update(float) { purchase_window::showSilver(mSilver); }
+void BuyBonusWindow::update(float) { purchase_window::showBalance(mSilver, mCurrency); }
 
 void BuyBonusWindow::onWindowClosed(DialogWindow* window) {
+    if (window == this) {
+        if (mOfferListener) mOfferListener->onBonusOfferClosed(mKind, mResult == Bought);
+        return;
+    }
     if (window) window->removeListener(this);
-    purchase_window::showSilver(mSilver);
+    purchase_window::showBalance(mSilver, mCurrency);
 }
 
 void BuyBonusWindow::onBuyClicked() {
@@ -115,7 +122,7 @@ void BuyBonusWindow::onBuyClicked() {
         }
     }
     mResult = Bought;
-    purchase_window::showSilver(mSilver);
+    purchase_window::showBalance(mSilver, mCurrency);
     mNote.showGain("+1", mAnchor);
     hide();
 }

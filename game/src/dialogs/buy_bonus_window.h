@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/buy_bonus_listener.h"
 #include "dialogs/dialog_window.h"
 #include "dialogs/dialog_window_listener.h"
 #include "dialogs/purchase_note.h"
@@ -14,15 +15,15 @@ class TextSceneNode;
 }  // namespace AE
 
 // Sells one booster for silver while a level runs, or hands it out free when
-// a lesson asks. The boosters panel owns it, opens it at a button and listens
-// for its close. Without enough silver it stays open, shaking, and says so (or
+// a lesson asks. The boosters panel owns it, opens it at a button and hears
+// through its BuyBonusListener how the offer ended. Without enough silver it stays open, shaking, and says so (or
 // opens the currency shop over itself when that sells silver); a purchase
 // shows "+1" over the booster's button.
 class BuyBonusWindow : public DialogWindow, public DialogWindowListener {
 public:
     enum Result { Pending = 0, Bought = 1, Closed = 2 };
 
-    BuyBonusWindow();
+    explicit BuyBonusWindow(BuyBonusListener* offerListener = nullptr);
     ~BuyBonusWindow() override;
 
     // Fills the offer of a booster kind and shows it queued; name is the base
@@ -32,7 +33,7 @@ public:
     void setPosition(const QV::Vector2<float>& point);
     void relayout() override;
     void update(float dt) override;
-    // The currency shop closed.
+    // The currency shop closed, or this window did (the offer's listener hears of it).
     void onWindowClosed(DialogWindow* window) override;
     void onBuyClicked();
     void onCloseClicked();
@@ -52,6 +53,7 @@ public:
     PurchaseNote mNote;
 
 private:
+    BuyBonusListener* mOfferListener;  // not owned
     QV::Vector2<float> mAnchor;  // the booster's button the offer stands beside
     int mKind = 0;
     int mPrice = 0;

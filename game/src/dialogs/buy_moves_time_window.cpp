@@ -42,7 +42,8 @@ void fill(BuyMovesTimeWindow& window, const Offer& offer) {
     window_nodes::setText(window.mPriceText, QV::formatString("%d", window.price), false);
     window_nodes::setText(window.mTitle, offer.title, true);
     window_nodes::setText(window.mDesc, offer.desc, true);
-    purchase_window::showSilver(window.mSilver);
+    purchase_window::showBalanceIcon(window.mScene, window.currency);
+    purchase_window::showBalance(window.mSilver, window.currency);
 }
 
 }  // namespace
@@ -62,11 +63,11 @@ void BuyMovesTimeWindow::relayout() {
     purchase_window::followPanel(*this);
 }
 
-void BuyMovesTimeWindow::update(float) { purchase_window::showSilver(mSilver); }
+void BuyMovesTimeWindow::update(float) { purchase_window::showBalance(mSilver, currency); }
 
 void BuyMovesTimeWindow::onWindowClosed(DialogWindow* window) {
     if (window) window->removeListener(this);
-    purchase_window::showSilver(mSilver);
+    purchase_window::showBalance(mSilver, currency);
 }
 
 void BuyMovesTimeWindow::onBuyClicked() {
@@ -87,7 +88,7 @@ void BuyMovesTimeWindow::onBuyClicked() {
     }
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     mResult = Paid;
-    purchase_window::showSilver(mSilver);
+    purchase_window::showBalance(mSilver, currency);
     hide();
 }
 

@@ -4,12 +4,15 @@
 #include "animationeditor/scene_node.h"
 #include "animationeditor/text_scene_node.h"
 #include "dialogs/level_preview.h"
+#include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
 #include "game_helpers/level_goal_kind.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
+#include "player/store.h"
+#include "ui/ui_widget.h"
 
 namespace {
 
@@ -25,6 +28,12 @@ AE::ISceneNode* child(AE::ISceneNode* panel, const char* name) { return panel ? 
 NomovesLevelWindow::NomovesLevelWindow() : DialogWindow("nomoves_level_window_ui", "NomovesLevelWindow", "gui") {
     bindButton("btnContinue", this, &NomovesLevelWindow::onContinueClicked);
     bindButton("btnEndLevel", this, &NomovesLevelWindow::onEndLevelClicked);
+    findNodes();
+}
+
+NomovesLevelWindow::NomovesLevelWindow(AE::ISceneNode* scene) : DialogWindow(scene, "NomovesLevelWindow") { findNodes(); }
+
+void NomovesLevelWindow::findNodes() {
     mGoalPanels[0] = mScene->findNode("target1");
     mGoalPanels[1] = mScene->findNode("target2");
     mScoreTargetText = window_nodes::text(mScene, "#score_target_text");
@@ -92,7 +101,12 @@ void NomovesLevelWindow::onContinueClicked() {
     if (mState != Shown) return;
     PlayerProfile* profile = player();
     const int32_t price = mTimeLimited ? kTimePrice : kMovesPrice;
-    if (!profile || profile->mSilver < price) return;
+    if (!profile) return;
+    if (profile->mSilver < price) {
+        purchase_window::answerShortfall(*this, mNote, nullptr, kCurrencySilver,
+                                         mRoot ? mRoot->findChild("btnContinue") : nullptr);
+        return;
+    }
     profile->mSilver = profile->mSilver - price > 0 ? profile->mSilver - price : 0;
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     mGrantAmount = mTimeLimited ? kTimeGrant : kMovesGrant;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/dialog_window.h"
+#include "dialogs/purchase_note.h"
 
 namespace AE {
 class ISceneNode;
@@ -12,7 +13,8 @@ class TextSceneNode;
 
 // Offers the player who ran out of moves (or time) to go on for silver,
 // with how far each goal has come. Closes with Continue (moves or seconds
-// bought, mGrantAmount) or EndLevel.
+// bought, mGrantAmount) or EndLevel; short of silver it stays open, shaking,
+// and says so, as the purchase windows do.
 class NomovesLevelWindow : public DialogWindow {
 public:
     enum Result { EndLevel = 0, Continue = 1 };
@@ -33,6 +35,12 @@ public:
     void onContinueClicked();
     void onEndLevelClicked();
 
+protected:
+    // Over a bare scene without buttons (a headless stand-in answers through
+    // the two click handlers); the scene is the caller's.
+    explicit NomovesLevelWindow(AE::ISceneNode* scene);
+
+public:
     AE::ISceneNode* mGoalPanels[2] = {nullptr, nullptr};
     AE::TextSceneNode* mScoreTargetText = nullptr;
     AE::TextSceneNode* mGoldText = nullptr;
@@ -41,4 +49,8 @@ public:
     int32_t mGoalTargets[2] = {0, 0};
     int32_t mTimeLimited = 0;
     int32_t mGrantAmount = 0;
+    PurchaseNote mNote;
+
+private:
+    void findNodes();
 };

@@ -29,8 +29,12 @@ int balance(const PlayerProfile& profile, int currency) {
     return currency == kCurrencySilver ? profile.mSilver : profile.mGold;
 }
 
-void showSilver(AE::TextSceneNode* node) {
-    if (PlayerProfile* p = profile()) window_nodes::setText(node, QV::formatString("%d", p->mSilver), false);
+void showBalance(AE::TextSceneNode* node, int currency) {
+    if (PlayerProfile* p = profile()) window_nodes::setText(node, QV::formatString("%d", balance(*p, currency)), false);
+}
+
+void showBalanceIcon(AE::ISceneNode* scene, int currency) {
+    if (AE::SpriteSceneNode* icon = spriteNode(scene, "silver_icon")) icon->loadSprite("ui_sprites_lua", currencySprite(currency));
 }
 
 bool portrait() {

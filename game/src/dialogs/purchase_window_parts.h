@@ -27,8 +27,10 @@ PlayerProfile* profile();
 const char* currencySprite(int currency);
 // Silver or gold of the profile by currency.
 int balance(const PlayerProfile& profile, int currency);
-// "#silver" shows the profile's silver.
-void showSilver(AE::TextSceneNode* node);
+// The balance in the window's corner ("#silver" beside "silver_icon") is the
+// currency the window charges: the text shows it, the icon is its symbol.
+void showBalance(AE::TextSceneNode* node, int currency);
+void showBalanceIcon(AE::ISceneNode* scene, int currency);
 // True when the screen stands upright.
 bool portrait();
 // Plays the window's placement marker, when the scene has it.

@@ -16,6 +16,7 @@ extern "C" {
 #include "board/game_field.h"
 #include "board/task.h"
 #include "dialogs/dialog_window.h"
+#include "dialogs/level_preview.h"
 #include "dialogs/nomoves_level_window.h"
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
@@ -47,6 +48,7 @@ extern "C" {
 #include "tutorial/game_event.h"
 #include "tutorial/tutorial_registry.h"
 #include "ui/ui_widget.h"
+#include "ui/wide_string.h"
 #include "lex_binded_function_manager.h"
 #include "lex_binder.h"
 #include "flow/main_mode_map_state.h"
@@ -457,7 +459,11 @@ void MainMode::onLevelLoaded() {
     if (mLevelEnd) mLevelEnd->onLevelStart();
     createPassiveBoosters();
     if (NomovesLevelWindow* window = noMovesWindow(); window && mGoals && mLevel) {
-        window->setLevelNumber(mLevel->mTitle);
+        // Its ribbon reads as the other level windows' do ("Level 1").
+        LevelPreview title;
+        title.title = mLevel->mTitle;
+        title.titleIsTextId = mLevel->mTitleIsTextId;
+        window->setLevelNumber(QV::toNarrow(levelNumberText(title)));
         window->setGoals(mGoals->slot(0).kind, mGoals->slot(1).kind, mGoals->slot(0).target, mGoals->slot(1).target,
                          mLevel->mStarThresholds[0]);
     }
@@ -609,11 +615,17 @@ void MainMode::updateLevel(float) {
                           !field->hasEmptyOrMovingCell();
         if (idle && !goalsReached() && !field->hasBombStage2Chip() && !field->destroyMatches(true)) {
             mFailed = true;
-            mOutcome.kind = LevelOutcome::Failed;
-            mOutcome.score = score();
-            QV::logLine(QV::formatString("Level failed: %s score %d", mLevel ? mLevel->mFile.c_str() : "", score()));
-            level->playEffect(kEffectFail);
             setBoostersEnabled(false);
+            // Once per spent limit the player is offered more moves or time
+            // (the effect's end opens the window); ending there fails the level.
+            if (noMovesWindow()) {
+                const bool timed = mLimit->getKind() == kHelperTimer;
+                QV::logLine(QV::formatString("Level out of %s: %s score %d", timed ? "time" : "moves",
+                                             mLevel ? mLevel->mFile.c_str() : "", score()));
+                level->playEffect(timed ? kEffectTimeUp : kEffectNoMoreMoves);
+            } else {
+                failLevel(level);
+            }
         }
     }
     if (field->taskManager->size() != 0 || mFailed || mNoMovesPending || !goalsReached() || field->isSuspended() ||
@@ -783,8 +795,8 @@ void MainMode::onEffectPlayed(GameLevelEffect effect) {
             break;
         case kEffectNoMoreMoves:
         case kEffectTimeUp:
-            if (NomovesLevelWindow* window = noMovesWindow(); window && mGoals)
-                window->updateGoalChecks(mGoals->slot(0).done, mGoals->slot(1).done);
+            if (NomovesLevelWindow* window = noMovesWindow())
+                window->updateGoalChecks(mGoals ? mGoals->slot(0).done : 0, mGoals ? mGoals->slot(1).done : 0);
             break;
         case kEffectWin:
             mWinStarted = true;
@@ -828,11 +840,24 @@ void MainMode::openLevelWindow(const std::string& className, const LevelWindowRe
     else if (className == "FailLevelWindow") showMap();
 }
 
-NomovesLevelWindow* MainMode::noMovesWindow() const { return mLevelWindows ? mLevelWindows->noMovesWindow() : nullptr; }
+void MainMode::setNoMovesWindow(NomovesLevelWindow* window) {
+    if (mNoMovesWindow) mNoMovesWindow->removeListener(this);
+    mNoMovesWindow = window;
+    if (window) window->addListener(this);
+}
+
+void MainMode::failLevel(GameLevel* level) {
+    mOutcome.kind = LevelOutcome::Failed;
+    mOutcome.score = score();
+    QV::logLine(QV::formatString("Level failed: %s score %d", mLevel ? mLevel->mFile.c_str() : "", score()));
+    if (level) level->playEffect(kEffectFail);
+}
 
 void MainMode::onNoMovesWindowClosed(NomovesLevelWindow* window) {
     GameLevel* level = gameLevel();
     if (window->mResult == NomovesLevelWindow::Continue) {
+        QV::logLine(QV::formatString("Level goes on: %s with %d more %s", mLevel ? mLevel->mFile.c_str() : "",
+                                     window->mGrantAmount, window->mTimeLimited ? "seconds" : "moves"));
         if (mLimit && mLimit->getKind() == kHelperTimer)
             static_cast<TimerHelper*>(mLimit)->addTime(static_cast<float>(window->mGrantAmount));
         else if (mLimit)
@@ -847,8 +872,8 @@ void MainMode::onNoMovesWindowClosed(NomovesLevelWindow* window) {
         return;
     }
     mPlayStarted = false;
+    failLevel(level);
     if (!level) return;
-    level->playEffect(kEffectFail);
     if (QV::UIWidget* ui = level->getInterface(); ui && ui->isEnabled()) ui->disable();
     holdBoard();
 }
@@ -910,6 +935,13 @@ void MainMode::onWinWindowClosed(int result) {
     const bool lastLevel = mLevel == last;
     // The map moves the player's marker on: walking after a first win, opening the next level with "next".
     if (!lastLevel && mMapState) mMapState->requestPlayerMove(!mCompletedBefore, result == 1);
+    // The road's end reached for the first time, without a cutscene: back to
+    // the main menu, with no award flights on a map that does not open.
+    if (lastLevel && !mCompletedBefore && mLevel->mMovieScene.empty()) {
+        QV::logLine(QV::formatString("The last level is won: %s", mLevel->mFile.c_str()));
+        if (GameStateManager* manager = states()) manager->setState("MainMenu");
+        return;
+    }
     // Set before the map's build job starts, which reads it.
     if (mMapState) mMapState->addPendingSilver(mSilverReward);
     if (mCompletedBefore) {

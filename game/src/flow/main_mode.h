@@ -116,6 +116,11 @@ public:
     // Hears each board call as a line (tools list them).
     std::function<void(const std::string&)> trace;
 
+    // The out-of-moves window the mode offers when the limit is spent (not
+    // owned; the mode listens to it). Without one a spent limit fails the level.
+    void setNoMovesWindow(NomovesLevelWindow* window);
+    NomovesLevelWindow* noMovesWindow() const { return mNoMovesWindow; }
+
     const LevelOutcome& outcome() const { return mOutcome; }
     // The level's score, as the score bar holds it.
     int32_t score() const;
@@ -192,8 +197,10 @@ private:
     void releaseBoard();
     // Switches the boosters panel on, or off with its buttons back to idle.
     void setBoostersEnabled(bool enabled);
-    NomovesLevelWindow* noMovesWindow() const;
     void onNoMovesWindowClosed(NomovesLevelWindow* window);
+    // The level is lost: the fail effect plays, whose end opens the fail window.
+    void failLevel(GameLevel* level);
+    NomovesLevelWindow* mNoMovesWindow = nullptr;
     BonusChipHelper* mBonusChips = nullptr;
     BonusGoldHelper* mBoosters = nullptr;
     IceHelper* mIce = nullptr;

@@ -33,7 +33,7 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
     mMenu = new IngameMenuWindow();
     mFail = new FailLevelWindow();
     mNoMoves = new NomovesLevelWindow();
-    mNoMoves->addListener(&mode);
+    mode.setNoMovesWindow(mNoMoves);
     mFriendPassed = new FriendPassedWnd();
     mHeart = new BuyHeartWindow(&mode);
     MainMode* owner = &mMode;
@@ -83,6 +83,7 @@ MainModeWindows::~MainModeWindows() {
     for (const char* name : {"WinLevelWindow", "FailLevelWindow", "PlayLevelWindow", "IngameMenuWindow", "BuyHeartWindow",
                              "FriendPassedWnd"})
         mMode.setLevelWindowOpener(name, nullptr);
+    mMode.setNoMovesWindow(nullptr);
     delete mWin;
     delete mFail;
     delete mNoMoves;

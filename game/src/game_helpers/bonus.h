@@ -2,34 +2,11 @@
 
 #include <cstdint>
 
-namespace QV {
-class Sprite;
-}
+#include "game_helpers/bonus_kind.h"
+
 class BonusGoldHelper;
 class SceneEffect;
 class SceneEffectListener;
-
-// The four boosters; the value indexes the profile's booster counts, the
-// panel's buttons and the purchase window.
-enum BonusKind : int32_t {
-    kBonusComet = 0,
-    kBonusLight = 1,
-    kBonusArrow = 2,
-    kBonusDetonate = 3,
-};
-constexpr int kBonusKindCount = 4;
-
-// What each kind is called in resource names, what it costs and which marker
-// of "bonus_effects_scene_xml" introduces it.
-struct BonusKindInfo {
-    const char* word;          // "gefest", "zeus", "artemida", "ares"
-    const char* buttonScene;   // "<word>_bonus_button_xml"
-    const char* iconSprite;    // in "ui_sprites", package "default"
-    int32_t price;             // in silver
-    const char* introMarker;   // "meteor", "light", "artem", "ares"
-};
-// Null for a kind outside 0..3.
-const BonusKindInfo* bonusKindInfo(int kind);
 
 // A one-shot power fired from the boosters panel. The panel creates one per
 // unlocked kind, sets `panel` and owns it. Each booster class derives from
@@ -61,7 +38,3 @@ protected:
 private:
     SceneEffect* mIntro = nullptr;  // owned by the board's effect list
 };
-
-// A new sprite of the kind's icon (released through the sprite manager by the
-// caller); null for a kind outside 0..3.
-QV::Sprite* createBoosterSprite(int kind);

@@ -112,8 +112,7 @@ BonusGoldHelper::BonusGoldHelper(GoalsHelper* goals) : mGoals(goals) {
     for (int i = 0; i < kSlots; ++i) mSlotNodes[i] = mPanelScene->findNode(QV::formatString("#bonus:%d", i));
     // The purchase window is a widget tree: only a run with an interface has one.
     if (QV::UIManager::instancePointer()) {
-        mBuyWindow = new BuyBonusWindow();
-        mBuyWindow->addListener(this);
+        mBuyWindow = new BuyBonusWindow(this);
     }
 }
 
@@ -280,17 +279,11 @@ void BonusGoldHelper::openBuyWindow(int slot, bool free) {
     if (GameLevel* level = currentGameLevel()) level->increaseDialogCount();
 }
 
-void BonusGoldHelper::onWindowClosed(DialogWindow* window) {
-    if (window && window == mBuyWindow) onDialogClosed();
-}
-
-void BonusGoldHelper::onDialogClosed() {
+void BonusGoldHelper::onBonusOfferClosed(int kind, bool bought) {
     if (GameLevel* level = currentGameLevel()) level->decreaseDialogCount();
-    if (!mBuyWindow) return;
-    const int kind = mBuyWindow->kind();
     const int slot = slotOf(kind);
     if (slot >= 0) mButtons[slot]->reset();
-    if (mBuyWindow->mResult == BuyBonusWindow::Bought) {
+    if (bought) {
         dispatchTutorialEvent(new BonusEvent(kind, BonusEventAction::Bought), getTutorialSequences());
         if (slot >= 0) mButtons[slot]->playMarker("buy");
     }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "animationeditor/marker.h"
-#include "dialogs/dialog_window_listener.h"
+#include "dialogs/buy_bonus_listener.h"
 #include "game_helpers/game_helper.h"
 #include "tutorial/booster_tutorial_panel.h"
 #include "vector2.h"
@@ -25,7 +25,7 @@ class GoalsHelper;
 // used whenever the board comes to rest, and serves the booster lesson.
 class BonusGoldHelper : public GameHelper,
                         public AE::MarkerListener,
-                        public DialogWindowListener,
+                        public BuyBonusListener,
                         public BoosterTutorialPanel {
 public:
     static constexpr int kSlots = 4;
@@ -42,8 +42,8 @@ public:
     // (low-limit lights this level). Empty without a button.
     std::string describe() const override;
     void onMarkerFinished(AE::Marker*) override {}
-    void onWindowShown(DialogWindow*) override {}
-    void onWindowClosed(DialogWindow* window) override;
+    // The purchase window closed.
+    void onBonusOfferClosed(int kind, bool bought) override;
 
     void addBoosterButton(int kind);
     // Shows each button's stock, or "+" and "buy" without one.
@@ -51,8 +51,6 @@ public:
     // Every button back to its idle look.
     void resetButtons();
     void onButtonClicked(BonusButton* button);
-    // The purchase window closed.
-    void onDialogClosed();
     // Places the panel at layoutPoint, turned by layoutAngle, for the screen's orientation.
     void relayout();
 

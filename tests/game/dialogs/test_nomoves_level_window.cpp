@@ -92,6 +92,8 @@ TEST(NomovesLevelWindow, ContinuingCostsItsPriceOrNothingHappens) {
         EXPECT_EQ(window.mGrantAmount, c.grant);
         if (c.result < 0) {
             EXPECT_EQ(window.mState, DialogWindow::Shown);
+            // It says what is missing, as the purchase windows do.
+            EXPECT_EQ(window.mNote.text(), "Not enough silver");
             window.onEndLevelClicked();
             w.frames(20);
             EXPECT_EQ(window.mResult, NomovesLevelWindow::EndLevel);
@@ -102,17 +104,28 @@ TEST(NomovesLevelWindow, ContinuingCostsItsPriceOrNothingHappens) {
     }
 }
 
-// Two goals, one of them done, on a move level.
-TEST(NomovesLevelWindowScreenshot, TwoGoalsOneDone) {
+// Two goals, one of them done, on a move level; a score level out of time.
+TEST(NomovesLevelWindowScreenshot, TwoGoalsOneDoneAndAScoreLevelOutOfTime) {
     qvtest::keepDriverLoaded();
-    LevelWorld w(qvtest::HostDevice::OpenGL, nomovesMedia());
-    ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
-    {
+    struct Shot {
+        bool time;
+        int kinds[2];
+        int targets[2];
+        int progress[2];
+        const char* picture;
+    } shots[] = {
+        {false, {1, 2}, {7, 16}, {7, 12}, "nomoves_level_window.png"},
+        {true, {0, 0}, {0, 0}, {0, 0}, "nomoves_level_window_time.png"},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.picture);
+        LevelWorld w(qvtest::HostDevice::OpenGL, nomovesMedia());
+        ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
         NomovesLevelWindow window;
-        window.setLimitKind(false);
+        window.setLimitKind(shot.time);
         window.setLevelNumber("Level 5");
-        window.setGoals(1, 2, 7, 16, 500);
-        window.updateGoalChecks(7, 12);
+        window.setGoals(shot.kinds[0], shot.kinds[1], shot.targets[0], shot.targets[1], 500);
+        window.updateGoalChecks(shot.progress[0], shot.progress[1]);
         w.frames(20);
         ASSERT_EQ(window.mState, DialogWindow::Shown);
         auto draw = [&] { w.world->ui().draw(); };
@@ -122,7 +135,7 @@ TEST(NomovesLevelWindowScreenshot, TwoGoalsOneDone) {
         uint32_t width = 0, height = 0;
         ASSERT_TRUE(w.world->graphics().readBack(&bgra, &width, &height));
         const std::string mismatch =
-            qvtest::compareWithExpected("nomoves_level_window.png", qvtest::bgraToRgba(bgra), width, height, 24, 60);
+            qvtest::compareWithExpected(shot.picture, qvtest::bgraToRgba(bgra), width, height, 24, 60);
         EXPECT_TRUE(mismatch.empty()) << mismatch;
     }
 }

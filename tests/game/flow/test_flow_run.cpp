@@ -350,13 +350,14 @@ TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWith
         EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump << "\nafter\n" << log;
 }
 
-// A level out of moves fails: the fail window offers a replay through the start
-// window, and closing the fail window leads to the map; nothing is paid.
+// A level out of moves whose offer of more is declined fails: the fail window
+// offers a replay through the start window, and closing the fail window leads
+// to the map; nothing is paid.
 TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 swap 2 8 2 9\n"
-                    "1300 button btnReplay\n1450 button btnPlay\n1750 swap 2 8 2 9\n2050 button btnClose\n"
-                    "2300 close\n");
+                    "1220 button btnEndLevel\n1450 button btnReplay\n1600 button btnPlay\n1900 swap 2 8 2 9\n"
+                    "2120 button btnEndLevel\n2350 button btnClose\n2600 close\n");
     writeProfileWithProgress(dir, 900);
     // One move and a target out of reach.
     std::string level = qvtest::readFile(dir.file("media/levels/meadow_1.lua"));
@@ -370,8 +371,9 @@ TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) 
     EXPECT_EQ(errorLines(log, kLevelArtLines), "");
     // The replay plays the other level music.
     expectInOrder(log, {"Level started: meadow_1", "Music started: game_level_ambient_sound_2_sound",
-                        "Level failed: meadow_1 score ", "Level started: meadow_1",
-                        "Music started: game_level_ambient_sound_1_sound", "Level failed: meadow_1 score ",
+                        "Level out of moves: meadow_1 score ", "Level failed: meadow_1 score ",
+                        "Level started: meadow_1", "Music started: game_level_ambient_sound_1_sound",
+                        "Level out of moves: meadow_1 score ", "Level failed: meadow_1 score ",
                         "void MainModeMapState::initializeAsync() -begin", "Music started: map_music_sound"});
     EXPECT_EQ(log.find("Level won"), std::string::npos);
     EXPECT_EQ(log.find("is not there yet"), std::string::npos) << "a stand-in acted instead of a window";
@@ -652,6 +654,48 @@ TEST(FlowRun, AMapWithoutItsCameraSaysSoOnceAndShowsUnscrolled) {
     EXPECT_NE(errors.find("ERROR: The map of episode 0 has no camera '#camera'; it does not scroll"), std::string::npos) << log;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(log.find("level window of part 0 level 1"), std::string::npos) << log;
+}
+
+// The last level's first win, with no cutscene after it, leads to the main menu
+// (not to the map); the level's win is kept. The episode is the test's own: one
+// level, a copy of the first level's board (without its lessons) that one swap wins.
+TEST(FlowRun, TheLastLevelsFirstWinWithoutACutsceneLeadsToTheMainMenu) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 swap 2 8 2 9\n"
+                    "1500 button btnClose\n1700 close\n");
+    qvtest::writeFile(dir.file("media/main_mode.lua"),
+                      qvtest::readFile(QV_SOURCE_DIR "/tests/game/flow/road_end_content/main_mode.lua"));
+    qvtest::writeFile(dir.file("media/levels/road_end.lua"),
+                      qvtest::readFile(dir.file("media/levels/meadow_1.lua")) +
+                          "GameField.LevelLimit = 2\nGameField.stars = { 10, 20, 30 }\n");
+    std::string files = qvtest::readFile(dir.file("media/filelists/flow.lua"));
+    const std::string entry = "{ name = \"main_mode_lua\", filename = \"/main_mode.lua\" },";
+    ASSERT_NE(files.find(entry), std::string::npos);
+    files.replace(files.find(entry), entry.size(),
+                  entry + " { name = \"road_end_lua\", filename = \"/levels/road_end.lua\" },");
+    qvtest::writeFile(dir.file("media/filelists/flow.lua"), files);
+    std::string map = qvtest::readFile(dir.file("media/scenes/flow/map_episode_1.xml"));
+    const std::string stone = "name=\"#meadow_1\"";
+    ASSERT_NE(map.find(stone), std::string::npos);
+    map.replace(map.find(stone), stone.size(), "name=\"#road_end\"");
+    qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{false, 0}}}};
+    writeProfile(dir, progress, 0, 0);
+
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"Level started: road_end", "Level won: road_end score ", "The last level is won: road_end",
+                        "void MainMenu::initializeAsync() -begin"});
+    // The map does not open again after the level.
+    EXPECT_EQ(log.find("void MainModeMapState::initializeAsync() -begin", log.find("Level won: road_end")),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

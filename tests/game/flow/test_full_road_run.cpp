@@ -64,6 +64,9 @@ std::string firstSession() {
         script.at(frame, swapLine(move));
         frame += move.frames;
     }
+    // Out of moves: the offer of five more is declined.
+    script.at(frame + 150, "button btnEndLevel");
+    frame += 180;
     // The fail window's replay, its start window's Play, one move of the replayed level.
     script.at(frame + 150, "button btnReplay").at(frame + 250, "button btnPlay");
     script.at(frame + 600, "swap 0 1 0 2").at(frame + 640, "screenshot level_2.png");
@@ -142,7 +145,8 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
                           "resetWindow, window", "void MovieState::initializeAsync() -begin",
                           "MainModeMapState: everyday bonus of day 1 paid", "Level started: meadow_1",
                           "Level won: meadow_1", "MainModeMapState: the marker walks to part 0 level 1",
-                          "level window of part 0 level 1", "Level started: meadow_2", "Level failed: meadow_2 score ",
+                          "level window of part 0 level 1", "Level started: meadow_2",
+                          "Level out of moves: meadow_2 score ", "Level failed: meadow_2 score ",
                           "Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin",
                           "MainMenu::load", "MainMenu: exit accepted"});
     EXPECT_EQ(first.find("Level won: meadow_2"), std::string::npos) << first;

@@ -13,13 +13,25 @@ namespace {
 
 using namespace gamerun;
 
-// The first level won, no everyday bonus due, a windowed game and this much gold.
-void prepareRun(const qvtest::TempDir& dir, const std::string& script, int32_t gold) {
+// One move and a target out of reach: without the bought moves the first swap spends the level's limit.
+const char kOneMoveNoReach[] = "GameField.LevelLimit = 1\nGameField.stars = { 100000, 200000, 300000 }\n";
+
+// One move and two tiles: (0, 9) under the first swap's run, (4, 9) under the second's.
+const char kTwoTilesOneMove[] =
+    "GameField.LevelLimit = 1\nGameField.LevelGoals = { 2, 0 }\n"
+    "table.insert(GameField.Grid.Cells, { PosX = 0, PosY = 9, Solidity = 2 })\n"
+    "table.insert(GameField.Grid.Cells, { PosX = 4, PosY = 9, Solidity = 2 })\n";
+
+// The first level won, no everyday bonus due, a windowed game and this much
+// gold and silver; its level changed by the Lua lines `change`.
+void prepareRun(const qvtest::TempDir& dir, const std::string& script, int32_t gold, int32_t silver = 350,
+                const std::string& change = kOneMoveNoReach) {
     copyContent(dir);
     prepareFolders(dir, script);
     PlayerProfile profile;
     profile.mFullScreen = 0;
     profile.mGold = gold;
+    profile.mSilver = silver;
     profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
     MainModeProgress progress;
     progress.hasProgress = true;
@@ -28,10 +40,7 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, int32_t g
     progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
                                   {true, {{false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}}}};
     ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress), 0);
-    // One move and a target out of reach: without the bought moves the first swap fails the level.
-    std::string level = qvtest::readFile(dir.file("media/levels/meadow_1.lua"));
-    level += "GameField.LevelLimit = 1\nGameField.stars = { 100000, 200000, 300000 }\n";
-    qvtest::writeFile(dir.file("media/levels/meadow_1.lua"), level);
+    qvtest::writeFile(dir.file("media/levels/meadow_1.lua"), qvtest::readFile(dir.file("media/levels/meadow_1.lua")) + change);
 }
 
 // The moves panel's plus opens the extra moves window; 250 gold buy five moves,
@@ -49,18 +58,60 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
 }
 
 // Without the gold the offer shakes and says so (no empty shop opens); the
-// window closed, nothing is bought and the first swap ends the level.
+// window closed, nothing is bought and the first swap spends the level's
+// moves: ending there at the out-of-moves offer fails the level.
 TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
     qvtest::TempDir dir;
     prepareRun(dir,
                "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
-               "1082 screenshot short.png\n1150 button btnClose\n1200 swap 2 8 2 9\n1500 close\n",
+               "1082 screenshot short.png\n1150 button btnClose\n1200 swap 2 8 2 9\n1420 button btnEndLevel\n"
+               "1600 close\n",
                249);
     const std::string log = runGame(dir);
-    expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1 score "});
+    expectInOrder(log, {"Level started: meadow_1", "Level out of moves: meadow_1 score ", "Level failed: meadow_1 score "});
     EXPECT_EQ(errorLines(log), "") << log;
     expectPicture(dir.file("short.png"), "moves_offer_short_of_gold");
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 249")) << saveDump(profileFile(dir));
+}
+
+// Two tiles to clear and one move: the first swap clears one and spends the
+// move. The out-of-moves window shows the goal's progress; 250 silver buy five
+// more moves and the next swap clears the other tile and wins the level.
+TEST(LimitPurchaseRun, TheOutOfMovesWindowSellsFiveMovesForSilverAndTheLevelIsWon) {
+    qvtest::TempDir dir;
+    prepareRun(dir,
+               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1200 swap 2 8 2 9\n"
+               "1400 screenshot nomoves.png\n1420 button btnContinue\n1700 swap 4 8 4 9\n3000 close\n",
+               0, 300, kTwoTilesOneMove);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_1", "Level out of moves: meadow_1 score ",
+                        "Level goes on: meadow_1 with 5 more moves", "Level won: meadow_1 score "});
+    EXPECT_EQ(log.find("Level failed"), std::string::npos) << log;
+    expectPicture(dir.file("nomoves.png"), "nomoves_offer_tiles");
+    int score = 0, stars = 0;
+    ASSERT_TRUE(wonLine(log, "meadow_1", &score, &stars)) << log;
+    const int silver = 300 - 250 + int(double(score) * double(0.001f));
+    EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.silver = " + std::to_string(silver)))
+        << saveDump(profileFile(dir));
+}
+
+// Short of the silver "continue" buys nothing: the window shakes and says so,
+// and "end level" leads to the fail window; nothing is paid.
+TEST(LimitPurchaseRun, WithoutTheSilverTheOutOfMovesWindowOnlyEndsTheLevel) {
+    qvtest::TempDir dir;
+    prepareRun(dir,
+               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1200 swap 2 8 2 9\n"
+               "1420 button btnContinue\n1442 screenshot short.png\n1500 button btnEndLevel\n"
+               "1700 screenshot failed.png\n1720 close\n",
+               0, 249, kTwoTilesOneMove);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_1", "Level out of moves: meadow_1 score ", "Level failed: meadow_1 score "});
+    EXPECT_EQ(log.find("Level goes on"), std::string::npos) << log;
+    expectPicture(dir.file("short.png"), "nomoves_offer_short_of_silver");
+    expectPicture(dir.file("failed.png"), "nomoves_declined_fail_window");
+    EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.silver = 249")) << saveDump(profileFile(dir));
 }
 
 }  // namespace

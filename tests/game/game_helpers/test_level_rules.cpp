@@ -182,18 +182,96 @@ TEST(LevelRules, ALandedFallingTargetIsCountedAndTheNextOneComes) {
 
 TEST(LevelRules, AMoveLevelFailsAtNoMovesAndReplaysFromTheFailWindow) {
     SimRun run = runSim(kHead + "load h_fail\nready\nhelpers goals limit\n" + kMove +
+                        "result\nwindows\nclose NomovesLevelWindow 0\nrun 3\n"
                         "result\nhelpers goals limit\nwindows\ndialogs\nclose FailLevelWindow 0\nrun 0.1\nwindows\n"
                         "close PlayLevelWindow 1\nrun 0.1\nresult\nready\nhelpers goals limit\n");
-    ASSERT_EQ(run.out.size(), 17u) << run.err;
+    ASSERT_EQ(run.out.size(), 20u) << run.err;
     EXPECT_EQ(run.out[3], "limit moves 1");
-    EXPECT_EQ(run.out[5], "failed 60");
-    EXPECT_EQ(run.out[7], "limit moves 0");
-    EXPECT_EQ(run.out[8], "visible FailLevelWindow");
-    EXPECT_EQ(run.out[10], "dialogs 2");                // the spent limit and the fail effect
-    EXPECT_EQ(run.out[11], "visible PlayLevelWindow");  // replay (0) opens the level window
-    EXPECT_EQ(run.out[13], "running");                  // its Play starts the level again
-    EXPECT_EQ(run.out[16], "limit moves 1");
+    EXPECT_EQ(run.out[5], "running");                      // the out-of-moves offer first
+    EXPECT_EQ(run.out[6], "visible NomovesLevelWindow");
+    EXPECT_EQ(run.out[8], "failed 60");                    // declined: the level is lost
+    EXPECT_EQ(run.out[10], "limit moves 0");
+    EXPECT_EQ(run.out[11], "visible FailLevelWindow");
+    EXPECT_EQ(run.out[13], "dialogs 3");                   // the spent limit, the declined offer and the fail effect
+    EXPECT_EQ(run.out[14], "visible PlayLevelWindow");     // replay (0) opens the level window
+    EXPECT_EQ(run.out[16], "running");                     // its Play starts the level again
+    EXPECT_EQ(run.out[19], "limit moves 1");
+    EXPECT_NE(run.err.find("Level out of moves: h_fail score 60"), std::string::npos);
     EXPECT_NE(run.err.find("Level failed: h_fail score 60"), std::string::npos);
+}
+
+// A profile of the rule tests' episode with this much silver.
+void writeSilver(qvtest::TempDir& home, int32_t silver) {
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts.resize(1);
+    progress.episodes[0].parts[0].levels.resize(14);
+    PlayerProfile profile;
+    profile.mSilver = silver;
+    const std::string folder = home.file("Varnel/Glimvale/");
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(savetest::writeProfileFile(folder + "profile_0.dat", profile, progress), 0);
+}
+
+// A spent limit offers more: 250 silver buy five moves, 4 silver fifteen
+// seconds, and the level goes on; spent again, the offer comes again. Short
+// of the price "continue" buys nothing and only "end level" is left.
+TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
+    struct Case {
+        const char* level;
+        const char* spend;  // what spends the limit after the first move
+        int silver;
+        const char* refused;  // the answer to "continue", empty when it pays
+        const char* limit;    // "limit moves" or "limit time"
+        double low, high;     // what it holds after the bought amount has flown in
+    } cases[] = {
+        {"h_fail", "", 250, "", "limit moves", 5, 5},
+        {"h_fail", "", 249, "error: not enough silver to continue: 249 of 250", "limit moves", 0, 0},
+        // Less than a second was left; the clock runs on once the seconds have flown in.
+        {"h_time", "run 31\n", 4, "", "limit time", 14, 16},
+        {"h_time", "run 31\n", 3, "error: not enough silver to continue: 3 of 4", "limit time", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.silver));
+        qvtest::TempDir home;
+        writeSilver(home, c.silver);
+        const bool pays = std::string(c.refused).empty();
+        SimRun run = runSim(home, kHead + "load " + c.level + "\nready\n" + kMove + c.spend +
+                                      "result\nwindows\nclose NomovesLevelWindow 1\nrun 1.5\nhelpers limit\n"
+                                      "windows\nresult\n");
+        ASSERT_GE(run.out.size(), 10u) << run.err;
+        EXPECT_EQ(run.out[3], "running");
+        EXPECT_EQ(run.out[4], "visible NomovesLevelWindow");
+        size_t at = 6;
+        if (!pays) EXPECT_EQ(run.out[at++], c.refused);
+        ASSERT_EQ(run.out[at].rfind(c.limit, 0), 0u) << run.out[at];
+        const double left = std::stod(run.out[at].substr(std::string(c.limit).size()));
+        EXPECT_GE(left, c.low) << run.out[at];
+        EXPECT_LE(left, c.high) << run.out[at];
+        EXPECT_EQ(run.out[at + 1], pays ? "visible none" : "visible NomovesLevelWindow");
+        EXPECT_EQ(run.out[at + 3], "running");
+        EXPECT_EQ(run.err.find("Level failed"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Level goes on") != std::string::npos, pays) << run.err;
+    }
+    // Bought, then spent again: the offer comes back, and ending there fails the level.
+    qvtest::TempDir home;
+    writeSilver(home, 4);
+    SimRun again = runSim(home, kHead + "load h_time\nready\n" + kMove +
+                                    "run 31\nclose NomovesLevelWindow 1\nrun 17\nwindows\n"
+                                    "close NomovesLevelWindow 1\nclose NomovesLevelWindow 0\nrun 3\nwindows\nresult\n");
+    ASSERT_EQ(again.out.size(), 9u) << again.err;
+    EXPECT_EQ(again.out[3], "visible NomovesLevelWindow") << again.err;
+    EXPECT_EQ(again.out[5], "error: not enough silver to continue: 0 of 4");
+    EXPECT_EQ(again.out[6], "visible FailLevelWindow");
+    EXPECT_EQ(again.out[8], "failed 60");
+    // The bot buys nothing: it plays the bought moves, then ends the level at the offer.
+    qvtest::TempDir botHome;
+    writeSilver(botHome, 300);
+    SimRun bot = runSim(botHome, kHead + "load h_fail\nready\n" + kMove + "close NomovesLevelWindow 1\nrun 1.5\nbot 20\nresult\n");
+    ASSERT_GE(bot.out.size(), 3u) << bot.err;
+    EXPECT_EQ(bot.out[bot.out.size() - 2], "bot done 5 over") << bot.err;
+    EXPECT_EQ(bot.out.back().rfind("failed ", 0), 0u) << bot.out.back();
 }
 
 TEST(LevelRules, TheTimerRunsFromTheFirstMove) {

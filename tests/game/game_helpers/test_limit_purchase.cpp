@@ -95,6 +95,11 @@ TEST(LimitPurchase, GoldBuysMovesOrTimeThroughTheLimitsButton) {
         EXPECT_EQ(textOf(window.mScene, "#title"), c.title);
         EXPECT_EQ(spriteOf(window.mScene, "#icon"), c.icon);
         EXPECT_EQ(spriteOf(window.mScene, "#priceIcon"), "s_bonus_valuta_gold_ui_p_psd");
+        // The balance beside the price is the gold it charges, not the silver.
+        w.profile().mSilver = 777;
+        world.frames(1, limit.get());
+        EXPECT_EQ(spriteOf(window.mScene, "silver_icon"), "s_bonus_valuta_gold_ui_p_psd");
+        EXPECT_EQ(textOf(window.mScene, "#silver"), std::to_string(c.price - 1));
         // Centred on the screen.
         EXPECT_EQ(window.mRoot->getWorldPosition(), QV::Vector2<float>(440, 200));
 
