@@ -769,6 +769,12 @@ void MainMode::onEffectPlayed(GameLevelEffect effect) {
             LevelWindowRequest request;
             request.level = mLevel;
             request.score = score();
+            request.outOfTime = mLimit && mLimit->getKind() == kHelperTimer;
+            for (int i = 0; mGoals && i < 2; ++i) {
+                request.goalKinds[i] = mGoals->slot(i).kind;
+                request.goalDone[i] = mGoals->slot(i).done;
+                request.goalTarget[i] = mGoals->slot(i).target;
+            }
             if (level) holdBoard();
             openLevelWindow("FailLevelWindow", request);
             break;

@@ -38,6 +38,11 @@ struct LevelWindowRequest {
     int32_t score = 0;
     int32_t silver = 0;
     int32_t mode = 0;  // the level window's opening mode (1: a replay)
+    // A failed level: what ran out and how far each goal came (kind 0: no goal).
+    bool outOfTime = false;
+    int32_t goalKinds[2] = {0, 0};
+    int32_t goalDone[2] = {0, 0};
+    int32_t goalTarget[2] = {0, 0};
 };
 
 // How the last level ended.

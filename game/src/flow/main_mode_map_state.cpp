@@ -466,7 +466,7 @@ bool MainModeMapState::handleButtonInput() {
         const LevelButtonGroup& group = mGroups[g];
         if (g > 0 && episode.mParts[g]->mClosed && partComplete(episode.mParts[g - 1]) && group.blocker &&
             group.blocker->hitTest(x, y, true)) {
-            if (kind == 2 && mBlockerWindow) mBlockerWindow->show(true);
+            if (kind == 2 && mBlockerWindow) mBlockerWindow->openFor(Store::getStarsRequirement(episode.mParts[g]->mId));
             return true;
         }
         for (size_t l = 0; l < group.buttons.size(); ++l) {
