@@ -1,6 +1,9 @@
 #include "dialogs/blocker_message_window.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "animationeditor/scene_node.h"
 
 #include "dialogs/buy_valuta_window.h"
 #include "dialogs/translated_format.h"
@@ -12,6 +15,9 @@
 #include "ui/ui_widget.h"
 
 namespace {
+
+constexpr float kAsideMargin = 16.0f;
+constexpr float kAsideSpeed = 12.0f;  // a share of the way each second
 
 QV::UILabel* label(QV::UIWidget* root, const std::string& id) {
     QV::UIWidget* widget = root ? root->findChild(id) : nullptr;
@@ -45,10 +51,33 @@ void BlockerMessageWindow::onBuyStarsClicked() {
     if (BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer()) shop->open(kGoodsStars, false);
 }
 
-void BlockerMessageWindow::update(float) {
+void BlockerMessageWindow::update(float dt) {
     refresh();
+    stepAside(dt);
     // Every show brings its widgets back; the purchase goes once nothing is missing.
     if (QV::UIWidget* buy = mRoot ? mRoot->findChild("btnBuyStars") : nullptr) buy->setVisible(mShownMissing > 0);
+}
+
+// While the star shop is open the window stands beside it, so the player
+// sees the count of missing stars fall; it comes back when the shop closes.
+void BlockerMessageWindow::stepAside(float dt) {
+    BuyValutaWindowSingleton* shop = BuyValutaWindowSingleton::instancePointer();
+    AE::ISceneNode* panel = mScene->findNode("#panel");
+    if (!mRoot || !panel) return;
+    const bool aside = shop && shop->mRoot && shop->mState != Hidden;
+    if (aside && !mAside) {
+        mHome = mRoot->getPosition();
+        mMoving = true;
+    }
+    mAside = aside;
+    if (!mMoving) return;
+    QV::Vector2<float> target = mHome;
+    if (aside) target.x = std::max(kAsideMargin, shop->mRoot->getWorldPosition().x - panel->getSize().x - kAsideMargin);
+    QV::Vector2<float> at = mRoot->getPosition();
+    at.x += (target.x - at.x) * std::min(1.0f, dt * kAsideSpeed);
+    if (std::abs(target.x - at.x) < 0.5f) at.x = target.x;
+    mRoot->setPosition(at);
+    if (!aside && at.x == target.x) mMoving = false;
 }
 
 // Stars bought in the shop above change the words at once.

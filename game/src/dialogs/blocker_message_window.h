@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dialogs/dialog_window.h"
+#include "vector2.h"
 
 // Shown when the player presses a blocker on the map: how many stars the way
 // still takes and a way to the star shop. Once the player holds enough (bought
@@ -23,6 +24,10 @@ public:
 
 private:
     void refresh();
+    void stepAside(float dt);
 
     int32_t mShownMissing = -1;
+    bool mAside = false;
+    bool mMoving = false;
+    QV::Vector2<float> mHome;
 };

@@ -573,6 +573,33 @@ TEST(FlowRun, EnoughStarsOpenPartTwoOnTheMapOnceAndItStaysOpen) {
     EXPECT_TRUE(hasLine(saveDump(dir), "MainMode.episode.0.part.1.closed = 0")) << saveDump(dir);
 }
 
+// Part one won with 3 of the 6 stars part two takes: the gate's window counts
+// the 3 missing, stays under the star shop its first click opens, and once
+// three stars are bought (75 silver each) it says the way is open; closed, the
+// map opens part two.
+TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay) {
+    qvtest::TempDir dir;
+    // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times.
+    std::string script = "400 button btnPlay\n520 click 500 460\n";
+    for (int frame : {620, 760, 900}) {
+        script += std::to_string(frame) + " click 640 434\n";
+        if (frame == 620) script += "700 screenshot shop.png\n";
+        script += std::to_string(frame + 80) + " move 743 210\n" + std::to_string(frame + 82) + " press left\n" +
+                  std::to_string(frame + 86) + " release left\n";
+    }
+    script += "1100 screenshot open.png\n1120 button btnClose\n1500 close\n";
+    prepareRun(dir, script);
+    writeProfile(dir, partOneWonProgress(), 3, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("shop.png"), "gate_window_beside_the_shop");
+    expectPicture(dir.file("open.png"), "gate_window_open");
+    expectInOrder(log, {"loading ui: blocker_message_window_ui", "MainModeMapState: part 1 opens"});
+    const std::string dump = saveDump(dir);
+    for (const char* line : {"profile.silver = 125", "MainMode.episode.0.part.1.closed = 0"})
+        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+}
+
 // No heart: a chosen level opens the heart window first; with 10 gold its Buy
 // asks for the (empty) gold shop and the window stays; with 11 it buys a heart.
 std::string heartScript(bool shots) {
