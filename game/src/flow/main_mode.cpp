@@ -164,6 +164,7 @@ void MainMode::reset(int) {
     for (Episode* episode : mEpisodes) resetEpisode(episode);
     updateLocks();
     updateProgress();
+    if (mMapState) mMapState->forgetPlace();
 }
 
 MainModeProgress MainMode::toProgress() const {

@@ -475,6 +475,41 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
         EXPECT_TRUE(hasLine(third, line)) << line << " in\n" << third;
 }
 
+// Start over from the main menu of a player on the second episode with 5 bought
+// stars: the intro plays, the map shows the first episode with the marker on
+// level 1, whose stone opens level 1; the stars earned, silver and gold start
+// again while the bought stars stay, as the reset question says.
+TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
+    qvtest::TempDir dir;
+    std::string script = "400 button btnPlay\n550 key 27\n610 button btnMainMenu\n800 button btnOptions\n"
+                         "880 button btnReset\n960 move 550 430\n961 press left\n1120 release left\n"
+                         "1200 button btnAccept\n";
+    script += playThroughTheIntro(1300) + "1800 screenshot map.png\n1900 click 190 640\n2000 close\n";
+    prepareRun(dir, script);
+    PlayerProfile profile;
+    profile.mFullScreen = 0;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mStarsBase = 24;
+    profile.mSilver = 900;
+    profile.addStarGrant(5, 1);
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentEpisode = 1;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+    progress.episodes[1].parts = {{false, {{false, 0}, {false, 0}, {false, 0}, {false, 0}}}};
+    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress), 0);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("map.png"), "map_after_start_over");
+    expectInOrder(log, {"MovieState::initializeAsync", "MainModeMapState: level window of part 0 level 0"});
+    const std::string dump = saveDump(dir);
+    for (const char* line : {"profile.stars_base = 0", "profile.stars = 5", "profile.silver = 350", "profile.gold = 20",
+                             "MainMode.current_episode = 0", "MainMode.current_level = 0"})
+        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+}
+
 // The options window in the game: the two boxes switch the window mode and the
 // game's cursor, the bars set the volumes, and OK saves them all.
 TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesThem) {
