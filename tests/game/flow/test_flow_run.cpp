@@ -510,6 +510,21 @@ TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
         EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
 }
 
+// Level 2 from its stone: the level is first drawn at frame 637 (0.02 s a
+// frame, the loading picture before it); a swap 2 s later is taken and the
+// moves counter then reads 21 of 22.
+TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n636 screenshot before.png\n"
+                    "637 screenshot first.png\n737 swap 2 4 3 4\n860 screenshot swapped.png\n880 close\n");
+    writeProfileWithProgress(dir);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("before.png"), "level_2_not_yet_drawn");
+    expectPicture(dir.file("first.png"), "level_2_first_frame");
+    expectPicture(dir.file("swapped.png"), "level_2_first_swap");
+}
+
 // The options window in the game: the two boxes switch the window mode and the
 // game's cursor, the bars set the volumes, and OK saves them all.
 TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesThem) {
