@@ -544,6 +544,7 @@ void MainModeMapState::offerEverydayBonus() {
     mBonusDay = dueEverydayBonusDay(*player, uint64_t(std::time(nullptr)));
     if (mBonusDay == 0) return;
     QV::logLine(QV::formatString("MainModeMapState: everyday bonus of day %d", mBonusDay));
+    mBonusWindow->markToday(mBonusDay);
     mBonusWindow->show(true);
 }
 

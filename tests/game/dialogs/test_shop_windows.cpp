@@ -130,7 +130,8 @@ TEST(CurrencyShop, BuysEachOfferAndSavesBeforeClosing) {
         EXPECT_EQ(onDisk->mSilver, 0);
         EXPECT_EQ(onDisk->mGold, 7);
         EXPECT_EQ(onDisk->getStars(), amounts[row]);
-        EXPECT_EQ(o.shop->mNote.text(), "+" + std::to_string(amounts[row])) << "the purchase says what it gave";
+        EXPECT_EQ(o.shop->mNote.text(), amounts[row] == 1 ? std::string("+1 star") : "+" + std::to_string(amounts[row]) + " stars")
+            << "the purchase says what it gave";
         w.frames(4);
         EXPECT_EQ(o.shop->mState, DialogWindow::Hidden);
         EXPECT_EQ(o.shop->mResult, 0);

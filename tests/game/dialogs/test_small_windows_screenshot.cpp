@@ -109,12 +109,14 @@ TEST(SmallWindowsScreenshot, WidgetsGrowAndFadeWithThePanel) {
     }
 }
 
+// The second day's bonus, marked as today's.
 TEST(SmallWindowsScreenshot, EverydayBonusAtRest) {
     qvtest::keepDriverLoaded();
     shoptest::ShopWorld w(qvtest::HostDevice::OpenGL);
     ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
     {
         EverydayBonusWindow window;
+        window.markToday(2);
         window.show(true);
         w.frames(6);
         ASSERT_EQ(window.mState, DialogWindow::Shown);
