@@ -525,6 +525,31 @@ TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
     expectPicture(dir.file("swapped.png"), "level_2_first_swap");
 }
 
+// A newly unlocked passive booster: the start window's lesson points at its
+// slot from above, on screen and clear of Play; a press on the slot ends the
+// lesson and opens the slot's offer.
+TEST(FlowScreenshot, ThePassiveBoosterLessonPointsAtItsSlotWhichTakesThePress) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n640 screenshot lesson.png\n660 click 640 466\n"
+                    "720 screenshot offer.png\n740 close\n");
+    PlayerProfile profile;
+    profile.mFullScreen = 0;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mUnlockedPassiveBoosters = {1};
+    profile.mPassiveUnlockNotice = 1;
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentLevel = 1;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{true, 800}, {false, 0}, {false, 0}}},
+                                  {true, std::vector<MainModeLevelProgress>(7)}};
+    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress), 0);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("lesson.png"), "passive_booster_lesson");
+    expectPicture(dir.file("offer.png"), "passive_booster_lesson_offer");
+}
+
 // The options window in the game: the two boxes switch the window mode and the
 // game's cursor, the bars set the volumes, and OK saves them all.
 TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesThem) {
