@@ -33,7 +33,7 @@ episodes = {
             {
                 openMarker = "open_part_3",
                 levels = {
-                    { file = "glade_1", back1 = "level_back_meadow_xml", back2 = "level_field_xml", title = "11" },
+                    { file = "glade_1", back1 = "level_back_glade_xml", back2 = "level_field_xml", title = "11" },
                     { file = "glade_2", title = "12" },
                     { file = "glade_3", title = "13" },
                     { file = "glade_4", title = "14", movieScene = "cutscene_part_3_xml" },

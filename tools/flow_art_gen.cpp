@@ -736,7 +736,8 @@ int main(int argc, char** argv) {
     }
 
     // The level backgrounds, at half the design size (the scenes draw them twice as large):
-    // a meadow in the morning and the lake of the second part, both with a soft vignette.
+    // a meadow in the morning, the lake of the second part and the autumn glade of the
+    // second episode, each with a soft vignette.
     auto vignette = [](Canvas& p, float w, float h) {
         p.fill([](float, float) { return true; }, [=](float x, float y) {
             const float e = std::hypot((x - w / 2) / (w * 0.62f), (y - h / 2) / (h * 0.62f));
@@ -803,6 +804,35 @@ int main(int argc, char** argv) {
         hills(c, 445, 14, 0.02f, 3.3f, hex(0x6DB552), hex(0x3E7A3A), h);
         vignette(c, w, h);
         ok &= c.save(dir + "level_back_lake.png");
+    }
+    {   // The autumn glade of the second episode: a clearing ringed by russet and golden trees.
+        const float w = 863, h = 485;
+        Canvas c{int(w), int(h)};
+        sky(c, w, h, hex(0x8DB6E0), hex(0xF6E3C4));
+        c.fill(circle(180, 110, 42), [](float, float y) { return mix(hex(0xFFF1C8), hex(0xFFCF7A), (y - 68) / 84); });
+        hills(c, 240, 34, 0.009f, 0.7f, hex(0x9A8FB2), hex(0xB3A9C6), h);
+        hills(c, 300, 28, 0.013f, 2.2f, hex(0xB9A24E), hex(0x8C7A34), h);
+        // Autumn crowns: russet, amber and gold, each lit from the top left.
+        const unsigned leaves[] = {0xC8642A, 0xE0A030, 0xB5452A, 0xD98A2B, 0xE8B840};
+        for (int i = 0; i < 7; ++i) {
+            const float x = 40 + float(i) * 130, size = 13 + float(i % 3) * 2;
+            const float y = hillHeight(x, 300, 28, 0.013f, 2.2f) + 4;
+            solid(c, roundRect(x - 0.15f * size, y - 1.2f * size, x + 0.15f * size, y + 0.1f * size, 2), hex(0x5E3B20),
+                  y - 1.2f * size, y, 1.5f);
+            const Shape crown = [=](float px, float py) {
+                return circle(x, y - 2.0f * size, 0.9f * size)(px, py) || circle(x - 0.65f * size, y - 1.4f * size, 0.7f * size)(px, py) ||
+                       circle(x + 0.65f * size, y - 1.4f * size, 0.7f * size)(px, py);
+            };
+            solid(c, crown, hex(leaves[i % 5]), y - 2.9f * size, y - 0.7f * size, 2.0f);
+            highlight(c, x - 0.35f * size, y - 2.35f * size, 0.35f * size, 0.2f * size, 0.25f);
+        }
+        hills(c, 385, 20, 0.016f, 1.1f, hex(0x9DB04A), hex(0x6B7F32), h);
+        for (int i = 0; i < 60; ++i) {  // fallen leaves in the near grass
+            const float x = float((i * 373) % 863), y = 395 + float((i * 149) % 85);
+            c.fill(ellipse(x, y, 3.2f, 1.8f), hex(leaves[i % 5]));
+        }
+        vignette(c, w, h);
+        ok &= c.save(dir + "level_back_glade.png");
     }
 
     {   // The map's top panel: three currency slots, each an icon and a well for its number.

@@ -9,3 +9,4 @@ level_stone_locked = { Image0 = "level_button_png", SrcRect0 = {0, 0, 120, 80} }
 level_stone_open = { Image0 = "level_button_png", SrcRect0 = {120, 0, 240, 80} }
 level_stone_done = { Image0 = "level_button_png", SrcRect0 = {240, 0, 360, 80} }
 level_halo = { Image0 = "level_button_png", SrcRect0 = {360, 0, 480, 80} }
+level_clock = { Image0 = "level_limits_png", SrcRect0 = {64, 0, 128, 64} }

@@ -67,7 +67,7 @@ InfoPassiveBonusWindow = {
     id = "InfoPassiveBonusWindow", class = "UIWidget", position = {460, 240}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "info_passive_bonus_window_scene_xml" },
-        button("btnBuy", 92, 162, ""),
+        button("btnBuy", 168, 164, "#BTN_BUY"),
         closeButton(318, -6),
     },
     states = fadeIn("InfoPassiveBonusWindow"),

@@ -4,7 +4,8 @@
 lessons = {
     { class = "PassiveBonusLesson", data = {
         bonus = "moves", text = "TUTORIAL_PASSIVE",
-        hor = "90", ver = "90",
+        -- The panel above the slot: below it the screen ends and the Play button waits.
+        hor = "270", ver = "270",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_round",
     } },
     { class = "BonusLesson", data = {

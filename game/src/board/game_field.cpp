@@ -30,6 +30,9 @@ const char* const kWaveEffectFiles[GameField::kWaveEffectCount] = {
 constexpr long kParameterScriptWork = 20000000;
 // The longest first suspension a board may start with.
 constexpr float kMostSuspendSeconds = 60.0f;
+constexpr float kMostEntryScale = 10.0f;
+constexpr float kLeastEntrySpeed = 0.1f;
+constexpr float kMostEntrySpeed = 10.0f;
 
 void note(const std::string& line) {
     if (QV::LogSystem* log = QV::LogSystem::instancePointer()) log->write(line);
@@ -120,6 +123,8 @@ void GameField::loadParameters() {
     readFloatField(script, "fallShakingTime", &fallShakingTime);
     readFloatField(script, "boomShakePower", &boomShakePower);
     readFloatField(script, "boomShakeTime", &boomShakeTime);
+    readFloatField(script, "cellEntryScale", &cellEntryScale);
+    readFloatField(script, "chipEntrySpeed", &chipEntrySpeed);
     script.closeTable();
     if (script.failed()) BOARD_FATAL("gamefield_lua: cannot read Parameters: " + script.readError());
     // Cells keep their column and row in bytes; a board outside these bounds
@@ -138,6 +143,16 @@ void GameField::loadParameters() {
     if (!(chipAcceleration >= 0.0f) || !std::isfinite(chipAcceleration)) {
         BOARD_FATAL(QV::formatString("gamefield_lua: chipAcceleration must be a number of at least 0, not %g",
                                      static_cast<double>(chipAcceleration)));
+    }
+    // A board whose entry never ends (or ends before it starts) is never played.
+    if (!(cellEntryScale > 0.0f && cellEntryScale <= kMostEntryScale)) {
+        BOARD_FATAL(QV::formatString("gamefield_lua: cellEntryScale must be above 0 and at most %g, not %g",
+                                     static_cast<double>(kMostEntryScale), static_cast<double>(cellEntryScale)));
+    }
+    if (!(chipEntrySpeed >= kLeastEntrySpeed && chipEntrySpeed <= kMostEntrySpeed)) {
+        BOARD_FATAL(QV::formatString("gamefield_lua: chipEntrySpeed must be %g..%g, not %g",
+                                     static_cast<double>(kLeastEntrySpeed), static_cast<double>(kMostEntrySpeed),
+                                     static_cast<double>(chipEntrySpeed)));
     }
     if (!(suspendTime >= 0.0f && suspendTime <= kMostSuspendSeconds)) {
         BOARD_FATAL(QV::formatString("gamefield_lua: estimateSuspendTime must be 0..%g seconds, not %g",

@@ -118,6 +118,10 @@ public:
     float boomShakeTime = 0.6f;
     BoardHost* level = nullptr;
     float chipHotspotPeriod = 5.0f;
+    // How long the board's entry takes: the cells' flight in lasts the first
+    // times its full length, the chips appear the second times as fast.
+    float cellEntryScale = 1.0f;
+    float chipEntrySpeed = 1.0f;
     float chipHotspotAnimationSpeed = 1.0f;
     float hotspotTime = 0.0f;
     float cellHotspotPeriod = 5.0f;

@@ -103,8 +103,9 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
     note("Loading done.");
 
     appearances->clear();
-    appearances->items.emplace_back(new ChipAppearenceCross(0.85f, false));
-    appearances->items.emplace_back(new ChipAppearenceLine(0.85f, false));
+    // An appearance's duration divides its steps: a larger one is a faster entry.
+    appearances->items.emplace_back(new ChipAppearenceCross(0.85f * chipEntrySpeed, false));
+    appearances->items.emplace_back(new ChipAppearenceLine(0.85f * chipEntrySpeed, false));
     const size_t count = appearances->items.size();
     appearances->current = std::min(count - 1, static_cast<size_t>(boardRand()) * count / 32767);
     appearances->items[appearances->current]->start(this);
@@ -321,7 +322,7 @@ void GameField::startCellAnimation(Cell* cell) {
     animation->mLoop = false;
     const float wait =
         1.0f - static_cast<float>(cell->column + cell->row) / static_cast<float>(gridHeight + gridWidth);
-    for (float duration : {wait, 0.25f, 0.25f, 0.0f}) animation->addFrame(duration);
+    for (float duration : {wait, 0.25f, 0.25f, 0.0f}) animation->addFrame(duration * cellEntryScale);
     const QV::Vector2<float> start = cell->position - QV::Vector2<float>(256.0f, 128.0f);
     for (uint32_t key : {0u, 1u}) {
         animation->keyValue<QV::Vector2<float>>("pos", key) = start;

@@ -1,5 +1,7 @@
 #include "dialogs/buy_bonus_window.h"
 
+#include "ui/ui_label.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,6 +14,7 @@
 #include "game_helpers/bonus_kind.h"
 #include "player/player_profile.h"
 #include "player/store.h"
+#include "ui/ui_label.h"
 
 namespace {
 
@@ -59,8 +62,13 @@ void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) 
         if (mPriceIcon) mPriceIcon->loadSprite("ui_sprites_lua", purchase_window::currencySprite(mCurrency));
         window_nodes::setText(mPriceText, QV::formatString("%d", mPrice), false);
     }
-    // Free offers show no price symbol beside their word.
+    // A free offer has no price: its button says it is free.
     window_nodes::enable(mPriceIcon, !free);
+    window_nodes::enable(mPriceText, !free);
+    QV::UIWidget* buy = mRoot ? mRoot->findChild("btnBuy") : nullptr;
+    QV::UIWidget* caption = buy ? buy->findChild("caption") : nullptr;
+    if (caption && caption->getType() == QV::kUILabel)
+        static_cast<QV::UILabel*>(caption)->setText(free ? "#BTN_TAKE_FREE" : "#BTN_BUY");
     window_nodes::setText(mTitle, offer.title, true);
     window_nodes::setText(mDesc, offer.desc, true);
     purchase_window::showBalance(mSilver, mCurrency);

@@ -92,7 +92,7 @@ void ValutaPurchaseItem::onItemEvent(QV::UISceneListItem*, const std::string& el
     const QV::Vector2<float> centre = purchase_window::centreOf(mWindow->mRoot);
     if (store->buy(mOffer)) {
         mWindow->mResult = 0;
-        mWindow->mNote.showGain(QV::formatString("+%d", mOffer.amount), centre);
+        mWindow->mNote.showGain(gainText(mOffer.goods, mOffer.amount), centre);
         mWindow->hide();
         return;
     }

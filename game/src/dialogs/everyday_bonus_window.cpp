@@ -31,3 +31,11 @@ EverydayBonusWindow::EverydayBonusWindow()
         }
     }
 }
+
+void EverydayBonusWindow::markToday(int day) {
+    for (int d = 1; d <= kDays; ++d) {
+        AE::ISceneNode* panel = mScene->findNode(QV::formatString("#day_%d", d));
+        if (!panel) continue;
+        window_nodes::enable(panel->findNode("today"), d == day);
+    }
+}

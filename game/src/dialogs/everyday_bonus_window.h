@@ -2,10 +2,13 @@
 
 #include "dialogs/dialog_window.h"
 
-// The five days of the everyday bonus with their rewards; filled once.
+// The five days of the everyday bonus with their rewards; filled once. The
+// day being paid is marked as today's.
 class EverydayBonusWindow : public DialogWindow {
 public:
     static constexpr int kDays = 5;
 
     EverydayBonusWindow();
+    // Marks the day (1 to 5) whose reward is paid now; 0 marks none.
+    void markToday(int day);
 };

@@ -10,8 +10,17 @@ namespace AE {
 class TextSceneNode;
 }
 
-// The window after a failed level, with the score reached. Closes with
-// Replay (its replay button) or Closed.
+// How far a failed level came: what ran out and each goal's count (kind 0:
+// no goal in that slot). A level without goal kinds measures the score.
+struct FailProgress {
+    bool outOfTime = false;
+    int32_t goalKinds[2] = {0, 0};
+    int32_t done[2] = {0, 0};
+    int32_t target[2] = {0, 0};
+};
+
+// The window after a failed level: what ran out, the score reached and how far
+// each goal came. Closes with Replay (its replay button) or Closed.
 class FailLevelWindow : public DialogWindow {
 public:
     enum Result { Replay = 0, Closed = 1 };
@@ -19,7 +28,7 @@ public:
     FailLevelWindow();
     ~FailLevelWindow() override;
 
-    void open(const LevelPreview& level, int32_t score);
+    void open(const LevelPreview& level, int32_t score, const FailProgress& progress = FailProgress());
 
     void onCloseClicked();
     void onReplayClicked();

@@ -53,7 +53,8 @@ int32_t goalKindOfChip(const std::string& type) {
     if (type.find("StrongWall") != std::string::npos) return 5;
     if (type.find("Wall") != std::string::npos) return 1;
     if (type.find("Falling") != std::string::npos) return 3;
-    if (type == "ChipUp") return 6;
+    // The coloured rising chips ("ChipUp_R", ...) rise too.
+    if (type == "ChipUp" || type.compare(0, 7, "ChipUp_") == 0) return 6;
     return 0;
 }
 
@@ -164,4 +165,8 @@ std::u16string levelNumberText(const LevelPreview& preview) {
 
 std::u16string translatedWithNumber(const std::string& textId, int32_t value) {
     return formatTranslated(translated(textId), "d", int(value));
+}
+
+std::u16string translatedWithNumbers(const std::string& textId, int32_t first, int32_t second) {
+    return formatTranslated(translated(textId), "dd", int(first), int(second));
 }

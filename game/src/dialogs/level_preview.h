@@ -46,3 +46,5 @@ void fillPassiveSlots(const PlayerProfile& profile, LevelPreview* preview);
 std::u16string levelNumberText(const LevelPreview& preview);
 // A translated text id used as a format with one integer.
 std::u16string translatedWithNumber(const std::string& textId, int32_t value);
+// A translated text id used as a format with two integers.
+std::u16string translatedWithNumbers(const std::string& textId, int32_t first, int32_t second);

@@ -198,15 +198,15 @@ void PlayLevelWindow::onSlotClicked(int slot) {
 
 void PlayLevelWindow::placeInfoWindow() {
     if (mSelectedSlot < 0 || !mSlotNodes[mSelectedSlot] || !mInfoWindow->mRoot) return;
-    AE::ISceneNode* icon = mSlotNodes[mSelectedSlot]->findNode("regular");
-    if (!icon) return;
-    // The scene widget puts its scene where the widget is, so the offer moves
-    // by its widget: centred over the slot's icon, just above it.
-    const QV::Vector2<float> at = icon->getWorldPosition();
-    const float middle = at.x + icon->getSize().x * icon->getScale().x * 0.5f;
-    const QV::Vector2<float> size = mInfoWindow->mRoot->getContentSize();
-    const float left = std::max(0.0f, middle - size.x * 0.5f);
-    const float top = std::max(0.0f, at.y - size.y - kInfoWindowGap);
+    AE::ISceneNode* offerPanel = mInfoWindow->mScene->findNode("#panel");
+    AE::ISceneNode* panel = mScene->findNode("#panel");
+    AE::ISceneNode* goals = mScene->findNode("goal_well");
+    if (!offerPanel || !panel || !goals) return;
+    // Centred on the window, over the goals: the title and its close button stay
+    // clear, and the offer's own close button never sits beside the window's.
+    const float middle = panel->getWorldPosition().x + panel->getSize().x * 0.5f;
+    const float left = std::max(0.0f, middle - offerPanel->getSize().x * 0.5f);
+    const float top = std::max(0.0f, goals->getWorldPosition().y - kInfoWindowGap);
     mInfoWindow->mRoot->setPosition(QV::Vector2<float>(left, top));
     mInfoWindow->mScene->update(0.0f);
     mInfoWindow->relayout();

@@ -1,5 +1,8 @@
 #include "dialogs/purchase_note.h"
 
+#include "dialogs/translated_format.h"
+#include "ui/text_manager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,6 +143,16 @@ std::string PurchaseNote::text() const {
 }
 
 QV::Vector2<float> PurchaseNote::corner() const { return mRoot ? mRoot->getWorldPosition() : QV::Vector2<float>(); }
+
+std::string gainText(int goods, int amount) {
+    const char* id = goods == kGoodsStars ? (amount == 1 ? "GAIN_STAR" : "GAIN_STARS")
+                     : goods == kGoodsGold ? "GAIN_GOLD"
+                     : goods == kGoodsSilver ? "GAIN_SILVER"
+                                             : "GAIN_ANY";
+    const QV::TextManager* texts = QV::TextManager::instancePointer();
+    const std::u16string format = texts ? texts->translate(id) : u"+%d";
+    return QV::toNarrow(formatTranslated(format, "d", amount));
+}
 
 const char* notEnoughText(int currency) {
     return currency == kCurrencyGold ? "#NOT_ENOUGH_GOLD" : "#NOT_ENOUGH_SILVER";

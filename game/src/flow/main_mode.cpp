@@ -166,6 +166,7 @@ void MainMode::reset(int) {
     for (Episode* episode : mEpisodes) resetEpisode(episode);
     updateLocks();
     updateProgress();
+    if (mMapState) mMapState->forgetPlace();
 }
 
 MainModeProgress MainMode::toProgress() const {
@@ -782,6 +783,12 @@ void MainMode::onEffectPlayed(GameLevelEffect effect) {
             LevelWindowRequest request;
             request.level = mLevel;
             request.score = score();
+            request.outOfTime = mLimit && mLimit->getKind() == kHelperTimer;
+            for (int i = 0; mGoals && i < 2; ++i) {
+                request.goalKinds[i] = mGoals->slot(i).kind;
+                request.goalDone[i] = mGoals->slot(i).done;
+                request.goalTarget[i] = mGoals->slot(i).target;
+            }
             if (level) holdBoard();
             openLevelWindow("FailLevelWindow", request);
             break;

@@ -41,6 +41,11 @@ struct LevelWindowRequest {
     // The friend-passed window's overtaken friend and that friend's score.
     uint64_t friendId = 0;
     int32_t friendScore = 0;
+    // A failed level: what ran out and how far each goal came (kind 0: no goal).
+    bool outOfTime = false;
+    int32_t goalKinds[2] = {0, 0};
+    int32_t goalDone[2] = {0, 0};
+    int32_t goalTarget[2] = {0, 0};
 };
 
 // How the last level ended.

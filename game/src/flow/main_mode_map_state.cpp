@@ -400,7 +400,7 @@ bool MainModeMapState::handleButtonInput() {
         const LevelButtonGroup& group = mGroups[g];
         if (g > 0 && episode.mParts[g]->mClosed && partComplete(episode.mParts[g - 1]) && group.blocker &&
             group.blocker->hitTest(x, y, true)) {
-            if (kind == 2 && mBlockerWindow) mBlockerWindow->show(true);
+            if (kind == 2 && mBlockerWindow) mBlockerWindow->openFor(Store::getStarsRequirement(episode.mParts[g]->mId));
             return true;
         }
         for (size_t l = 0; l < group.buttons.size(); ++l) {
@@ -548,6 +548,7 @@ void MainModeMapState::offerEverydayBonus() {
     mBonusDay = dueEverydayBonusDay(*player, uint64_t(std::time(nullptr)));
     if (mBonusDay == 0) return;
     QV::logLine(QV::formatString("MainModeMapState: everyday bonus of day %d", mBonusDay));
+    mBonusWindow->markToday(mBonusDay);
     mBonusWindow->show(true);
 }
 

@@ -76,6 +76,9 @@ public:
 
     // Commands.
     void showMenu();
+    // After the progress is reset: the next visit shows the player's episode,
+    // the marker on their level and the camera at its start, as a first visit does.
+    void forgetPlace();
     void showBuyGoldWindow();
     void showBuySilverWindow();
     void showBuyStarsWindow();

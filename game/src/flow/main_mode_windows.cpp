@@ -53,7 +53,14 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
     mMode.setLevelWindowOpener("FailLevelWindow", [owner, fail](const LevelWindowRequest& request) -> DialogWindow* {
         LevelPreview preview;
         if (!previewOf(*owner, request, &preview)) return nullptr;
-        fail->open(preview, request.score);
+        FailProgress progress;
+        progress.outOfTime = request.outOfTime;
+        for (int i = 0; i < 2; ++i) {
+            progress.goalKinds[i] = request.goalKinds[i];
+            progress.done[i] = request.goalDone[i];
+            progress.target[i] = request.goalTarget[i];
+        }
+        fail->open(preview, request.score, progress);
         return fail;
     });
     FriendPassedWnd* passed = mFriendPassed;

@@ -263,6 +263,7 @@ void BonusGoldHelper::onButtonClicked(BonusButton* button) {
     if (level->openDialogCount() > 0 || isTutorialLessonActive(getTutorialSequences())) return;
     if (stock > 0) {
         mBoosters[slot]->use();
+        refreshButtons();  // the badge counts the one at work already
         startTimer();
     } else {
         openBuyWindow(slot, false);
@@ -322,6 +323,7 @@ void BonusGoldHelper::useBooster(int32_t kind) {
     const int slot = slotOf(kind);
     if (slot < 0) return;
     mBoosters[slot]->use();
+    refreshButtons();
     startTimer();
 }
 

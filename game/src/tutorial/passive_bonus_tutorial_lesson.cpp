@@ -5,6 +5,7 @@
 #include "animationeditor/scene_node.h"
 #include "dialogs/play_level_window.h"
 #include "format_string.h"
+#include "input_manager.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
 #include "tutorial/game_event.h"
@@ -78,6 +79,8 @@ void PassiveBonusTutorialLesson::onGameEvent(GameEvent* event) {
                                          : nullptr;
             mSlotNode = holder ? holder->findNode("regular") : nullptr;
             if (!mSlotNode) return;
+            mLevelWindow = window;
+            mSlot = slot;
             const QV::Vector2<float> size = mSlotNode->getSize();
             mSlotHalfSize = QV::Vector2<float>(size.x / 2, size.y / 2);
             setState(Active);
@@ -105,6 +108,18 @@ void PassiveBonusTutorialLesson::onGameEvent(GameEvent* event) {
         default:
             break;
     }
+}
+
+void PassiveBonusTutorialLesson::update(float) {
+    if (mState != Active || !mWindow || !mSlotNode || !mLevelWindow) return;
+    QV::InputManager* input = QV::InputManager::instancePointer();
+    if (!input || !input->isMousePressed()) return;
+    const QV::Vector2<int> mouse = input->getMousePosition();
+    if (!mSlotNode->hitTest(mouse.x, mouse.y, true)) return;
+    PlayLevelWindow* window = mLevelWindow;
+    const int32_t slot = mSlot;
+    onWindowClosed();
+    if (window->mState == DialogWindow::Shown) window->onSlotClicked(slot);
 }
 
 void PassiveBonusTutorialLesson::onWindowClosed() {

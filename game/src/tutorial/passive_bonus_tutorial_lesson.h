@@ -14,6 +14,7 @@ namespace QV {
 class LuaScript2;
 }
 class TutorialWindow;
+class PlayLevelWindow;
 
 // The passive booster lesson ("PassiveBonusLesson"): points at a newly
 // unlocked passive booster's slot in the level start window.
@@ -23,6 +24,8 @@ public:
     ~PassiveBonusTutorialLesson() override;
 
     void onGameEvent(GameEvent* event) override;
+    // A press on the slot it points at ends the lesson and opens the slot's offer.
+    void update(float dt) override;
     void onWindowClosed() override;
     QV::Vector2<float> slotPoint() const;
 
@@ -32,6 +35,8 @@ public:
     std::string mText;
     TutorialWindow* mWindow = nullptr;  // owned
     AE::ISceneNode* mSlotNode = nullptr;  // not owned
+    PlayLevelWindow* mLevelWindow = nullptr;  // not owned; the start window it points into
+    int32_t mSlot = -1;
     QV::Vector2<float> mSlotHalfSize;
     std::string mMaskFile;
     std::string mMaskTable;

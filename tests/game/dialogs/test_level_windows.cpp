@@ -184,13 +184,11 @@ TEST(PlayLevelWindow, PassiveSlotsShowTheUnlockedBoostersAndABoughtOneSellsBack)
     EXPECT_NE(window.mInfoWindow->mState, DialogWindow::Hidden);
     EXPECT_EQ(window.mInfoWindow->mKind, 2);
     EXPECT_EQ(window.mSelectedSlot, 0);
-    // The offer stands over the slot it belongs to.
-    const QV::Vector2<float> icon = window.mSlotNodes[0]->findNode("regular")->getWorldPosition();
+    // The offer stands centred over the goals, below the window's title and its close button.
     const QV::Vector2<float> offer = window.mInfoWindow->mRoot->getPosition();
-    const QV::Vector2<float> size = window.mInfoWindow->mRoot->getContentSize();
-    EXPECT_LE(offer.y + size.y, icon.y);
-    EXPECT_LT(offer.x, icon.x);
-    EXPECT_GT(offer.x + size.x, icon.x + 72);
+    const QV::Vector2<float> close = window.mRoot->findChild("btnClose")->getWorldPosition();
+    EXPECT_GE(offer.y, close.y + 64);
+    EXPECT_NEAR(offer.x + 180, window.mRoot->getWorldPosition().x + 260, 1.0f);
     // A slot without a booster does nothing.
     window.onSlotClicked(2);
     EXPECT_EQ(window.mSelectedSlot, 0);
@@ -343,7 +341,7 @@ TEST(LevelPreview, CountsTheGoalsOfTheLevelScript) {
     const std::string script =
         "GameField = { TargetChips = 2, LevelLimitType = 1, LevelGoals = { 5, 2, 3 },\n"
         "  Chips = { { Type = 'Wall_1' }, { Type = 'StrongWall_2' }, { Type = 'Falling' }, { Type = 'ChipUp' },\n"
-        "            { Type = 'ChipUpX' }, { Type = 'WallFalling' }, { Type = 'Simple_R' }, { Col = 2 } },\n"
+        "            { Type = 'ChipUp_R' }, { Type = 'ChipUp_G' }, { Type = 'ChipUpX' }, { Type = 'WallFalling' }, { Type = 'Simple_R' }, { Col = 2 } },\n"
         "  Grid = { Cells = { { Solidity = 2 }, { Solidity = 1 }, { Solidity = 3 }, { } } },\n"
         "  stars = { 10, 20, 30 } }\n";
     LevelWorld w(qvtest::HostDevice::None,
@@ -361,8 +359,8 @@ TEST(LevelPreview, CountsTheGoalsOfTheLevelScript) {
     for (const std::string& line : w.world->log().lines) warned |= line.find("only the first two are shown") != std::string::npos;
     EXPECT_TRUE(warned);
     EXPECT_TRUE(preview.timeLimited);
-    // Walls, tiles, falling (TargetChips plus one), strong walls, chip up (exact name only).
-    const int expected[7] = {0, 2, 2, 3, 0, 1, 1};
+    // Walls, tiles, falling (TargetChips plus one), strong walls, chip up (plain and coloured, not "ChipUpX").
+    const int expected[7] = {0, 2, 2, 3, 0, 1, 3};
     for (int kind = 0; kind < 7; ++kind) EXPECT_EQ(preview.goalCounts[kind], expected[kind]) << kind;
     EXPECT_EQ(preview.starThresholds[2], 30);
     EXPECT_EQ(starsForScore(preview.starThresholds, preview.bestScore), 2);

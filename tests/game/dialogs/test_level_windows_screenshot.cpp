@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/fail_level_window.h"
+#include "dialogs/info_passive_bonus_window.h"
 #include "dialogs/play_level_window.h"
 #include "dialogs/win_level_window.h"
 #include "game/dialogs/level_windows_world.h"
@@ -49,6 +50,62 @@ TEST(LevelWindowsScreenshot, StartWindowWithGoalsStarsAndBoosters) {
     }
 }
 
+// A level on time shows the clock; one without passive boosters lowers its
+// stars and goals into the room they leave. Raised chips count in every colour.
+TEST(LevelWindowsScreenshot, StartWindowOfATimeLevelAndAChipUpLevel) {
+    qvtest::keepDriverLoaded();
+    struct Case {
+        const char* picture;
+        bool timeLimited;
+        int32_t goal;
+        int32_t count;
+        std::vector<int32_t> passive;
+    };
+    const Case cases[] = {
+        {"level_start_window_time.png", true, 2, 24, {}},
+        {"level_start_window_chip_up.png", false, 6, 8, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        LevelWorld w(qvtest::HostDevice::OpenGL);
+        ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+        w.profile().mUnlockedPassiveBoosters = c.passive;
+        {
+            PlayLevelWindow window;
+            LevelPreview preview = leveltest::level("14", c.goal, 0);
+            preview.goalCounts[c.goal] = c.count;
+            preview.timeLimited = c.timeLimited;
+            fillPassiveSlots(w.profile(), &preview);
+            window.openForLevel(preview, false);
+            w.frames(20);
+            ASSERT_EQ(window.mState, DialogWindow::Shown);
+            expectWindowPicture(w, c.picture);
+        }
+    }
+}
+
+// The passive booster offer over the start window: its words inside its panel,
+// the price beside the Buy button, the start window's title and close button clear.
+TEST(LevelWindowsScreenshot, PassiveBoosterOfferOverTheStartWindow) {
+    qvtest::keepDriverLoaded();
+    LevelWorld w(qvtest::HostDevice::OpenGL);
+    ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+    w.profile().mUnlockedPassiveBoosters = {0, 1, 2};
+    {
+        PlayLevelWindow window;
+        LevelPreview preview = leveltest::level("9", 1, 0);
+        preview.goalCounts[1] = 12;
+        fillPassiveSlots(w.profile(), &preview);
+        window.openForLevel(preview, false);
+        w.frames(20);
+        ASSERT_EQ(window.mState, DialogWindow::Shown);
+        w.clickWidget(window, "btnBonusBuy1", 88, 88);
+        w.frames(10);
+        ASSERT_EQ(window.mInfoWindow->mState, DialogWindow::Shown);
+        expectWindowPicture(w, "level_start_passive_offer.png");
+    }
+}
+
 // Three stars, the score and the silver counted up.
 TEST(LevelWindowsScreenshot, WinWindowAfterItsCount) {
     qvtest::keepDriverLoaded();
@@ -63,16 +120,34 @@ TEST(LevelWindowsScreenshot, WinWindowAfterItsCount) {
     }
 }
 
-TEST(LevelWindowsScreenshot, FailWindowWithTheScore) {
+// Out of moves with two goals part done, and out of time on a score level.
+TEST(LevelWindowsScreenshot, FailWindowSaysWhatRanOutAndHowFarTheGoalsCame) {
     qvtest::keepDriverLoaded();
-    LevelWorld w(qvtest::HostDevice::OpenGL);
-    ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
-    {
-        FailLevelWindow window;
-        window.open(leveltest::level("5", 4, 0), 870);
-        w.frames(10);
-        ASSERT_EQ(window.mState, DialogWindow::Shown);
-        expectWindowPicture(w, "level_fail_window.png");
+    FailProgress moves;
+    moves.goalKinds[0] = 1;
+    moves.done[0] = 4;
+    moves.target[0] = 6;
+    moves.goalKinds[1] = 2;
+    moves.done[1] = 18;
+    moves.target[1] = 18;
+    FailProgress time;
+    time.outOfTime = true;
+    struct Case {
+        const char* picture;
+        FailProgress progress;
+        int32_t score;
+    };
+    for (const Case& c : {Case{"level_fail_window.png", moves, 870}, Case{"level_fail_window_time.png", time, 1240}}) {
+        SCOPED_TRACE(c.picture);
+        LevelWorld w(qvtest::HostDevice::OpenGL);
+        ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+        {
+            FailLevelWindow window;
+            window.open(leveltest::level("5", 4, 0), c.score, c.progress);
+            w.frames(10);
+            ASSERT_EQ(window.mState, DialogWindow::Shown);
+            expectWindowPicture(w, c.picture);
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 #include "dialogs/info_passive_bonus_window.h"
 #include "game/dialogs/shop_world.h"
 #include "game/player/save_test_util.h"
+#include "ui/ui_label.h"
+#include "ui/wide_string.h"
 #include "player/player_profile.h"
 #include "ui/scrolling_helper.h"
 #include "ui/ui_manager.h"
@@ -128,7 +130,8 @@ TEST(CurrencyShop, BuysEachOfferAndSavesBeforeClosing) {
         EXPECT_EQ(onDisk->mSilver, 0);
         EXPECT_EQ(onDisk->mGold, 7);
         EXPECT_EQ(onDisk->getStars(), amounts[row]);
-        EXPECT_EQ(o.shop->mNote.text(), "+" + std::to_string(amounts[row])) << "the purchase says what it gave";
+        EXPECT_EQ(o.shop->mNote.text(), amounts[row] == 1 ? std::string("+1 star") : "+" + std::to_string(amounts[row]) + " stars")
+            << "the purchase says what it gave";
         w.frames(4);
         EXPECT_EQ(o.shop->mState, DialogWindow::Hidden);
         EXPECT_EQ(o.shop->mResult, 0);
@@ -228,18 +231,30 @@ TEST(PassiveBoosterOffer, KindsAndTheTimeVariant) {
     EXPECT_EQ(offer.mKind, 2);
 }
 
-// The blocker's stars button opens the star shop over it; the blocker stays.
-TEST(BlockerMessage, StarsButtonOpensTheShopOnTop) {
+// The blocker says how many stars the way still takes; its stars button opens
+// the star shop over it and the blocker stays. Stars bought there open the way.
+TEST(BlockerMessage, SaysWhatIsMissingAndTheShopOpensOnTop) {
     ShopWorld w;
     BuyValutaWindowSingleton shop;
     BlockerMessageWindow blocker;
-    blocker.show(true);
+    auto label = [&](const char* id) {
+        return QV::toNarrow(static_cast<QV::UILabel*>(blocker.mRoot->findChild(id))->getText());
+    };
+    w.profile().mStarsBase = 3;
+    blocker.openFor(8);
     w.frames(4);
+    EXPECT_EQ(label("title"), "The way is closed");
+    EXPECT_EQ(label("message").rfind("You need 5 more stars", 0), 0u) << label("message");
     w.clickWidget(blocker, "btnBuyStars", 176, 64);
     w.frames(4);
     EXPECT_EQ(shop.mState, DialogWindow::Shown);
     EXPECT_EQ(blocker.mState, DialogWindow::Shown);
     EXPECT_EQ(w.manager->mVisible, (std::vector<DialogWindow*>{&blocker, &shop}));
+
+    w.profile().addStarGrant(5, 0);
+    w.frames(1);
+    EXPECT_EQ(label("title"), "The way is open!");
+    EXPECT_FALSE(blocker.mRoot->findChild("btnBuyStars")->isVisible());
 }
 
 TEST(ConfirmWindows, AcceptAnswersZeroAndRejectOne) {

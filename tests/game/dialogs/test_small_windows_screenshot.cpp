@@ -48,13 +48,18 @@ struct SmallWindow {
 };
 
 // The message windows open with their title on the ribbon, their text and
-// their buttons.
+// their buttons; the blocker's says how many stars are missing.
 TEST(SmallWindowsScreenshot, AuthorsHelpAndBlockerAtRest) {
     qvtest::keepDriverLoaded();
     const SmallWindow windows[] = {
         {"small_window_authors.png", [] { return std::make_unique<CutscenesWindow>(); }},
         {"small_window_help.png", [] { return std::make_unique<HelpWindow>(); }},
-        {"small_window_blocker.png", [] { return std::make_unique<BlockerMessageWindow>(); }},
+        {"small_window_blocker.png",
+         [] {
+             auto blocker = std::make_unique<BlockerMessageWindow>();
+             blocker->mStarsRequired = 9;  // with none earned
+             return blocker;
+         }},
     };
     for (const SmallWindow& c : windows) {
         SCOPED_TRACE(c.picture);
@@ -104,12 +109,14 @@ TEST(SmallWindowsScreenshot, WidgetsGrowAndFadeWithThePanel) {
     }
 }
 
+// The second day's bonus, marked as today's.
 TEST(SmallWindowsScreenshot, EverydayBonusAtRest) {
     qvtest::keepDriverLoaded();
     shoptest::ShopWorld w(qvtest::HostDevice::OpenGL);
     ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
     {
         EverydayBonusWindow window;
+        window.markToday(2);
         window.show(true);
         w.frames(6);
         ASSERT_EQ(window.mState, DialogWindow::Shown);

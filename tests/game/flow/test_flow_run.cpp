@@ -477,6 +477,81 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
         EXPECT_TRUE(hasLine(third, line)) << line << " in\n" << third;
 }
 
+// Start over from the main menu of a player on the second episode with 5 bought
+// stars: the intro plays, the map shows the first episode with the marker on
+// level 1, whose stone opens level 1; the stars earned, silver and gold start
+// again while the bought stars stay, as the reset question says.
+TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
+    qvtest::TempDir dir;
+    std::string script = "400 button btnPlay\n550 key 27\n610 button btnMainMenu\n800 button btnOptions\n"
+                         "880 button btnReset\n960 move 550 430\n961 press left\n1120 release left\n"
+                         "1200 button btnAccept\n";
+    script += playThroughTheIntro(1300) + "1800 screenshot map.png\n1900 click 190 640\n2000 close\n";
+    prepareRun(dir, script);
+    PlayerProfile profile;
+    profile.mFullScreen = 0;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mStarsBase = 24;
+    profile.mSilver = 900;
+    profile.addStarGrant(5, 1);
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentEpisode = 1;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+    progress.episodes[1].parts = {{false, {{false, 0}, {false, 0}, {false, 0}, {false, 0}}}};
+    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress), 0);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("map.png"), "map_after_start_over");
+    expectInOrder(log, {"MovieState::initializeAsync", "MainModeMapState: level window of part 0 level 0"});
+    const std::string dump = saveDump(dir);
+    for (const char* line : {"profile.stars_base = 0", "profile.stars = 5", "profile.silver = 350", "profile.gold = 20",
+                             "MainMode.current_episode = 0", "MainMode.current_level = 0"})
+        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+}
+
+// Level 2 from its stone: the level is first drawn at frame 637 (0.02 s a
+// frame, the loading picture before it); a swap 2 s later is taken and the
+// moves counter then reads 21 of 22.
+TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n636 screenshot before.png\n"
+                    "637 screenshot first.png\n737 swap 2 4 3 4\n860 screenshot swapped.png\n880 close\n");
+    writeProfileWithProgress(dir);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("before.png"), "level_2_not_yet_drawn");
+    expectPicture(dir.file("first.png"), "level_2_first_frame");
+    expectPicture(dir.file("swapped.png"), "level_2_first_swap");
+}
+
+// A newly unlocked passive booster: the start window's lesson points at its
+// slot from above, on screen and clear of Play; a press on the slot ends the
+// lesson and opens the slot's offer.
+TEST(FlowScreenshot, ThePassiveBoosterLessonPointsAtItsSlotWhichTakesThePress) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n640 screenshot lesson.png\n660 click 640 466\n"
+                    "720 screenshot offer.png\n740 close\n");
+    PlayerProfile profile;
+    profile.mFullScreen = 0;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mUnlockedPassiveBoosters = {1};
+    profile.mPassiveUnlockNotice = 1;
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentLevel = 1;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{true, 800}, {false, 0}, {false, 0}}},
+                                  {true, std::vector<MainModeLevelProgress>(7)}};
+    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress), 0);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("lesson.png"), "passive_booster_lesson");
+    expectPicture(dir.file("offer.png"), "passive_booster_lesson_offer");
+}
+
 // The options window in the game: the two boxes switch the window mode and the
 // game's cursor, the bars set the volumes, and OK saves them all.
 TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesThem) {
@@ -573,6 +648,33 @@ TEST(FlowRun, EnoughStarsOpenPartTwoOnTheMapOnceAndItStaysOpen) {
     EXPECT_EQ(log.find("MainModeMapState: part 1 opens", opened + 1), std::string::npos) << "opened twice\n" << log;
     expectInOrder(log, {"MainModeMapState: part 1 opens", "MainModeMapState: the marker walks to part 1 level 0"});
     EXPECT_TRUE(hasLine(saveDump(dir), "MainMode.episode.0.part.1.closed = 0")) << saveDump(dir);
+}
+
+// Part one won with 3 of the 6 stars part two takes: the gate's window counts
+// the 3 missing, stays under the star shop its first click opens, and once
+// three stars are bought (75 silver each) it says the way is open; closed, the
+// map opens part two.
+TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay) {
+    qvtest::TempDir dir;
+    // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times.
+    std::string script = "400 button btnPlay\n520 click 500 460\n";
+    for (int frame : {620, 760, 900}) {
+        script += std::to_string(frame) + " click 640 434\n";
+        if (frame == 620) script += "700 screenshot shop.png\n";
+        script += std::to_string(frame + 80) + " move 743 210\n" + std::to_string(frame + 82) + " press left\n" +
+                  std::to_string(frame + 86) + " release left\n";
+    }
+    script += "1100 screenshot open.png\n1120 button btnClose\n1500 close\n";
+    prepareRun(dir, script);
+    writeProfile(dir, partOneWonProgress(), 3, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("shop.png"), "gate_window_beside_the_shop");
+    expectPicture(dir.file("open.png"), "gate_window_open");
+    expectInOrder(log, {"loading ui: blocker_message_window_ui", "MainModeMapState: part 1 opens"});
+    const std::string dump = saveDump(dir);
+    for (const char* line : {"profile.silver = 125", "MainMode.episode.0.part.1.closed = 0"})
+        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
 }
 
 // No heart: a chosen level opens the heart window first; with 10 gold its Buy

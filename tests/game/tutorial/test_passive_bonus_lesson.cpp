@@ -9,6 +9,7 @@ extern "C" {
 #include <string>
 
 #include "animationeditor/scene_node.h"
+#include "dialogs/info_passive_bonus_window.h"
 #include "dialogs/play_level_window.h"
 #include "game/dialogs/level_windows_world.h"
 #include "lua_script2.h"
@@ -87,6 +88,33 @@ TEST(PassiveBonusLesson, PointsAtTheNewPassiveBoostersSlotUntilClosed) {
     EXPECT_EQ(lesson->mWindow, nullptr);
     EXPECT_EQ(w.profile().mPassiveUnlockNotice, 0);
     EXPECT_EQ(done.count, 1);
+}
+
+// The slot it points at takes the press: the lesson ends and the slot's offer opens.
+TEST(PassiveBonusLesson, APressOnTheSlotEndsTheLessonAndOpensItsOffer) {
+    leveltest::LevelWorld w(qvtest::HostDevice::None, tutorialMedia());
+    w.profile().mUnlockedPassiveBoosters = {2, 0};
+    w.profile().mPassiveUnlockNotice = 1;
+    PlayLevelWindow window;
+    showWindow(w, window);
+    Completions done;
+    auto lesson = colorLesson(&done);
+    auto* event = new PlayLevelWindowGameEvent(&window);
+    lesson->onGameEvent(event);
+    delete event;
+    ASSERT_EQ(lesson->mState, TutorialLesson::Active);
+    w.frames(10);
+    const QV::Vector2<float> at = lesson->slotPoint();
+    w.world->clickAt(at.x, at.y);
+    w.world->frame();
+    lesson->update(0.0f);
+    EXPECT_EQ(lesson->mState, TutorialLesson::Done);
+    EXPECT_EQ(lesson->mWindow, nullptr);
+    EXPECT_EQ(done.count, 1);
+    EXPECT_EQ(w.profile().mPassiveUnlockNotice, 0);
+    EXPECT_NE(window.mInfoWindow->mState, DialogWindow::Hidden);
+    EXPECT_EQ(window.mInfoWindow->mKind, 0);
+    EXPECT_EQ(window.mSelectedSlot, 1);
 }
 
 TEST(PassiveBonusLesson, WithoutANewUnlockItFinishesWithoutAWindow) {
