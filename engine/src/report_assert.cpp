@@ -16,7 +16,16 @@ FatalReportHandler& fatalReportHandler() {
     static FatalReportHandler handler;
     return handler;
 }
+
+thread_local std::string tLastContentFile;
+
+std::string withContentFile(const std::string& description) {
+    if (tLastContentFile.empty() || description.find(tLastContentFile) != std::string::npos) return description;
+    return description + " (last content file read: " + tLastContentFile + ")";
+}
 }  // namespace
+
+void noteContentFileRead(const std::string& nameAndPath) { tLastContentFile = nameAndPath; }
 
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler) {
     FatalReportHandler previous = std::move(fatalReportHandler());
@@ -38,8 +47,9 @@ std::string buildAssertReport(const std::string& name, const std::string& descri
     return text;
 }
 
-void reportAssert(const std::string& name, const std::string& description,
+void reportAssert(const std::string& name, const std::string& plainDescription,
                   const std::string& file, int line) {
+    const std::string description = withContentFile(plainDescription);
     if (fatalReportHandler()) fatalReportHandler()(description, file, line);
     std::string text = buildAssertReport(name, description, file, line);
     std::string message = formatString("ERROR: Assert occured\n %s", text.c_str());

@@ -11,6 +11,10 @@ namespace QV {
 using FatalReportHandler = std::function<void(const std::string& description, const std::string& file, int line)>;
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler);
 
+// The content file last opened on this thread ("'name' (path)"): a fatal
+// report that does not name it says it was the last one read.
+void noteContentFileRead(const std::string& nameAndPath);
+
 // Logs and shows a fatal report. Cancel ends the process with -1 at once;
 // OK returns, and the caller must then stop at a breakpoint trap.
 void reportAssert(const std::string& name, const std::string& description,

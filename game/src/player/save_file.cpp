@@ -126,7 +126,10 @@ std::string reasonOf(const std::string& what, const std::string& path, int error
 }
 
 // Writes the container beside the file and renames it over; empty when done, else why not.
-std::string writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+// With keptAs, a file already at the path is moved aside only once the new one is
+// safely written, so a failed write leaves it where it was.
+std::string writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                            std::string* keptAs = nullptr) {
     // A kill at any moment leaves either the old file or the new one.
     const std::string temporary = path + ".tmp";
     // Never blocks on a FIFO and never writes through a link in the temporary file's place.
@@ -144,6 +147,12 @@ std::string writeAtomically(const std::string& path, const std::vector<uint8_t>&
         problem = reasonOf("cannot sync", temporary, errno);
     }
     if (::close(fd) != 0 && problem.empty()) problem = reasonOf("cannot close", temporary, errno);
+    struct stat old;
+    if (problem.empty() && keptAs && ::lstat(path.c_str(), &old) == 0) {
+        std::string error;
+        *keptAs = keepFileAside(path, &error);
+        if (keptAs->empty()) problem = "the file there could not be kept aside (" + error + ")";
+    }
     if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
         problem = reasonOf("cannot rename over it", temporary, errno);
     }
@@ -158,6 +167,11 @@ std::string writeAtomically(const std::string& path, const std::vector<uint8_t>&
 }  // namespace
 
 int writeSaveFileAt(const std::string& path, const void* data, int size, int platformCode) {
+    return writeSaveFileKeepingOld(path, data, size, platformCode, nullptr);
+}
+
+int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
+                            std::string* keptAs) {
     std::string problem;
     if (size < 0 || (size > 0 && !data)) {
         problem = "no payload";
@@ -166,7 +180,7 @@ int writeSaveFileAt(const std::string& path, const void* data, int size, int pla
     } else if (path.empty() || path.back() == '/') {
         problem = "no file name";
     } else {
-        problem = writeAtomically(path, buildSaveFileBytes(data, size, platformCode));
+        problem = writeAtomically(path, buildSaveFileBytes(data, size, platformCode), keptAs);
     }
     if (problem.empty()) return 0;
     // Said every time: the old file stays, and the next save tries again.

@@ -36,6 +36,11 @@ int saveFilePayloadSize(const char* name);
 
 // The same three operations on a full path and an explicit platform code.
 int writeSaveFileAt(const std::string& path, const void* data, int size, int platformCode);
+// Writes as writeSaveFileAt does; a file already there is kept aside (keptAs
+// gets its new name) only once the new file is written, just before it takes
+// the name. Status as writeSaveFileAt's.
+int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
+                            std::string* keptAs);
 int readSaveFileAt(const std::string& path, void* out, int outSize, int platformCode);
 int saveFilePayloadSizeAt(const std::string& path);
 
