@@ -78,6 +78,7 @@ void ConfigManager::load() {
     LuaScript2 script(createLuaState());
     lua_State* L = script.state();
     const std::string file = contentFileText("config");
+    ContentFileScope content(file);
     if (!script.loadScript("config", "default")) QV_FATAL("Failed to load config file " + file + ": " + script.loadError());
     if (!script.openTable("config")) QV_FATAL("Failed to open table \"config\" in " + file);
     if (!script.openTable("platforms")) QV_FATAL("No table \"platforms\" in " + file);

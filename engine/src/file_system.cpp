@@ -107,7 +107,9 @@ std::string FileSystem::whereIs(const std::string& packageName, const std::strin
         std::unique_ptr<File> file(reader->openFile(location));
         if (file) return wholePath(reader->describeLocation(location));
     }
-    return location;
+    std::string path = gContentDirectory;
+    if (!path.empty() && path.back() == '/' && !location.empty() && location.front() == '/') path.pop_back();
+    return wholePath(path + location) + ", not there";
 }
 
 std::string contentFileText(const std::string& name, const std::string& package) {
@@ -121,11 +123,7 @@ File* FileSystem::open(const std::string& packageName, const std::string& name) 
     if (package.empty()) return nullptr;
     const std::string location = mTable[package][name];
     for (FileReader* reader : mReaders) {
-        if (File* file = reader->openFile(location)) {
-            // A fatal report met while this file is read names it.
-            noteContentFileRead("'" + name + "' (" + wholePath(reader->describeLocation(location)) + ")");
-            return file;
-        }
+        if (File* file = reader->openFile(location)) return file;
     }
     note(formatString("WARNING: Failed to find '%s' in package '%s'. Content directory: %s",
                       name.c_str(), package.c_str(), gContentDirectory.c_str()));

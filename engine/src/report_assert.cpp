@@ -17,15 +17,19 @@ FatalReportHandler& fatalReportHandler() {
     return handler;
 }
 
-thread_local std::string tLastContentFile;
+thread_local std::string tContentFile;
 
 std::string withContentFile(const std::string& description) {
-    if (tLastContentFile.empty() || description.find(tLastContentFile) != std::string::npos) return description;
-    return description + " (last content file read: " + tLastContentFile + ")";
+    if (tContentFile.empty() || description.find(tContentFile) != std::string::npos) return description;
+    return description + (description.empty() ? "In content file " : " in content file ") + tContentFile;
 }
 }  // namespace
 
-void noteContentFileRead(const std::string& nameAndPath) { tLastContentFile = nameAndPath; }
+ContentFileScope::ContentFileScope(std::string nameAndPath) : mOuter(std::move(tContentFile)) {
+    tContentFile = std::move(nameAndPath);
+}
+
+ContentFileScope::~ContentFileScope() { tContentFile = std::move(mOuter); }
 
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler) {
     FatalReportHandler previous = std::move(fatalReportHandler());

@@ -11,9 +11,18 @@ namespace QV {
 using FatalReportHandler = std::function<void(const std::string& description, const std::string& file, int line)>;
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler);
 
-// The content file last opened on this thread ("'name' (path)"): a fatal
-// report that does not name it says it was the last one read.
-void noteContentFileRead(const std::string& nameAndPath);
+// The content file being read on this thread while it lives ("'name' (path)"):
+// a fatal report met meanwhile that does not name it says which file it was.
+class ContentFileScope {
+public:
+    explicit ContentFileScope(std::string nameAndPath);
+    ~ContentFileScope();
+    ContentFileScope(const ContentFileScope&) = delete;
+    ContentFileScope& operator=(const ContentFileScope&) = delete;
+
+private:
+    std::string mOuter;
+};
 
 // Logs and shows a fatal report. Cancel ends the process with -1 at once;
 // OK returns, and the caller must then stop at a breakpoint trap.

@@ -15,6 +15,7 @@ extern "C" {
 #include "board/lua_fields.h"
 #include "file_system.h"
 #include "lua_script2.h"
+#include "report_assert.h"
 #include "sound_system/sound_manager.h"
 
 namespace {
@@ -102,6 +103,7 @@ void ChipManager::releaseChips() {
 void ChipManager::loadPrototypes(const std::string& file) {
     QV::LuaScript2 script(QV::createLuaState());
     const std::string where = QV::contentFileText(file);
+    QV::ContentFileScope content(where);
     if (!script.loadScript(file, "default"))
         BOARD_FATAL("Failed to load chip prototypes file " + where + ": " +
                     (script.loadError().empty() ? std::string("missing") : script.loadError()));

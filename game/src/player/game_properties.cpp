@@ -132,7 +132,6 @@ bool GameProperties::loadLastProfile() {
             // The refused profile's id is kept, so a fresh one never takes another profile's name.
             resetAll();
             mProfile->mProfileId = *skipped;
-            logPlayerData("No other profile file found; starting a fresh profile");
             return false;
         }
         if (info.status != SaveFileStatus::Missing) logPlayerData("No profile file found; starting a fresh profile");

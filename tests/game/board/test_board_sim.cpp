@@ -213,8 +213,11 @@ TEST(BoardSim, EngineContentErrorsGiveErrorLines) {
     ASSERT_EQ(out.size(), 4u) << run.out << run.err;
     EXPECT_EQ(out[0].rfind("error: ", 0), 0u) << out[0];
     EXPECT_NE(out[0].find("no_such_fx"), std::string::npos) << out[0];
-    EXPECT_EQ(out[1], "error: Failed to load config file");
-    EXPECT_EQ(out[2], "error: no content: the content '" + brokenConfig.path() + "' failed: Failed to load config file");
+    // The report names the file and says why.
+    const std::string report = "Failed to load config file 'config' (" + brokenConfig.file("config.lua") +
+                               "): [string \"config = \"]:1: unexpected symbol near '<eof>'";
+    EXPECT_EQ(out[1], "error: " + report);
+    EXPECT_EQ(out[2], "error: no content: the content '" + brokenConfig.path() + "' failed: " + report);
     EXPECT_EQ(out[3], "loaded 5x5");
 }
 
