@@ -85,15 +85,13 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
     if (script.failed()) {
         // Data whose reading raised an error or ran away: no part of it is played.
         haveTable = false;
-        lastError = QV::formatString("level script '%s' cannot be read: %s", levelScriptName.c_str(),
-                                     script.readError().c_str());
+        lastError = "level script " + QV::contentFileText(levelScriptName) + " cannot be read: " + script.readError();
         clear();
     } else if (!haveTable) {
         QV::FileSystem* files = QV::FileSystem::instancePointer();
         const bool exists = files && files->hasFile("default", levelScriptName);
-        lastError = QV::formatString(exists ? "level script '%s' defines no GameField table"
-                                            : "no level script '%s'",
-                                     levelScriptName.c_str());
+        lastError = exists ? "level script " + QV::contentFileText(levelScriptName) + " defines no GameField table"
+                           : QV::formatString("no level script '%s'", levelScriptName.c_str());
     }
     if (!haveTable) {
         note("ERROR: " + lastError);

@@ -95,7 +95,8 @@ TEST(BoardSim, BadDataGivesErrorsAndTheRunGoesOn) {
     ASSERT_EQ(out.size(), 16u) << run.out;
     EXPECT_EQ(out[0], "loaded 5x5");
     EXPECT_EQ(out[3], ". . R . .");
-    EXPECT_EQ(out[7], "error: level script 'level_notable_lua' defines no GameField table");
+    EXPECT_EQ(out[7], std::string("error: level script 'level_notable_lua' (") + QV_SOURCE_DIR +
+                          "/tests/game/board/content/level_notable.lua) defines no GameField table");
     EXPECT_EQ(out[8], "error: no level script 'level_missing_lua'");
     EXPECT_EQ(out[9], "loaded 5x5");
     EXPECT_EQ(out[10].rfind("error: dt", 0), 0u);
@@ -149,7 +150,8 @@ TEST(BoardSim, LevelDataThatRaisesOrRunsAwayIsOneErrorLine) {
                                "stopped after 20000000 Lua instructions",
                                "stopped after 20000000 Lua instructions", "(an error value that is no text)"};
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::string head = std::string("error: level script '") + cases[i].first + "_lua' cannot be read: ";
+        const std::string head = std::string("error: level script '") + cases[i].first + "_lua' (" +
+                                 content.file(std::string(cases[i].first) + ".lua") + ") cannot be read: ";
         EXPECT_EQ(out[i].rfind(head, 0), 0u) << out[i];
         EXPECT_NE(out[i].find(why[i]), std::string::npos) << out[i];
         EXPECT_EQ(countOf(run.err, std::string("ERROR: level script '") + cases[i].first + "_lua'"), 1u) << run.err;
@@ -193,6 +195,30 @@ TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {
     EXPECT_EQ(out[more + 1].rfind("error: gamefield_lua: cannot read Parameters: ", 0), 0u) << out[more + 1];
     EXPECT_NE(out[more + 1].find("stopped after"), std::string::npos) << out[more + 1];
     EXPECT_EQ(out[more + 2], "error: Failed to load config file gamefield_lua: stopped after 20000000 Lua instructions");
+}
+
+// A content script that runs away is stopped by the same work limit as a level
+// script and named with its path; the run goes on.
+TEST(BoardSim, RunawayContentScriptsGiveErrorLinesNamingThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"config.lua", "error: Failed to load config file 'config' ("},
+        {"filelist.lua", "error: Failed to load filelist.lua 'filelist.lua' ("},
+        {"board/chip_prototypes.lua", "error: Failed to load chip prototypes file 'chip_prototypes_lua' ("},
+        {"main_mode.lua", "log: ERROR: No episodes in 'main_mode_lua' ("},
+    };
+    for (const auto& [file, report] : cases) {
+        SCOPED_TRACE(file);
+        qvtest::TempDir dir;
+        std::filesystem::copy(QV_SOURCE_DIR "/media", dir.file("media"), std::filesystem::copy_options::recursive);
+        const std::string path = dir.file(std::string("media/") + file);
+        qvtest::writeFile(path, "while true do end\n" + qvtest::readFile(path));
+        SimRun run = runSim("content " + dir.file("media") + "\nmode main\nload meadow_1\n" + kContent +
+                            "load level_fixed\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string line = std::string(report) + path + "): stopped after 20000000 Lua instructions";
+        EXPECT_TRUE(countOf(run.out + run.err, line) >= 1) << line << "\n" << run.out << run.err;
+        EXPECT_EQ(lines(run.out).back(), "loaded 5x5") << run.out;
+    }
 }
 
 TEST(BoardSim, EngineContentErrorsGiveErrorLines) {

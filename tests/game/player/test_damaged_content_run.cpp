@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/game_run.h"
 #include "game/player/save_test_util.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -268,6 +269,42 @@ TEST(DamagedContentRun, ARunawayContentScriptIsAFatalReportNamingIt) {
         EXPECT_NE(outcome.stderrText.find(run->media(c.file)), std::string::npos) << outcome.stderrText;
         EXPECT_NE(outcome.stderrText.find("stopped after 20000000 Lua instructions"), std::string::npos)
             << outcome.stderrText;
+    }
+}
+
+// A level file whose tables raise or run away when read: the map's star
+// thresholds at start and the level window's preview on its stone's click
+// give an error line naming the file; the game goes on and closes normally.
+TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
+    struct Case {
+        const char* what;
+        const char* proxy;  // the body of GameField's __index(t, k)
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"looping", "if k == 'stars' or k == 'Chips' then while true do end end return real[k]",
+         "stopped after 20000000 Lua instructions"},
+        {"raising", "if k == 'stars' or k == 'Chips' then error('no ' .. k) end return real[k]", "no stars"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = prepareRun();
+        const std::string level = run->media("levels/meadow_1.lua");
+        qvtest::writeFile(level, qvtest::readFile(level) +
+                                     "\nlocal real = GameField\nGameField = setmetatable({}, { __index = function(t, k) " +
+                                     c.proxy + " end })\n");
+        // A new player: through the intro onto the map, and a click on the first stone.
+        qvtest::writeFile(run->dir.file("input.txt"), gamerun::playIntoTheFirstLevel() + "1700 close\n");
+        const Outcome outcome = runGame(*run);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.stderrText;
+        const std::string log = run->log();
+        const std::string line = "ERROR: Level script 'meadow_1_lua' (" + level + ") failed: ";
+        // Once for the thresholds at start, once for the stone's preview.
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        EXPECT_EQ(count, 2u) << log;
+        EXPECT_NE(log.find(c.why), std::string::npos) << log;
+        EXPECT_EQ(outcome.stderrText.find("PANIC"), std::string::npos) << outcome.stderrText;
     }
 }
 
