@@ -286,25 +286,36 @@ TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
          "stopped after 20000000 Lua instructions"},
         {"raising", "if k == 'stars' or k == 'Chips' then error('no ' .. k) end return real[k]", "no stars"},
     };
+    std::vector<std::unique_ptr<GameRun>> runs;
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto run = prepareRun();
-        const std::string level = run->media("levels/meadow_1.lua");
+        runs.push_back(prepareRun());
+        GameRun& run = *runs.back();
+        const std::string level = run.media("levels/meadow_1.lua");
         qvtest::writeFile(level, qvtest::readFile(level) +
                                      "\nlocal real = GameField\nGameField = setmetatable({}, { __index = function(t, k) " +
                                      c.proxy + " end })\n");
-        // A new player: through the intro onto the map, and a click on the first stone.
-        qvtest::writeFile(run->dir.file("input.txt"), gamerun::playIntoTheFirstLevel() + "1700 close\n");
-        const Outcome outcome = runGame(*run);
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.stderrText;
-        const std::string log = run->log();
-        const std::string line = "ERROR: Level script 'meadow_1_lua' (" + level + ") failed: ";
+        // A player with progress: from the menu onto the map, and a click on the first stone.
+        savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
+        writePointer(run, 0);
+        qvtest::writeFile(run.dir.file("input.txt"),
+                          "400 button btnPlay\n600 button btnOk\n800 click 190 702\n860 close\n");
+        games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
+                                                               run.dir.path(), gamerun::runEnvironment(run.dir)));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(games[i]->wait());
+        EXPECT_TRUE(games[i]->exited() && games[i]->exitCode() == 0) << games[i]->stderrText();
+        const std::string log = runs[i]->log();
+        const std::string line =
+            "ERROR: Level script 'meadow_1_lua' (" + runs[i]->media("levels/meadow_1.lua") + ") failed: ";
         // Once for the thresholds at start, once for the stone's preview.
         size_t count = 0;
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
         EXPECT_EQ(count, 2u) << log;
-        EXPECT_NE(log.find(c.why), std::string::npos) << log;
-        EXPECT_EQ(outcome.stderrText.find("PANIC"), std::string::npos) << outcome.stderrText;
+        EXPECT_NE(log.find(cases[i].why), std::string::npos) << log;
+        EXPECT_EQ(games[i]->stderrText().find("PANIC"), std::string::npos) << games[i]->stderrText();
     }
 }
 
