@@ -197,6 +197,21 @@ TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {
     EXPECT_EQ(out[more + 2], "error: Failed to load config file gamefield_lua: stopped after 20000000 Lua instructions");
 }
 
+// A step too small to be a step is refused; in the main mode a level's window
+// left open is named before another level loads, and a closed one lets it load.
+TEST(BoardSim, ATinyStepAndALoadOverAnOpenWindowAreRefused) {
+    SimRun run = runSim("content " + kMedia + "\ndt 1e-300\nmode main\nload meadow_1\nbot 40\nload meadow_2\n"
+                        "close WinLevelWindow 0\nload meadow_2\nwindows\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> out;
+    for (const std::string& line : lines(run.out))
+        if (line.rfind("bot ", 0) != 0) out.push_back(line);
+    const std::vector<std::string> expected = {"error: dt must be above 0 and at most 0.033", "loaded 9x9",
+                                               "error: a window is open: WinLevelWindow; close it before load",
+                                               "loaded 9x9", "visible none", "pending none"};
+    EXPECT_EQ(out, expected) << run.out;
+}
+
 // A content script that runs away is stopped by the same work limit as a level
 // script and named with its path; the run goes on.
 TEST(BoardSim, RunawayContentScriptsGiveErrorLinesNamingThem) {
