@@ -18,12 +18,12 @@ FatalReportHandler& fatalReportHandler() {
 }
 
 thread_local std::string tContentFile;
+}  // namespace
 
 std::string withContentFile(const std::string& description) {
     if (tContentFile.empty() || description.find(tContentFile) != std::string::npos) return description;
     return description + (description.empty() ? "In content file " : " in content file ") + tContentFile;
 }
-}  // namespace
 
 ContentFileScope::ContentFileScope(std::string nameAndPath) : mOuter(std::move(tContentFile)) {
     tContentFile = std::move(nameAndPath);

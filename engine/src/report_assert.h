@@ -24,6 +24,9 @@ private:
     std::string mOuter;
 };
 
+// The description with the content file being read, when it does not name it.
+std::string withContentFile(const std::string& description);
+
 // Logs and shows a fatal report. Cancel ends the process with -1 at once;
 // OK returns, and the caller must then stop at a breakpoint trap.
 void reportAssert(const std::string& name, const std::string& description,

@@ -170,6 +170,9 @@ TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {
          "error: gamefield_lua: estimateSuspendTime must be 0..60 seconds, not 1e+30"},
         {"estimateSuspendTime = -0.5", "error: gamefield_lua: estimateSuspendTime must be 0..60 seconds, not -0.5"},
         {"estimateSuspendTime = 0/0", "error: gamefield_lua: estimateSuspendTime must be 0..60 seconds, not "},
+        {"chipAcceleration = 'fast'", "error: gamefield_lua: chipAcceleration must be a number, not \"fast\""},
+        {"gridWidth = '9x'", "error: gamefield_lua: gridWidth must be a number, not \"9x\""},
+        {"hintPeriod = {}", "error: gamefield_lua: hintPeriod must be a number, not a table"},
         {"chipAcceleration = 0, estimateSuspendTime = 60", "loaded 5x5"},
     };
     std::vector<std::unique_ptr<qvtest::TempDir>> dirs;
@@ -195,6 +198,50 @@ TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {
     EXPECT_EQ(out[more + 1].rfind("error: gamefield_lua: cannot read Parameters: ", 0), 0u) << out[more + 1];
     EXPECT_NE(out[more + 1].find("stopped after"), std::string::npos) << out[more + 1];
     EXPECT_EQ(out[more + 2], "error: Failed to load config file gamefield_lua: stopped after 20000000 Lua instructions");
+}
+
+// Tile layers out of range or of the wrong type refuse the level by key, and
+// an action no chip knows refuses the chip prototypes.
+TEST(BoardSim, BadTileValuesAndUnknownActionsAreRefusedByName) {
+    qvtest::TempDir dir;
+    std::filesystem::copy(QV_SOURCE_DIR "/tests/game/board/content", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string level = qvtest::readFile(dir.file("level_fixed.lua"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"level_deep", "Solidity = 1e9"},
+        {"level_negative", "Solidity = -1"},
+        {"level_typed", "Solidity = 'hard'"},
+        {"level_column", "PosX = 'two', PosY = 3"},
+    };
+    std::string script = "content " + dir.path() + "\n";
+    for (const auto& [name, cell] : cases) {
+        std::string text = level;
+        const std::string from = "PosX = 2, PosY = 3, Solidity = \"2\"";
+        text.replace(text.find(from), from.size(), std::string("PosX = 2, PosY = 3, ") + cell);
+        qvtest::writeFile(dir.file(std::string(name) + ".lua"), text);
+        script += std::string("load ") + name + "\n";
+    }
+    qvtest::TempDir misspelt;
+    std::filesystem::copy(QV_SOURCE_DIR "/tests/game/board/content", misspelt.path(),
+                          std::filesystem::copy_options::recursive);
+    std::string prototypes = qvtest::readFile(misspelt.file("chip_prototypes.lua"));
+    prototypes.replace(prototypes.find("\"Boom\""), 6, "\"Bom\"");
+    qvtest::writeFile(misspelt.file("chip_prototypes.lua"), prototypes);
+    SimRun run = runSim(script + "content " + misspelt.path() + "\nload level_fixed\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), std::size(cases) + 1) << run.out << run.err;
+    const char* const why[] = {"Solidity must be 0..9, not 1e+09", "Solidity must be 0..9, not -1",
+                               "Solidity must be a number, not \"hard\"", "PosX must be a number, not \"two\""};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(out[i], std::string("error: level script '") + cases[i].first + "_lua' (" +
+                              dir.file(std::string(cases[i].first) + ".lua") + "): Grid.Cells: " + why[i]);
+    }
+    EXPECT_EQ(out.back().rfind("error: Unknown action \"Bom\" in a chip prototype in content file 'chip_prototypes_lua' (" +
+                                   misspelt.file("chip_prototypes.lua") + ")",
+                               0),
+              0u)
+        << out.back();
 }
 
 // A step too small to be a step is refused; in the main mode a level's window
