@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "player/platform_config.h"
 #include "player/player_data_log.h"
@@ -166,6 +168,35 @@ std::string writeAtomically(const std::string& path, const std::vector<uint8_t>&
 
 }  // namespace
 
+namespace {
+
+struct SaveFailureNotice {
+    std::mutex mutex;
+    std::string path;
+    bool noted = false;
+};
+
+SaveFailureNotice& saveFailureNotice() {
+    static SaveFailureNotice notice;
+    return notice;
+}
+
+void noteSaveFailure(const std::string& path) {
+    SaveFailureNotice& notice = saveFailureNotice();
+    std::lock_guard<std::mutex> lock(notice.mutex);
+    if (notice.noted) return;
+    notice.noted = true;
+    notice.path = path;
+}
+
+}  // namespace
+
+std::string takeUnshownSaveFailure() {
+    SaveFailureNotice& notice = saveFailureNotice();
+    std::lock_guard<std::mutex> lock(notice.mutex);
+    return std::exchange(notice.path, std::string());
+}
+
 int writeSaveFileAt(const std::string& path, const void* data, int size, int platformCode) {
     return writeSaveFileKeepingOld(path, data, size, platformCode, nullptr);
 }
@@ -185,6 +216,7 @@ int writeSaveFileKeepingOld(const std::string& path, const void* data, int size,
     if (problem.empty()) return 0;
     // Said every time: the old file stays, and the next save tries again.
     logPlayerData("ERROR: Save file '" + path + "' not written: " + problem);
+    noteSaveFailure(path);
     return 1;
 }
 

@@ -44,6 +44,10 @@ int writeSaveFileKeepingOld(const std::string& path, const void* data, int size,
 int readSaveFileAt(const std::string& path, void* out, int outSize, int platformCode);
 int saveFilePayloadSizeAt(const std::string& path);
 
+// The path of the first save of this run that failed, once: the player is
+// told of it a single time. Empty when none failed or it was taken.
+std::string takeUnshownSaveFailure();
+
 // A file the game cannot use or must not write over is moved (keepFileAside)
 // or copied (copyFileAside) to the first free name of "<path>.bad",
 // "<path>.bad.1", "<path>.bad.2", ...; earlier kept files are never replaced.

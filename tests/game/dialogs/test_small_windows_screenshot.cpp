@@ -10,6 +10,7 @@
 #include "dialogs/cutscenes_window.h"
 #include "dialogs/everyday_bonus_window.h"
 #include "dialogs/help_window.h"
+#include "dialogs/save_failed_window.h"
 #include "game/dialogs/shop_world.h"
 #include "support/render_host.h"
 #include "ui/ui_manager.h"
@@ -55,6 +56,12 @@ TEST(SmallWindowsScreenshot, AuthorsHelpAndBlockerAtRest) {
         {"small_window_authors.png", [] { return std::make_unique<CutscenesWindow>(); }},
         {"small_window_help.png", [] { return std::make_unique<HelpWindow>(); }},
         {"small_window_blocker.png", [] { return std::make_unique<BlockerMessageWindow>(); }},
+        {"small_window_save_failed.png",
+         [] {
+             auto window = std::make_unique<SaveFailedWindow>();
+             window->setFailedPath("/home/player/.local/share/Varnel/Glimvale/profile_0.dat");
+             return window;
+         }},
     };
     for (const SmallWindow& c : windows) {
         SCOPED_TRACE(c.picture);

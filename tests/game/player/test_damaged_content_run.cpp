@@ -223,10 +223,18 @@ TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
         fs::create_directory(run->file("profile_0.dat.tmp"));
         fs::create_directory(run->file("profile_0.dat.bad"));
     }
+    // Its level progress unread, the player sees the intro; the everyday bonus is
+    // then paid and saved on the map: a save while playing.
+    qvtest::writeFile(run->dir.file("input.txt"), gamerun::playThroughTheIntro() + "1000 button btnOk\n1100 close\n");
     const Outcome full = runGame(*run);
     EXPECT_EQ(full.exitCode, 0) << full.stderrText << run->log();
     const std::string log = run->log();
     EXPECT_NE(log.find("ERROR: Save file '" + run->file("profile_0.dat") + "' not written"), std::string::npos) << log;
+    // The player is told once, however many saves fail.
+    size_t shown = 0;
+    for (size_t at = log.find("Save failure shown: "); at != std::string::npos; at = log.find("Save failure shown: ", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 1u) << log;
     EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat")), profile);
 
     // Room again: the unreadable section starts afresh once the file as it was is kept.
@@ -234,6 +242,7 @@ TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
     fs::remove(run->file("filler2"));
     fs::remove(run->file("profile_0.dat.tmp"));
     fs::remove(run->file("profile_0.dat.bad"));
+    qvtest::writeFile(run->dir.file("input.txt"), "60 close\n");
     const Outcome roomy = runGame(*run);
     EXPECT_EQ(roomy.exitCode, 0) << roomy.stderrText << run->log();
     EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat.bad")), profile);
