@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -326,6 +327,36 @@ TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
         EXPECT_NE(log.find(cases[i].why), std::string::npos) << log;
         EXPECT_EQ(games[i]->stderrText().find("PANIC"), std::string::npos) << games[i]->stderrText();
     }
+}
+
+// A read-only data home: the folder itself is locked, so a second copy hands
+// over and leaves; the first says in its log that nothing can be saved there.
+TEST(DamagedContentRun, AReadOnlyDataHomeIsLockedAndSaidSo) {
+    auto run = prepareRun();
+    const std::string home = run->data();
+    if (::mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no file system can be mounted read-only here";
+    const std::vector<uint8_t> profile = advancedProfileBytes();
+    savetest::putFile(run->file("profile_0.dat"), profile);
+    writePointer(*run, 0);
+    ASSERT_EQ(::mount("tmpfs", home.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    std::map<std::string, std::string> env = gamerun::runEnvironment(run->dir);
+    env.erase("QV_INPUT_SCRIPT");
+    qvtest::ChildProcess first(qvtest::glimvaleProgram(), {}, run->dir.path(), env);
+    ASSERT_TRUE(qvtest::waitForFileText(run->dir.file("QV.log"), "void GameApplication::create()", first))
+        << run->log() << first.stderrText();
+    qvtest::TempDir elsewhere;
+    qvtest::ChildProcess second(qvtest::glimvaleProgram(), {}, elsewhere.path(), env);
+    ASSERT_TRUE(second.wait());
+    EXPECT_TRUE(second.exited() && second.exitCode() == 0) << second.stderrText();
+    EXPECT_FALSE(fs::exists(elsewhere.file("QV.log")));
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.wait());
+    EXPECT_EQ(first.exitCode(), 0) << first.stderrText();
+    EXPECT_NE(run->log().find("ERROR: Save file '" + run->file("profile_0.dat") + "' not written"), std::string::npos)
+        << run->log();
+    EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat")), profile);
+    ::umount(home.c_str());
 }
 
 }  // namespace
