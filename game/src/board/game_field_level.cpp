@@ -193,9 +193,9 @@ void GameField::readCells(QV::LuaScript2& script) {
             script.pushField("Solidity");
             if (lua_isnumber(L, -1)) layers = lua_tonumber(L, -1);
             lua_pop(L, 1);
-            // Each layer is a hit to clear; a tile of more is no tile to play.
-            if (lastError.empty() && !(layers >= 0 && layers <= kMostTileLayers))
-                lastError = QV::formatString("Grid.Cells: Solidity must be 0..%d, not %g", kMostTileLayers, layers);
+            // Each layer is a hit to clear; a tile of more is no tile to play (none or less is a hole).
+            if (lastError.empty() && !(layers <= kMostTileLayers))
+                lastError = QV::formatString("Grid.Cells: Solidity must be at most %d, not %g", kMostTileLayers, layers);
             readIntField(script, "Solidity", &solidity);
             script.closeTable();
             if (script.failed()) {

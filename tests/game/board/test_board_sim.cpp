@@ -209,7 +209,7 @@ TEST(BoardSim, BadTileValuesAndUnknownActionsAreRefusedByName) {
     const std::string level = qvtest::readFile(dir.file("level_fixed.lua"));
     const std::pair<const char*, const char*> cases[] = {
         {"level_deep", "Solidity = 1e9"},
-        {"level_negative", "Solidity = -1"},
+        {"level_ten", "Solidity = 10"},
         {"level_typed", "Solidity = 'hard'"},
         {"level_column", "PosX = 'two', PosY = 3"},
     };
@@ -231,7 +231,7 @@ TEST(BoardSim, BadTileValuesAndUnknownActionsAreRefusedByName) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), std::size(cases) + 1) << run.out << run.err;
-    const char* const why[] = {"Solidity must be 0..9, not 1e+09", "Solidity must be 0..9, not -1",
+    const char* const why[] = {"Solidity must be at most 9, not 1e+09", "Solidity must be at most 9, not 10",
                                "Solidity must be a number, not \"hard\"", "PosX must be a number, not \"two\""};
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(out[i], std::string("error: level script '") + cases[i].first + "_lua' (" +

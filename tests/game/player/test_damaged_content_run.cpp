@@ -36,11 +36,8 @@ struct GameRun {
 
 std::unique_ptr<GameRun> prepareRun() {
     auto run = std::make_unique<GameRun>();
-    fs::create_directories(run->dir.file("media"));
-    fs::copy(QV_SOURCE_DIR "/media", run->dir.file("media"), fs::copy_options::recursive);
-    fs::create_directories(run->data());
-    qvtest::writeFile(run->dir.file("resolution.txt"), "1280\n720\n");
-    qvtest::writeFile(run->dir.file("input.txt"), "60 close\n");
+    gamerun::prepareFolders(run->dir, "60 close\n");
+    gamerun::copyContent(run->dir);
     return run;
 }
 
@@ -55,15 +52,7 @@ struct Outcome {
 };
 
 Outcome runGame(const GameRun& run) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, run.dir.path(),
-                              {{"SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen"},
-                               {"ALSOFT_DRIVERS", "null"},
-                               {"QV_NO_MESSAGE_BOX", "1"},
-                               {"XDG_DATA_HOME", run.dir.file("data")},
-                               {"QV_INPUT_SCRIPT", run.dir.file("input.txt")},
-                               {"QV_FIXED_DT", "0.02"},
-                               {"QV_PERF_COUNTER", "7"}});
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, run.dir.path(), gamerun::runEnvironment(run.dir));
     EXPECT_TRUE(game.wait());
     EXPECT_TRUE(game.exited()) << game.stderrText();
     return {game.exitCode(), game.stderrText()};
@@ -94,30 +83,14 @@ void writePointer(const GameRun& run, uint64_t id) {
     ASSERT_EQ(writeSaveFileAt(run.file("last_profile.dat"), &id, 8, kPlatformCode), 0);
 }
 
-std::string saveDump(const std::string& file) {
-    std::string out;
-    const std::string command = std::string(QV_BINARY_DIR "/save_dump --episodes ") + QV_SOURCE_DIR +
-                                "/media/main_mode.lua '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-bool hasLine(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
 void expectProgress(const std::string& profileFile) {
-    const std::string dump = saveDump(profileFile);
+    const std::string dump = gamerun::saveDump(profileFile);
     for (const char* line :
          {"checksum_ok = 1", "profile.silver = 123456", "profile.gold = 777", "profile.stars_base = 42",
           "MainMode.read_ok = 1", "MainMode.episode.0.part.0.level.0.completed = 1",
           "MainMode.episode.0.part.0.level.0.best_score = 900", "MainMode.episode.0.part.0.level.1.best_score = 800",
           "MainMode.episode.0.part.0.level.2.best_score = 700"})
-        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+        EXPECT_TRUE(gamerun::hasLine(dump, line)) << line << " in\n" << dump;
 }
 
 // Flips the bytes of `from` to `to` (the same length) in a file.
@@ -192,7 +165,7 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
         EXPECT_EQ(restored.exitCode, 0) << restored.stderrText << run->log();
         EXPECT_FALSE(fs::exists(run->file("profile_0.dat.bad")));
         expectProgress(run->file("profile_0.dat"));
-        EXPECT_TRUE(hasLine(saveDump(run->file("last_profile.dat")), "last_profile.profile_id = 0"));
+        EXPECT_TRUE(gamerun::hasLine(gamerun::saveDump(run->file("last_profile.dat")), "last_profile.profile_id = 0"));
     }
 }
 
@@ -247,9 +220,9 @@ TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
     const Outcome roomy = runGame(*run);
     EXPECT_EQ(roomy.exitCode, 0) << roomy.stderrText << run->log();
     EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat.bad")), profile);
-    const std::string dump = saveDump(run->file("profile_0.dat"));
+    const std::string dump = gamerun::saveDump(run->file("profile_0.dat"));
     for (const char* line : {"checksum_ok = 1", "profile.silver = 123456", "profile.gold = 777", "profile.stars_base = 42"})
-        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+        EXPECT_TRUE(gamerun::hasLine(dump, line)) << line << " in\n" << dump;
     if (mounted) ::umount(home.c_str());
 }
 
