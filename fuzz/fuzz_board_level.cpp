@@ -21,6 +21,7 @@
 #include "log_system.h"
 #include "board/move_hint.h"
 #include "board/plain_mode.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ const char* const kLevel =
 
 struct World {
     World() {
-        char pattern[] = "/tmp/fuzz_board_XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
+        dir = makeScratchFolder("fuzz_board");
         log = std::make_unique<QV::LogSystem>();
         for (QV::LogStream*& stream : log->streams()) delete stream;
         log->streams().clear();

@@ -20,6 +20,7 @@
 #include "sprite_manager.h"
 #include "texture_manager.h"
 #include "ui/ui_font.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ void write(const std::filesystem::path& path, const std::string& bytes) {
 // Content with one font (Latin letters, ideographs, the full stop, an
 // accented letter) over a white picture, in a language that breaks CJK text.
 QV::UIFont* makeFont() {
-    char pattern[] = "/tmp/qv_fuzz_font_XXXXXX";
-    const char* root = mkdtemp(pattern);
+    const std::string folder = makeScratchFolder("qv_fuzz_font");
+    const char* root = folder == "/tmp" ? nullptr : folder.c_str();
     // The log file lands in the content's folder; the fuzzer's own paths stay relative to where it started.
     const std::filesystem::path previous = std::filesystem::current_path();
     if (!root || chdir(root) != 0) std::abort();

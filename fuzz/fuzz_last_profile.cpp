@@ -9,12 +9,11 @@
 
 #include "player/game_properties.h"
 #include "player/save_file.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_last_profile_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        std::string dir = std::string(made ? made : "/tmp") + "/";
+        std::string dir = makeScratchFolder("fuzz_last_profile") + "/";
         GameProperties properties(dir);
         properties.profile()->mSilver = 4321;
         properties.saveProfile();

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "player/save_file.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = [] {
-        char pattern[] = "/tmp/fuzz_save_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp") + "/save.dat";
+        return makeScratchFolder("fuzz_save") + "/save.dat";
     }();
     SaveFileInfo memory = parseSaveFileBytes(data, size, 1);
     if (size <= size_t(kSaveFileHeaderSize + kSaveFileMaxPayload) + 16) {

@@ -40,6 +40,7 @@ extern "C" {
 #include "ui/ui_controller.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -150,10 +151,9 @@ bool acceptable(const std::string& text) {
 std::string gRoot;
 
 void setUp() {
-    char pattern[] = "/tmp/qv_fuzz_ui_XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (!root) std::abort();
-    gRoot = root;
+    gRoot = makeScratchFolder("qv_fuzz_ui");
+    if (gRoot == "/tmp") std::abort();
+    const char* root = gRoot.c_str();
     const std::filesystem::path previous = std::filesystem::current_path();
     if (chdir(root) != 0) std::abort();
     write("media/config.lua",

@@ -13,13 +13,12 @@
 #include "file.h"
 #include "file_system.h"
 #include "zip_reader.h"
+#include "scratch_folder.h"
 
 namespace {
 
 std::string scratchDirectory() {
-    char pattern[] = "/tmp/fuzz_zip_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? std::string(made) + "/" : std::string("/tmp/");
+    return makeScratchFolder("fuzz_zip") + "/";
 }
 
 }  // namespace

@@ -372,7 +372,9 @@ private:
         } else if (command == "dt") {
             need(args, 1);
             double value = parseNumber(args[0]);
-            if (!(value > 0.0) || value > 0.033) fail("dt must be above 0 and at most 0.033");
+            // A step too small for the frame's float is no step at all.
+            if (!(value > 0.0) || !(static_cast<float>(value) > 0.0f) || value > 0.033)
+                fail("dt must be above 0 and at most 0.033");
             mDt = static_cast<float>(value);
         } else if (command == "load") {
             need(args, 1);
@@ -843,6 +845,16 @@ private:
     }
 
     void loadMainLevel(const std::string& file) {
+        // A window left open (a won level's) would hold the next level back; one being closed is let go.
+        auto closing = [this] {
+            for (DialogWindow* window : mWorld->windows().mVisible)
+                if (window->mState == DialogWindow::Hiding) return true;
+            return false;
+        };
+        for (int i = 0; i < 600 && closing(); ++i) step();
+        std::string open;
+        for (DialogWindow* window : mWorld->windows().mVisible) open += " " + MainModeWorld::windowName(window);
+        if (!open.empty()) fail("a window is open:" + open + "; close it before load");
         mFrame = 0;
         mEvents.clear();
         mLimitReady = false;

@@ -4,6 +4,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "lua_script2.h"
@@ -76,12 +77,14 @@ void ConfigManager::load() {
     mCurrentPlatform = nullptr;
     LuaScript2 script(createLuaState());
     lua_State* L = script.state();
-    if (!script.loadScript("config", "default")) QV_FATAL("Failed to load config file");
-    if (!script.openTable("config")) QV_FATAL("Failed to open table");
-    if (!script.openTable("platforms")) QV_FATAL("");
+    const std::string file = contentFileText("config");
+    ContentFileScope content(file);
+    if (!script.loadScript("config", "default")) QV_FATAL("Failed to load config file " + file + ": " + script.loadError());
+    if (!script.openTable("config")) QV_FATAL("Failed to open table \"config\" in " + file);
+    if (!script.openTable("platforms")) QV_FATAL("No table \"platforms\" in " + file);
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
-        if (!script.openTopTable()) QV_FATAL("");
+        if (!script.openTopTable()) QV_FATAL("An entry of \"platforms\" is no table in " + file);
         mPlatforms.push_back(readPlatform(script));
         script.closeTable();
         lua_pop(L, 1);
@@ -89,7 +92,7 @@ void ConfigManager::load() {
     script.closeTable();
 
     if (gCurrentPlatformName.empty()) {
-        if (!script.getString("currentPlatform", &gCurrentPlatformName)) QV_FATAL("");
+        if (!script.getString("currentPlatform", &gCurrentPlatformName)) QV_FATAL("No \"currentPlatform\" in " + file);
     }
     for (const ConfigPlatform& platform : mPlatforms) {
         if (platform.name == gCurrentPlatformName) {
@@ -97,7 +100,7 @@ void ConfigManager::load() {
             break;
         }
     }
-    if (!mCurrentPlatform) QV_FATAL("Failed to find platform with specified name");
+    if (!mCurrentPlatform) QV_FATAL("Failed to find platform with specified name '" + gCurrentPlatformName + "' in " + file);
     note(formatString("Current platform: %s", gCurrentPlatformName.c_str()));
 
     if (!script.getString("currentLanguage", &mCurrentLanguage)) mCurrentLanguage = "en";

@@ -25,6 +25,8 @@ public:
     virtual ~FileReader() = default;
     // A new opened file the caller owns, or null.
     virtual File* openFile(const std::string& location) = 0;
+    // Where a location this reader opens lies, for reports.
+    virtual std::string describeLocation(const std::string& location) const { return location; }
 };
 
 // Reads a file from its position to its end (at most its size) into bytes,

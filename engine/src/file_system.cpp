@@ -4,6 +4,8 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 
@@ -69,8 +71,7 @@ bool FileSystem::hasFile(const std::string& package, const std::string& name) {
     return it != mTable.end() && it->second.count(name) != 0;
 }
 
-File* FileSystem::open(const std::string& packageName, const std::string& name) {
-    MutexLock lock(&mMutex);
+std::string FileSystem::resolvePackage(const std::string& packageName, const std::string& name) {
     std::string package = packageName;
     if (package == "localization") {
         if (ConfigManager* config = ConfigManager::instancePointer()) {
@@ -79,8 +80,47 @@ File* FileSystem::open(const std::string& packageName, const std::string& name) 
     }
     if (!hasFile(package, name)) {
         package = "default";
-        if (!hasFile(package, name)) return nullptr;
+        if (!hasFile(package, name)) return std::string();
     }
+    return package;
+}
+
+namespace {
+
+// Reports give whole paths: the content folder may be relative to where the game started.
+std::string wholePath(const std::string& where) {
+    if (where.empty() || where.front() == '/') return where;
+    char folder[4096];
+    if (!::getcwd(folder, sizeof folder)) return where;
+    std::string path = where.compare(0, 2, "./") == 0 ? where.substr(2) : where;
+    return std::string(folder) + "/" + path;
+}
+
+}  // namespace
+
+std::string FileSystem::whereIs(const std::string& packageName, const std::string& name) {
+    MutexLock lock(&mMutex);
+    const std::string package = resolvePackage(packageName, name);
+    if (package.empty()) return "not listed";
+    const std::string location = mTable[package][name];
+    for (FileReader* reader : mReaders) {
+        std::unique_ptr<File> file(reader->openFile(location));
+        if (file) return wholePath(reader->describeLocation(location));
+    }
+    std::string path = gContentDirectory;
+    if (!path.empty() && path.back() == '/' && !location.empty() && location.front() == '/') path.pop_back();
+    return wholePath(path + location) + ", not there";
+}
+
+std::string contentFileText(const std::string& name, const std::string& package) {
+    FileSystem* fs = FileSystem::instancePointer();
+    return "'" + name + "' (" + (fs ? fs->whereIs(package, name) : name) + ")";
+}
+
+File* FileSystem::open(const std::string& packageName, const std::string& name) {
+    MutexLock lock(&mMutex);
+    const std::string package = resolvePackage(packageName, name);
+    if (package.empty()) return nullptr;
     const std::string location = mTable[package][name];
     for (FileReader* reader : mReaders) {
         if (File* file = reader->openFile(location)) return file;
@@ -134,14 +174,15 @@ void FileSystem::loadDirectoryList(const std::string& directory) {
     MutexLock lock(&mMutex);
     LuaScript2 script(createLuaState());
     lua_State* L = script.state();
-    if (!script.loadScript("filelist.lua", "default")) QV_FATAL("Failed to load filelist.lua");
-    if (!script.openTable("directories")) QV_FATAL("");
-    if (!script.openTable(directory.c_str())) QV_FATAL("");
+    const std::string list = contentFileText("filelist.lua");
+    if (!script.loadScript("filelist.lua", "default")) QV_FATAL("Failed to load filelist.lua " + list + ": " + script.loadError());
+    if (!script.openTable("directories")) QV_FATAL("No table \"directories\" in " + list);
+    if (!script.openTable(directory.c_str())) QV_FATAL("No table \"" + directory + "\" of \"directories\" in " + list);
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
-        if (!script.openTopTable()) QV_FATAL("");
+        if (!script.openTopTable()) QV_FATAL("An entry of \"" + directory + "\" is no table in " + list);
         std::string location;
-        if (!script.getStringAt(1, &location)) QV_FATAL("");
+        if (!script.getStringAt(1, &location)) QV_FATAL("An entry of \"" + directory + "\" names no file in " + list);
         script.closeTable();
         lua_pop(L, 1);
         mTable["default"][location] = location;
@@ -165,14 +206,15 @@ void FileSystem::loadPackageList(const std::string& location) {
         return;
     }
     std::string package;
-    if (!script.getString("name", &package)) QV_FATAL("");
-    if (!script.openTable("filelist")) QV_FATAL("");
+    const std::string list = contentFileText(location);
+    if (!script.getString("name", &package)) QV_FATAL("No package \"name\" in " + list);
+    if (!script.openTable("filelist")) QV_FATAL("No table \"filelist\" in " + list);
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
-        if (!script.openTopTable()) QV_FATAL("");
+        if (!script.openTopTable()) QV_FATAL("An entry of \"filelist\" is no table in " + list);
         std::string name, filename;
-        if (!script.getString("name", &name)) QV_FATAL("");
-        if (!script.getString("filename", &filename)) QV_FATAL("");
+        if (!script.getString("name", &name)) QV_FATAL("An entry of \"filelist\" has no \"name\" in " + list);
+        if (!script.getString("filename", &filename)) QV_FATAL("An entry of \"filelist\" has no \"filename\" in " + list);
         script.closeTable();
         lua_pop(L, 1);
         mTable[package][name] = filename;

@@ -36,6 +36,9 @@ public:
     // list is looked for in "default". Null when nothing has it.
     File* open(const std::string& package, const std::string& name);
     bool hasFile(const std::string& package, const std::string& name);
+    // Where the resource is read from (a path, or an archive's path and the
+    // location in it); the location when no reader has it.
+    std::string whereIs(const std::string& package, const std::string& name);
     // A whole resource of "default" as a new[] array with a terminating zero
     // byte (freed first when *buffer is set). 0 on success, 1 when the
     // resource cannot be opened or is empty (*buffer is then null).
@@ -53,10 +56,14 @@ public:
 
 private:
     void enterDefaults();
+    std::string resolvePackage(const std::string& packageName, const std::string& name);
 
     pthread_mutex_t mMutex;
     std::vector<FileReader*> mReaders;
     PackageTable mTable;
 };
+
+// "'name' (where it is read from)", for reports about a content file.
+std::string contentFileText(const std::string& name, const std::string& package = "default");
 
 }  // namespace QV

@@ -55,6 +55,7 @@ void Font::release() {
 }
 
 bool Font::load(const std::string& name) {
+    ContentFileScope file(contentFileText(name));
     release();
     FileSystem* files = FileSystem::instancePointer();
     if (!files || !files->hasFile("default", name)) {

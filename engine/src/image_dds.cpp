@@ -3,8 +3,10 @@
 #include <cstring>
 #include <memory>
 
+#include "file_system.h"
 #include "image_file.h"
 #include "log_system.h"
+#include "report_assert.h"
 
 namespace QV {
 
@@ -49,6 +51,7 @@ bool DDSImage::isDDS(const std::string& name, const std::string& package) {
 uint32_t DDSImage::fourCC() const { return readLE32(mHeader + kFourCCOffset); }
 
 int DDSImage::load(const std::string& name, const std::string& package) {
+    ContentFileScope content(contentFileText(name, package));
     std::unique_ptr<ImageSource> file = openImageResource(name, package, "dds_image", 41);
     DecodeResult result = decode(*file);
     if (result == kDecoded) return 0;

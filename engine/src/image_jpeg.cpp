@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "file_system.h"
 #include "format_string.h"
 #include "image_file.h"
 #include "log_system.h"
@@ -118,6 +119,7 @@ std::string JpegImage::alphaName(const std::string& colourName) {
 }
 
 int JpegImage::load(const std::string& name, const std::string& package) {
+    ContentFileScope content(contentFileText(name, package));
     std::string alpha = alphaName(name);
     if (alpha.empty()) {
         QV_FATAL(formatString("ERROR: JPEG resource '%s' has no \"_image\" to name its alpha file",

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "file_system.h"
 #include "image_file.h"
 #include "log_system.h"
 #include "report_assert.h"
@@ -120,6 +121,7 @@ bool PngImage::isPngFile(const std::string& name, const std::string& package) {
 }
 
 int PngImage::load(const std::string& name, const std::string& package) {
+    ContentFileScope content(contentFileText(name, package));
     std::unique_ptr<ImageSource> file = openImageResource(name, package, "png_image", 48);
     std::string error;
     if (!decode(*file, &error)) {

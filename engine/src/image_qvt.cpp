@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine_allocators.h"
+#include "file_system.h"
 #include "image_file.h"
 #include "log_system.h"
 #include "report_assert.h"
@@ -63,6 +64,7 @@ bool QVTImage::isQVT(const std::string& name, const std::string& package) {
 }
 
 int QVTImage::load(const std::string& name, const std::string& package) {
+    ContentFileScope content(contentFileText(name, package));
     std::unique_ptr<ImageSource> file = openImageResource(name, package, "qvt_image", 85);
     DecodeResult result = decode(*file);
     if (result == kUnknownFormat) QV_FATAL("");

@@ -67,4 +67,12 @@ File* LocalReader::openFile(const std::string& location) {
     return nullptr;
 }
 
+std::string LocalReader::describeLocation(const std::string& location) const {
+    LocalFile file;
+    if (!file.open(gContentDirectory + location) && file.open(location)) return location;
+    std::string path = gContentDirectory;
+    if (!path.empty() && path.back() == '/' && !location.empty() && location.front() == '/') path.pop_back();
+    return path + location;
+}
+
 }  // namespace QV

@@ -30,6 +30,7 @@ private:
 class LocalReader : public FileReader {
 public:
     File* openFile(const std::string& location) override;
+    std::string describeLocation(const std::string& location) const override;
 };
 
 }  // namespace QV

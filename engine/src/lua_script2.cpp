@@ -37,6 +37,61 @@ constexpr int kWorkHookStep = 1000;
 // An error message longer than this is cut (it goes on one log line).
 constexpr size_t kErrorTextLimit = 300;
 
+// The work of one script run or one field read on a state without a limit of its own.
+struct ScopedWork {
+    long left = kScriptWorkLimit;
+    bool spent = false;
+    ScopedWork* outer = nullptr;
+};
+thread_local ScopedWork* tScopedWork = nullptr;
+
+void workHook(lua_State* L, lua_Debug*);
+
+void scopedWorkHook(lua_State* L, lua_Debug*) {
+    ScopedWork* work = tScopedWork;
+    if (!work) return;
+    if (!work->spent) {
+        work->left -= kWorkHookStep;
+        if (work->left > 0) return;
+        work->spent = true;
+        // Every instruction raises from now on, so a caught error cannot go on looping.
+        lua_sethook(L, scopedWorkHook, LUA_MASKCOUNT, 1);
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "stopped after %ld Lua instructions", kScriptWorkLimit);
+    luaL_error(L, "%s", text);
+}
+
+// Bounds the Lua code run while it lives, unless the state has a limit of its own.
+class WorkScope {
+public:
+    explicit WorkScope(lua_State* L) : mState(L) {
+        if (!L || lua_gethook(L) == workHook) return;
+        mHook = lua_gethook(L);
+        mMask = lua_gethookmask(L);
+        mCount = lua_gethookcount(L);
+        mWork.outer = tScopedWork;
+        tScopedWork = &mWork;
+        lua_sethook(L, scopedWorkHook, LUA_MASKCOUNT, kWorkHookStep);
+        mActive = true;
+    }
+    ~WorkScope() {
+        if (!mActive) return;
+        lua_sethook(mState, mHook, mMask, mCount);
+        tScopedWork = mWork.outer;
+    }
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+private:
+    lua_State* mState;
+    ScopedWork mWork;
+    lua_Hook mHook = nullptr;
+    int mMask = 0;
+    int mCount = 0;
+    bool mActive = false;
+};
+
 LuaWorkLimit* workLimitOf(lua_State* L) {
     lua_pushlightuserdata(L, &gWorkLimitKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -144,6 +199,7 @@ bool stringAt(lua_State* L, int index, std::string* out) {
 
 ScriptLoad runChunk(lua_State* L, const std::vector<char>& bytes, uint32_t size,
                     const std::string& name) {
+    WorkScope bound(L);
     if (size > 0 && static_cast<unsigned char>(bytes[0]) == 0x1B) {
         if (luaL_loadbuffer(L, bytes.data(), size, name.c_str()) != 0) {
             return ScriptLoad::LoadFailed;
@@ -215,7 +271,11 @@ bool LuaScript2::protectedCall(int args, int results) {
     // Under a work limit the collector runs only here, where a raising
     // finalizer is caught.
     if (mWork) lua_gc(mState, LUA_GCRESTART, 0);
-    const int status = lua_pcall(mState, args, results, 0);
+    int status = 0;
+    {
+        WorkScope bound(mState);
+        status = lua_pcall(mState, args, results, 0);
+    }
     if (mWork) lua_gc(mState, LUA_GCSTOP, 0);
     if (status == 0) return true;
     if (mReadError.empty()) mReadError = errorText(mState, -1);
@@ -233,7 +293,10 @@ ScriptLoad LuaScript2::loadScriptChecked(const std::string& name, const std::str
     std::vector<char> bytes;
     uint32_t size = readWholeFile(*file, bytes);
     file.reset();
-    return runChunk(mState, bytes, size, name);
+    const ScriptLoad loaded = runChunk(mState, bytes, size, name);
+    // The error stays on the stack for the caller, and its text here.
+    if (loaded == ScriptLoad::LoadFailed || loaded == ScriptLoad::RunFailed) mLoadError = errorText(mState, -1);
+    return loaded;
 }
 
 bool LuaScript2::loadScript(const std::string& name, const std::string& package) {
@@ -539,29 +602,62 @@ bool LuaStackSlot::readFiveNumbers(float* a, float* b, float* c, float* d, float
     return true;
 }
 
+namespace {
+struct ProtectedWork {
+    void (*fn)(lua_State*, void*);
+    void* data;
+};
+
+int protectedWorkCall(lua_State* L) {
+    auto* work = static_cast<ProtectedWork*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    work->fn(L, work->data);
+    return 0;
+}
+}  // namespace
+
+bool runProtected(lua_State* state, void (*fn)(lua_State*, void*), void* data, std::string* error) {
+    if (!state) return false;
+    ProtectedWork work{fn, data};
+    const int top = lua_gettop(state);
+    int status = 0;
+    {
+        WorkScope bound(state);
+        status = lua_cpcall(state, protectedWorkCall, &work);
+    }
+    if (status != 0 && error) *error = errorText(state, -1);
+    lua_settop(state, top);
+    return status == 0;
+}
+
 LuaStateHolder::~LuaStateHolder() {
     if (owns && state) lua_close(state);
 }
 
-bool runScriptFile(lua_State* state, const std::string& name) {
+bool runScriptFile(lua_State* state, const std::string& name, std::string* error) {
     FileSystem* fs = FileSystem::instancePointer();
     if (!state || !fs) return false;
     std::unique_ptr<File> file(fs->open("default", name));
-    if (!file) return false;
+    if (!file) {
+        if (error) *error = "not found";
+        return false;
+    }
     std::vector<char> bytes;
     readWholeFile(*file, bytes);
     file.reset();
     const char* text = bytes.data();
     // What the chunk returns, or its error, is not kept on the stack.
     const int top = lua_gettop(state);
+    WorkScope bound(state);
     const bool ran = luaL_loadbuffer(state, text, std::strlen(text), text) == 0 &&
                      lua_pcall(state, 0, LUA_MULTRET, 0) == 0;
+    if (!ran && error) *error = errorText(state, -1);
     lua_settop(state, top);
     return ran;
 }
 
-bool runScriptFile(LuaStateHolder& holder, const std::string& name) {
-    return runScriptFile(holder.state, name);
+bool runScriptFile(LuaStateHolder& holder, const std::string& name, std::string* error) {
+    return runScriptFile(holder.state, name, error);
 }
 
 }  // namespace QV

@@ -13,6 +13,10 @@ namespace QV {
 struct Color;
 struct LuaWorkLimit;
 
+// The Lua instructions one content script's run, or one read of its data, may
+// take on a state without a limit of its own; past that it raises.
+constexpr long kScriptWorkLimit = 20000000;
+
 // The allocation function of every engine Lua state: realloc, and free for size 0.
 void* luaAllocate(void* userData, void* block, size_t oldSize, size_t newSize);
 
@@ -41,6 +45,8 @@ public:
     // chunk whose run fails still counts as loaded (and logs a warning).
     bool loadScript(const std::string& name, const std::string& package);
     ScriptLoad loadScriptChecked(const std::string& name, const std::string& package);
+    // Why the last load failed to compile or run; empty otherwise.
+    const std::string& loadError() const { return mLoadError; }
 
     // Bounds the Lua code the state runs from now on (the script, then any
     // metamethod met while reading) to about `instructions`; past that every
@@ -95,6 +101,7 @@ private:
     int mDepth;
     std::unique_ptr<LuaWorkLimit> mWork;
     std::string mReadError;
+    std::string mLoadError;
 };
 
 // A value on the Lua stack by absolute index.
@@ -114,6 +121,11 @@ private:
     int mIndex;
 };
 
+// Calls fn(state, data) protected (lua_cpcall) and bounded as a script run is,
+// for code that reads a script's data through the raw Lua interface. False
+// with `error` set when it raised or ran out of work.
+bool runProtected(lua_State* state, void (*fn)(lua_State*, void*), void* data, std::string* error);
+
 // A state handed to runScriptFile; closed on destruction only when owned.
 struct LuaStateHolder {
     lua_State* state = nullptr;
@@ -122,7 +134,8 @@ struct LuaStateHolder {
 };
 
 // Runs a text script of package "default" into an existing state.
-bool runScriptFile(lua_State* state, const std::string& name);
-bool runScriptFile(LuaStateHolder& holder, const std::string& name);
+// Its run is bounded as a loaded script's is; `error` gets why it failed.
+bool runScriptFile(lua_State* state, const std::string& name, std::string* error = nullptr);
+bool runScriptFile(LuaStateHolder& holder, const std::string& name, std::string* error = nullptr);
 
 }  // namespace QV

@@ -86,6 +86,7 @@ public:
     ~QVPReader() override;
 
     File* openFile(const std::string& location) override;
+    std::string describeLocation(const std::string& location) const override { return mPath + ":" + location; }
     // Loads the table; a damaged archive is a fatal report.
     void initHashTable();
 

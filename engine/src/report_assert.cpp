@@ -16,7 +16,20 @@ FatalReportHandler& fatalReportHandler() {
     static FatalReportHandler handler;
     return handler;
 }
+
+thread_local std::string tContentFile;
 }  // namespace
+
+std::string withContentFile(const std::string& description) {
+    if (tContentFile.empty() || description.find(tContentFile) != std::string::npos) return description;
+    return description + (description.empty() ? "In content file " : " in content file ") + tContentFile;
+}
+
+ContentFileScope::ContentFileScope(std::string nameAndPath) : mOuter(std::move(tContentFile)) {
+    tContentFile = std::move(nameAndPath);
+}
+
+ContentFileScope::~ContentFileScope() { tContentFile = std::move(mOuter); }
 
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler) {
     FatalReportHandler previous = std::move(fatalReportHandler());
@@ -38,8 +51,9 @@ std::string buildAssertReport(const std::string& name, const std::string& descri
     return text;
 }
 
-void reportAssert(const std::string& name, const std::string& description,
+void reportAssert(const std::string& name, const std::string& plainDescription,
                   const std::string& file, int line) {
+    const std::string description = withContentFile(plainDescription);
     if (fatalReportHandler()) fatalReportHandler()(description, file, line);
     std::string text = buildAssertReport(name, description, file, line);
     std::string message = formatString("ERROR: Assert occured\n %s", text.c_str());

@@ -11,6 +11,22 @@ namespace QV {
 using FatalReportHandler = std::function<void(const std::string& description, const std::string& file, int line)>;
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler);
 
+// The content file being read on this thread while it lives ("'name' (path)"):
+// a fatal report met meanwhile that does not name it says which file it was.
+class ContentFileScope {
+public:
+    explicit ContentFileScope(std::string nameAndPath);
+    ~ContentFileScope();
+    ContentFileScope(const ContentFileScope&) = delete;
+    ContentFileScope& operator=(const ContentFileScope&) = delete;
+
+private:
+    std::string mOuter;
+};
+
+// The description with the content file being read, when it does not name it.
+std::string withContentFile(const std::string& description);
+
 // Logs and shows a fatal report. Cancel ends the process with -1 at once;
 // OK returns, and the caller must then stop at a breakpoint trap.
 void reportAssert(const std::string& name, const std::string& description,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_system.h"
 #include "image.h"
 #include "image_dds.h"
 #include "image_jpeg.h"
@@ -74,6 +75,7 @@ bool opaquePixels(const unsigned char* rgba, std::size_t bytes) {
 }  // namespace
 
 Texture::Texture(const std::string& name, const std::string& package) {
+    ContentFileScope file(contentFileText(name, package));
     Image* image = createImageFor(name, package);
     if (!image) QV_FATAL("Failed to load image");
     image->load(name, package);

@@ -33,6 +33,7 @@ public:
     ~ZipReader() override;
 
     File* openFile(const std::string& location) override;
+    std::string describeLocation(const std::string& location) const override { return mPath + ":" + location; }
     // Caches the member positions; a damaged member is a fatal report.
     void cacheFileLocationInfo(unzFile handle);
     // A handle from the pool, a new one when the pool is empty, null before

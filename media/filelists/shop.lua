@@ -21,6 +21,7 @@ filelist = {
     { name = "valuta_purchase_item_xml", filename = "/shop/valuta_purchase_item.xml" },
     { name = "blocker_message_window_ui", filename = "/shop/small_windows.lua" },
     { name = "authors_window_ui", filename = "/shop/small_windows.lua" },
+    { name = "save_failed_window_ui", filename = "/shop/small_windows.lua" },
     { name = "help_window_ui", filename = "/shop/small_windows.lua" },
     { name = "everyday_bonus_window_ui", filename = "/shop/small_windows.lua" },
     { name = "holiday_purchase_window_ui", filename = "/shop/small_windows.lua" },

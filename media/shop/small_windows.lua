@@ -1,4 +1,4 @@
--- The small windows: blocker message, authors, help, everyday bonus, holiday
+-- The small windows: blocker message, a save that failed, authors, help, everyday bonus, holiday
 -- offer and the passive booster offer.
 
 local function button(id, x, y, text)
@@ -39,6 +39,8 @@ end
 
 BlockerMessageWindow = message("BlockerMessageWindow", "#BLOCKER_TITLE", "#BLOCKER_TEXT",
     { button("btnBuyStars", 92, 162, "#BTN_BUY_STARS"), closeButton(318, -6) })
+
+SaveFailedWindow = message("SaveFailedWindow", "#SAVE_FAILED_TITLE", "", { button("btnOk", 92, 162, "#BTN_OK") })
 
 AuthorsWindow = message("AuthorsWindow", "#AUTHORS_TITLE", "#AUTHORS_TEXT", { button("btnClose", 92, 162, "#BTN_CLOSE") })
 

@@ -133,19 +133,20 @@ TEST(ConfigManager, PresetPlatformNameWinsAndUnknownNameHasNoDirectories) {
 }
 
 TEST(ConfigManagerDeathTest, EachFatalCaseHasItsReport) {
-    const std::string empty = "Description:\n  \n";
+    // Every report names the file, whatever its wording.
+    const std::string empty = "media/config.lua";
     const std::string ok = "{ name = 'pc', directories = {}, resolution = {1280, 720} }";
     struct Case {
         std::string config;  // empty: no file
         std::string report;
     } cases[] = {
-        {"", "Failed to load config file"},
-        {"config = {", "Failed to load config file"},
-        {"settings = {}", "Failed to open table"},
+        {"", "Failed to load config file 'config' \\(.*media/config.lua, not there\\)"},
+        {"config = {", "Failed to load config file 'config' \\(.*media/config.lua\\): .*unexpected symbol"},
+        {"settings = {}", "Failed to open table \"config\" in 'config' \\(.*media/config.lua\\)"},
         {"config = { currentPlatform = 'pc' }", empty},
         {"config = { platforms = {" + ok + "} }", empty},
         {"config = { platforms = {" + ok + "}, currentPlatform = 'PC' }",
-         "Failed to find platform with specified name"},
+         "Failed to find platform with specified name 'PC' in 'config' \\(.*media/config.lua"},
         {platformsConfig("'pc'"), empty},
         {platformsConfig("{ directories = {}, resolution = {1, 1} }"), empty},
         {platformsConfig("{ name = 'pc', resolution = {1, 1} }"), empty},

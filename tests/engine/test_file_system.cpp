@@ -176,20 +176,20 @@ TEST(FileSystemDeathTest, BrokenFileListsAreFatal) {
         const char* list;
         const char* report;
     } cases[] = {
-        {nullptr, "", "Failed to load filelist.lua"},
-        {"directories = {", "", "Failed to load filelist.lua"},
-        {"nothing = {}", "", "Description:\n  \n"},
-        {"directories = { other = {} }", "", "Description:\n  \n"},
-        {"directories = { common = { 'not a table' } }", "", "Description:\n  \n"},
-        {"directories = { common = { {} } }", "", "Description:\n  \n"},
-        {"directories = { common = { { '/l.lua' } } }", "filelist = {}", "Description:\n  \n"},
-        {"directories = { common = { { '/l.lua' } } }", "name = 'p'", "Description:\n  \n"},
+        {nullptr, "", "Failed to load filelist.lua 'filelist.lua' \\(.*media/filelist.lua, not there\\)"},
+        {"directories = {", "", "Failed to load filelist.lua 'filelist.lua' \\(.*media/filelist.lua\\): "},
+        {"nothing = {}", "", "No table \"directories\" in 'filelist.lua' \\(.*media/filelist.lua\\)"},
+        {"directories = { other = {} }", "", "No table \"common\" of \"directories\" in 'filelist.lua'"},
+        {"directories = { common = { 'not a table' } }", "", "An entry of \"common\" is no table in 'filelist.lua'"},
+        {"directories = { common = { {} } }", "", "An entry of \"common\" names no file in 'filelist.lua'"},
+        {"directories = { common = { { '/l.lua' } } }", "filelist = {}", "No package \"name\" in '/l.lua' \\(.*media/l.lua\\)"},
+        {"directories = { common = { { '/l.lua' } } }", "name = 'p'", "No table \"filelist\" in '/l.lua'"},
         {"directories = { common = { { '/l.lua' } } }", "name = 'p' filelist = { 5 }",
-         "Description:\n  \n"},
+         "An entry of \"filelist\" is no table in '/l.lua'"},
         {"directories = { common = { { '/l.lua' } } }",
-         "name = 'p' filelist = { { name = 'n' } }", "Description:\n  \n"},
+         "name = 'p' filelist = { { name = 'n' } }", "An entry of \"filelist\" has no \"filename\" in '/l.lua'"},
         {"directories = { common = { { '/l.lua' } } }",
-         "name = 'p' filelist = { { filename = '/f' } }", "Description:\n  \n"},
+         "name = 'p' filelist = { { filename = '/f' } }", "An entry of \"filelist\" has no \"name\" in '/l.lua'"},
     };
     for (const Case& c : cases) {
         qvtest::TempDir dir;

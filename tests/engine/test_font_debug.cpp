@@ -110,13 +110,13 @@ TEST(DebugFont, DescriptionFaultsAreFatalByLine) {
         const char* name;
         const char* report;
     } cases[] = {
-        {"broken_fnt", "Description:\n  \n.*File:\n  font\n.*Line:\n  29"},
+        {"broken_fnt", "Description:\n  In content file .broken_fnt. \\(.*/media/fonts/broken.lua\\)\n.*File:\n  font\n.*Line:\n  29"},
         {"no_image_fnt", "Line:\n  36"},
         {"image_table_fnt", "Line:\n  36"},
         {"no_list_fnt", "Line:\n  65"},
         {"repeat_fnt", "Line:\n  76"},
         // A descending list would size the glyphs by a negative range.
-        {"descending_fnt", "Description:\n  \n.*Line:\n  76"},
+        {"descending_fnt", "Description:\n  In content file .descending_fnt. \\(.*/media/fonts/descending.lua\\)\n.*Line:\n  76"},
         {"wide_fnt", "Font wide_fnt spans more than 65536 codes"},
     };
     for (const Case& c : cases) {

@@ -58,6 +58,9 @@ SingleInstance::Result SingleInstance::acquire(const std::string& folder, const 
     mSocketPath = base + name + ".sock";
 
     mLockFd = open(mLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A folder where no lock file can be made (read-only) is locked itself:
+    // the lock needs no writing, and two copies on it still never meet.
+    if (mLockFd < 0) mLockFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (mLockFd < 0) return Result::NoLock;
     if (flock(mLockFd, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;

@@ -52,7 +52,7 @@ int TextManager::loadFile(const std::string& name, const std::string& package) {
     delete file;
 
     pugi::xml_document document;
-    if (!document.load_buffer(bytes.data(), size)) QV_FATAL("Failed to parse XML");
+    if (!document.load_buffer(bytes.data(), size)) QV_FATAL("Failed to parse XML " + contentFileText(name, package));
     for (pugi::xml_node entry = document.child("root").first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element) continue;
         std::string id = elementText(entry.child("text"));

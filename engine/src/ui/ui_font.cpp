@@ -9,6 +9,7 @@ extern "C" {
 
 #include "config_manager.h"
 #include "fast_sprite.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "lua_script2.h"
 #include "render_system.h"
@@ -78,6 +79,7 @@ void UIFont::releaseLevels() {
 }
 
 void UIFont::load(const std::string& name, const std::string& package) {
+    ContentFileScope file(contentFileText(name, package));
     LuaScript2 script(createLuaState());
     if (!script.loadScript(name, package)) {
         descriptionFault(52, formatString("Failed to load %s in %s package", name.c_str(), package.c_str()));

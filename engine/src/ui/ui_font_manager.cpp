@@ -85,7 +85,8 @@ const std::string& UIFontManager::fontPackage() {
         const uint32_t size = readWholeFile(*file, bytes);
         file->close();
         pugi::xml_document document;
-        if (!document.load_buffer(bytes.data(), size)) QV_FATAL("Failed to parse XML");
+        if (!document.load_buffer(bytes.data(), size))
+            QV_FATAL("Failed to parse XML " + contentFileText("font_settings_xml", "localization"));
         mFontPackage = document.child("root").child("package").attribute("value").value();
     }
     mPackageKnown = true;

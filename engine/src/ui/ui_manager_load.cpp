@@ -6,6 +6,7 @@
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
 #include "fast_sprite.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "lex_binded_function_manager.h"
 #include "log_system.h"
@@ -53,10 +54,18 @@ UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& ta
         loadFatal(formatString("UI description %s embeds or relates to itself (%s)", name.c_str(), cycle.c_str()),
                   __LINE__);
     }
+    ContentFileScope content(contentFileText(scriptName, package));
     LuaScript2 script(createLuaState());
-    if (!script.loadScript(scriptName, package)) loadFatal(formatString("Failed to load ui script %s", scriptName.c_str()), 118);
+    if (!script.loadScript(scriptName, package)) {
+        loadFatal(formatString("Failed to load ui script %s", scriptName.c_str()) + " " +
+                      contentFileText(scriptName, package) + ": " +
+                      (script.loadError().empty() ? std::string("missing") : script.loadError()),
+                  118);
+    }
     if (!script.openTable(table.c_str())) {
-        loadFatal(formatString("Failed to load UI table %s from %s", table.c_str(), scriptName.c_str()), 120);
+        loadFatal(formatString("Failed to load UI table %s from %s", table.c_str(), scriptName.c_str()) + " " +
+                      contentFileText(scriptName, package),
+                  120);
     }
     {
         MutexLock lock(&mMutex);

@@ -184,7 +184,10 @@ void ActionsGroup::load(QV::LuaScript2& script) {
     while (lua_next(L, -2) != 0) {
         std::string text;
         if (script.topToString(&text)) {
-            if (Action* action = Action::create(text)) add(action);
+            Action* action = Action::create(text);
+            // A misspelt action would leave a chip that never does what its prototype says.
+            if (!action) BOARD_FATAL("Unknown action \"" + text + "\" in a chip prototype");
+            add(action);
         }
         lua_pop(L, 1);
     }

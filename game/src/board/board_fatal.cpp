@@ -11,7 +11,7 @@ BoardFatalHandler& handlerSlot() {
 
 void boardFatal(const std::string& description, const char* file, int line) {
     if (handlerSlot()) {
-        handlerSlot()(description);
+        handlerSlot()(QV::withContentFile(description));
     }
     QV::reportAssert("QV", description, file, line);
     QV::breakpointTrap();

@@ -13,7 +13,9 @@ extern "C" {
 #include "board/chip.h"
 #include "board/chip_selector.h"
 #include "board/lua_fields.h"
+#include "file_system.h"
 #include "lua_script2.h"
+#include "report_assert.h"
 #include "sound_system/sound_manager.h"
 
 namespace {
@@ -100,8 +102,12 @@ void ChipManager::releaseChips() {
 
 void ChipManager::loadPrototypes(const std::string& file) {
     QV::LuaScript2 script(QV::createLuaState());
-    if (!script.loadScript(file, "default")) BOARD_FATAL("Failed to load chip prototypes file");
-    if (!script.openTable("ChipPrototypes")) BOARD_FATAL("Chip prototypes file has no ChipPrototypes table");
+    const std::string where = QV::contentFileText(file);
+    QV::ContentFileScope content(where);
+    if (!script.loadScript(file, "default"))
+        BOARD_FATAL("Failed to load chip prototypes file " + where + ": " +
+                    (script.loadError().empty() ? std::string("missing") : script.loadError()));
+    if (!script.openTable("ChipPrototypes")) BOARD_FATAL("Chip prototypes file has no ChipPrototypes table: " + where);
     lua_State* L = script.state();
     lua_checkstack(L, 8);
     lua_pushnil(L);
@@ -133,7 +139,9 @@ QV::LuaScript2* ChipManager::getScript(const std::string& file) {
     auto it = scriptCache.find(file);
     if (it != scriptCache.end()) return it->second;
     std::unique_ptr<QV::LuaScript2> script(new QV::LuaScript2(QV::createLuaState()));
-    if (!script->loadScript(file, "default")) BOARD_FATAL("Failed to load script '" + file + "'");
+    if (!script->loadScript(file, "default"))
+        BOARD_FATAL("Failed to load script " + QV::contentFileText(file) + ": " +
+                    (script->loadError().empty() ? std::string("missing") : script->loadError()));
     QV::LuaScript2* raw = script.release();
     scriptCache[file] = raw;
     return raw;

@@ -103,6 +103,16 @@ void GameField::loadParameters() {
         BOARD_FATAL(script.failed() ? "gamefield_lua: cannot read Parameters: " + script.readError()
                                     : std::string("gamefield_lua has no Parameters table"));
     }
+    // A value of the wrong type would leave the default in its place unseen.
+    for (const char* key : {"gridWidth", "gridHeight", "cellSize", "chipInitialMovingSpeed", "estimateSuspendTime",
+                            "chipAcceleration", "drawBehaviors", "maxChipOffset", "chipHotspotPeriod",
+                            "chipHotspotAnimationSpeed", "cellHotspotPeriod", "progressbarFlaskHeight", "hintPeriod",
+                            "chipHotspotDelayCoeff", "comboTimerAttenuation", "comboTimerInitialValue", "fallShaking",
+                            "fallShakingTime", "boomShakePower", "boomShakeTime"}) {
+        std::string shown;
+        if (isWrongTypedNumber(script, key, &shown))
+            BOARD_FATAL(QV::formatString("gamefield_lua: %s must be a number, not %s", key, shown.c_str()));
+    }
     readIntField(script, "gridWidth", &gridWidth);
     readIntField(script, "gridHeight", &gridHeight);
     readIntField(script, "cellSize", &cellSize);

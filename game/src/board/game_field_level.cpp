@@ -25,6 +25,9 @@ extern "C" {
 
 namespace {
 
+// The most layers a tile may have.
+constexpr int kMostTileLayers = 9;
+
 void note(const std::string& line) {
     if (QV::LogSystem* log = QV::LogSystem::instancePointer()) log->write(line);
 }
@@ -82,18 +85,21 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
         readLevelTable(script);
         script.closeTable();
     }
-    if (script.failed()) {
+    if (!lastError.empty() && !script.failed()) {
+        // A value of the wrong type or out of range, named by its key.
+        haveTable = false;
+        lastError = "level script " + QV::contentFileText(levelScriptName) + ": " + lastError;
+        clear();
+    } else if (script.failed()) {
         // Data whose reading raised an error or ran away: no part of it is played.
         haveTable = false;
-        lastError = QV::formatString("level script '%s' cannot be read: %s", levelScriptName.c_str(),
-                                     script.readError().c_str());
+        lastError = "level script " + QV::contentFileText(levelScriptName) + " cannot be read: " + script.readError();
         clear();
     } else if (!haveTable) {
         QV::FileSystem* files = QV::FileSystem::instancePointer();
         const bool exists = files && files->hasFile("default", levelScriptName);
-        lastError = QV::formatString(exists ? "level script '%s' defines no GameField table"
-                                            : "no level script '%s'",
-                                     levelScriptName.c_str());
+        lastError = exists ? "level script " + QV::contentFileText(levelScriptName) + " defines no GameField table"
+                           : QV::formatString("no level script '%s'", levelScriptName.c_str());
     }
     if (!haveTable) {
         note("ERROR: " + lastError);
@@ -177,8 +183,20 @@ void GameField::readCells(QV::LuaScript2& script) {
     while (script.next()) {
         if (lua_istable(L, -1) && script.openTopTable()) {
             int column = 0, row = 0, solidity = 1;
+            std::string shown;
+            for (const char* key : {"PosX", "PosY", "Solidity"}) {
+                if (lastError.empty() && isWrongTypedNumber(script, key, &shown))
+                    lastError = std::string("Grid.Cells: ") + key + " must be a number, not " + shown;
+            }
             readIntField(script, "PosX", &column);
             readIntField(script, "PosY", &row);
+            double layers = 1;
+            script.pushField("Solidity");
+            if (lua_isnumber(L, -1)) layers = lua_tonumber(L, -1);
+            lua_pop(L, 1);
+            // Each layer is a hit to clear; a tile of more is no tile to play (none or less is a hole).
+            if (lastError.empty() && !(layers <= kMostTileLayers))
+                lastError = QV::formatString("Grid.Cells: Solidity must be at most %d, not %g", kMostTileLayers, layers);
             readIntField(script, "Solidity", &solidity);
             script.closeTable();
             if (script.failed()) {

@@ -47,6 +47,22 @@ bool readFloatField(QV::LuaScript2& script, const char* name, float* value) {
     return ok;
 }
 
+bool isWrongTypedNumber(QV::LuaScript2& script, const char* name, std::string* shown) {
+    lua_State* L = script.state();
+    script.pushField(name);
+    double number = 0;
+    const bool wrong = !lua_isnil(L, -1) && !numberOnTop(L, &number);
+    if (wrong && shown) {
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            *shown = std::string("\"") + lua_tostring(L, -1) + "\"";
+        } else {
+            *shown = std::string("a ") + lua_typename(L, lua_type(L, -1));
+        }
+    }
+    lua_pop(L, 1);
+    return wrong;
+}
+
 bool readFlagField(QV::LuaScript2& script, const char* name, bool* value) {
     lua_State* L = script.state();
     script.pushField(name);

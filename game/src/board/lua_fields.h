@@ -11,6 +11,9 @@ class LuaScript2;
 // leave the value untouched.
 bool readIntField(QV::LuaScript2& script, const char* name, int* value);
 bool readFloatField(QV::LuaScript2& script, const char* name, float* value);
+// A field that is there but no number (nor numeric string): its value as
+// text in `shown`, for a report naming the key; false for numbers and nil.
+bool isWrongTypedNumber(QV::LuaScript2& script, const char* name, std::string* shown);
 // A numeric flag: non-zero is true.
 bool readFlagField(QV::LuaScript2& script, const char* name, bool* value);
 // Strings, and numbers in their string form.

@@ -61,6 +61,9 @@ public:
     virtual void writeSection(AE::DataStream& out) = 0;
     // False when the bytes do not fit and the mode keeps its reset state.
     virtual bool readSection(AE::DataStream& in) = 0;
+    // A mode whose content failed to load cannot judge its stored section:
+    // the profile then keeps that section exactly as it was.
+    virtual bool keepsStoredSection() const { return false; }
     virtual void readLevelRules(QV::LuaScript2& script) { (void)script; }
     virtual void onNoPossibleMoves() {}
     virtual void onChipDestroyed(const ChipDestroyInfo& info) { (void)info; }

@@ -6,6 +6,7 @@ extern "C" {
 
 #include "dialogs/translated_format.h"
 #include "flow/episode.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "lua_script2.h"
@@ -122,20 +123,37 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
     for (int i = 0; i < 3; ++i) preview->starThresholds[i] = level.mStarThresholds[i];
 
     QV::LuaScript2 lua(QV::createLuaState());
-    if (!lua.loadScript(script, "default")) QV_FATAL(QV::formatString("Not found %s level file!", script.c_str()));
-    lua_State* L = lua.state();
-    lua_getglobal(L, "GameField");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
+    if (!lua.loadScript(script, "default")) {
+        if (lua.loadError().empty()) QV_FATAL(QV::formatString("Not found %s level file!", script.c_str()));
+        QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " + lua.loadError());
         return false;
     }
-    preview->goalCounts[3] = intField(L, "TargetChips");
-    preview->timeLimited = intField(L, "LevelLimitType") != 0;
-    readGoalKinds(L, script, preview);
-    countChips(L, preview);
-    countTiles(L, preview);
-    lua_pop(L, 1);
-    return true;
+    // Metamethods in the level's tables run protected and bounded, as the level loader's do.
+    struct Read {
+        const std::string* script;
+        LevelPreview* preview;
+        bool hasTable = false;
+    } read{&script, preview};
+    std::string error;
+    const bool ran = QV::runProtected(
+        lua.state(),
+        [](lua_State* L, void* data) {
+            auto* r = static_cast<Read*>(data);
+            lua_getglobal(L, "GameField");
+            if (!lua_istable(L, -1)) return;
+            r->hasTable = true;
+            r->preview->goalCounts[3] = intField(L, "TargetChips");
+            r->preview->timeLimited = intField(L, "LevelLimitType") != 0;
+            readGoalKinds(L, *r->script, r->preview);
+            countChips(L, r->preview);
+            countTiles(L, r->preview);
+        },
+        &read, &error);
+    if (!ran) {
+        QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " + error);
+        return false;
+    }
+    return read.hasTable;
 }
 
 void fillPassiveSlots(const PlayerProfile& profile, LevelPreview* preview) {

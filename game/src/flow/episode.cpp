@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "lua_script2.h"
@@ -101,14 +102,25 @@ struct EpisodeReader {
 EpisodeList readEpisodes(const std::string& script, const std::string& suffix) {
     EpisodeList episodes;
     QV::LuaScript2 lua(QV::createLuaState());
-    if (!lua.loadScript(script, "default") || !lua.openTable("episodes")) {
-        QV::logLine(QV::formatString("WARNING: No episodes in '%s'", script.c_str()));
+    lua.limitWork(QV::kScriptWorkLimit);
+    const QV::ScriptLoad loaded = lua.loadScriptChecked(script, "default");
+    if (loaded != QV::ScriptLoad::Loaded || !lua.openTable("episodes")) {
+        const std::string why = loaded == QV::ScriptLoad::Missing ? "missing"
+                                : !lua.loadError().empty()     ? lua.loadError()
+                                : lua.failed()                 ? lua.readError()
+                                                               : "no table \"episodes\"";
+        QV::logLine("ERROR: No episodes in " + QV::contentFileText(script) + ": " + why);
         return episodes;
     }
     EpisodeReader reader;
     reader.suffix = suffix;
     forEachEntry(lua, [&] { episodes.push_back(reader.readEpisode(lua)); });
     lua.closeTable();
+    if (lua.failed()) {
+        // A tree read only in part would give the profile's progress the wrong shape.
+        QV::logLine("ERROR: No episodes in " + QV::contentFileText(script) + ": " + lua.readError());
+        deleteEpisodes(episodes);
+    }
     return episodes;
 }
 
@@ -120,18 +132,28 @@ void deleteEpisodes(EpisodeList& episodes) {
 void readStarThresholds(const std::string& levelScript, int32_t thresholds[3]) {
     for (int i = 0; i < 3; ++i) thresholds[i] = kDefaultStarThresholds[i];
     QV::LuaScript2 lua(QV::createLuaState());
-    if (!lua.loadScript(levelScript, "default")) return;
-    if (!lua.openTable("GameField")) return;
-    if (lua.openTable("stars")) {
-        // Level data gives at most three; anything beyond is ignored.
-        for (int i = 0; i < 3; ++i) {
-            float value = 0.0f;
-            if (!lua.getFloatAt(i + 1, &value)) break;
-            thresholds[i] = int32_t(value);
+    lua.limitWork(QV::kScriptWorkLimit);
+    if (!lua.loadScript(levelScript, "default")) {
+        if (!lua.loadError().empty())
+            QV::logLine("ERROR: Level script " + QV::contentFileText(levelScript) + " failed: " + lua.loadError());
+        return;
+    }
+    if (lua.openTable("GameField")) {
+        if (lua.openTable("stars")) {
+            // Level data gives at most three; anything beyond is ignored.
+            for (int i = 0; i < 3; ++i) {
+                float value = 0.0f;
+                if (!lua.getFloatAt(i + 1, &value)) break;
+                thresholds[i] = int32_t(value);
+            }
+            lua.closeTable();
         }
         lua.closeTable();
     }
-    lua.closeTable();
+    if (lua.failed()) {
+        QV::logLine("ERROR: Level script " + QV::contentFileText(levelScript) + " failed: " + lua.readError());
+        for (int i = 0; i < 3; ++i) thresholds[i] = kDefaultStarThresholds[i];
+    }
 }
 
 void updateLocks(EpisodeList& episodes) {

@@ -10,6 +10,8 @@
 #include "benchmarker.h"
 #include "config_manager.h"
 #include "dialogs/dialog_window.h"
+#include "dialogs/save_failed_window.h"
+#include "player/save_file.h"
 #include "social/facebook_data_saver.h"
 #include "social/facebook_data_streamer.h"
 #include "social/facebook_integration.h"
@@ -51,6 +53,7 @@
 #include "tutorial/tutorial_registry.h"
 #include "ui/text_manager.h"
 #include "ui/ui_font_manager.h"
+#include "ui/ui_manager.h"
 #include "ui/wide_string.h"
 #include "xml_cached_files_manager.h"
 
@@ -109,6 +112,10 @@ GameApplication::GameApplication() : Application(true, true) {
 }
 
 GameApplication::~GameApplication() {
+    if (mSaveFailedWindow) {
+        if (DialogWindowManager::instancePointer()) mSaveFailedWindow->mReleased = true;
+        else delete mSaveFailedWindow;
+    }
     delete DialogWindowManager::instancePointer();
     deleteSingleton<UserDataSerializer>();
     if (gApplication == this) gApplication = nullptr;
@@ -245,6 +252,7 @@ void GameApplication::update() {
     applyProfileSettings();
     const float dt = std::min(mTimerManager->getFrameDelta(), kMaxFrameTime);
     if (DialogWindowManager* windows = QV::Singleton<DialogWindowManager>::instancePointer()) windows->update(dt);
+    showSaveFailure();
     mGameStateManager->step(dt, updateAllTutorials);
     if (mFFIcon && mFFIcon->scene) mFFIcon->scene->update(dt);
 
@@ -263,6 +271,15 @@ void GameApplication::update() {
         mPortrait = portrait;
         if (mLoadingScene) adaptSceneLayout(mLoadingScene);
     }
+}
+
+void GameApplication::showSaveFailure() {
+    // The log says it at every failed save; the player is told once a run.
+    if (!QV::UIManager::instancePointer() || !DialogWindowManager::instancePointer()) return;
+    const std::string path = takeUnshownSaveFailure();
+    if (path.empty()) return;
+    if (!mSaveFailedWindow) mSaveFailedWindow = new SaveFailedWindow();
+    mSaveFailedWindow->open(path);
 }
 
 void GameApplication::render() {

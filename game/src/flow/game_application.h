@@ -17,12 +17,16 @@ class GameStateManager;
 // The game's application object: the engine's slots filled with the game.
 class FFIcon;
 
+class SaveFailedWindow;
+
 class GameApplication : public Application {
 public:
     GameApplication();
     ~GameApplication() override;
 
     void update() override;
+    // Opens the window telling of a save that failed, once a run.
+    void showSaveFailure();
     void render() override;
     // What the logo's first frame needs: the profile and the states, the logo loaded.
     void create() override;
@@ -65,4 +69,5 @@ private:
     int mPortrait = 0;
     bool mFirstFrameDrawn = false;
     std::string mScreenshotPath;
+    SaveFailedWindow* mSaveFailedWindow = nullptr;  // given to the window manager at the end
 };

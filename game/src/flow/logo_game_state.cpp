@@ -102,7 +102,7 @@ void LogoGameState::loadLogo() {
     QV::readWholeFile(*file, bytes);
     delete file;
     if (!parseLogoDescription(bytes.data(), bytes.empty() ? 0 : bytes.size() - 1, mEntries))
-        QV_FATAL("Failed to parse XML");
+        QV_FATAL("Failed to parse XML " + QV::contentFileText("logo_xml", kPackage));
     mItems.assign(mEntries.size(), LogoItem());
     // Only the first picture holds up the first frame; the next is read one item ahead.
     loadPicture(0);

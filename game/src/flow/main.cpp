@@ -16,8 +16,9 @@ int main() {
     // One copy at a time: the lock comes before the engine, which empties "QV.log".
     QV::Platform::SingleInstance instance;
     const std::string dataFolder = gameDataFolder();
-    if (!dataFolder.empty() &&
-        instance.acquire(dataFolder, "Brightfold") == QV::Platform::SingleInstance::Result::Running) {
+    const QV::Platform::SingleInstance::Result lock =
+        dataFolder.empty() ? QV::Platform::SingleInstance::Result::NoLock : instance.acquire(dataFolder, "Brightfold");
+    if (lock == QV::Platform::SingleInstance::Result::Running) {
         instance.askToRaise(1500);
         return 0;
     }
@@ -32,6 +33,8 @@ int main() {
     QV::Platform::installQuitSignals();
     GameApplication* application = new GameApplication();
     QV::logLine("Content folder: " + content);
+    if (lock == QV::Platform::SingleInstance::Result::NoLock)
+        QV::logLine("WARNING: The data folder '" + dataFolder + "' could not be locked; another copy of the game may run on it");
     application->setRunning(false);
     new PlatformConfig();
     MainWindow* mainWindow = new MainWindow(application);

@@ -74,6 +74,7 @@ public:
     void writeSection(AE::DataStream& out) override;
     // A section that does not fit the episode data leaves the progress as it was (false).
     bool readSection(AE::DataStream& in) override;
+    bool keepsStoredSection() const override { return mEpisodes.empty(); }
     void reset(int newGame) override;
     void replayLevel() override;
     bool isLevelRunning() override { return mLevelRunning; }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "animationeditor/vector_stream.h"
 #include "player/checked_stream.h"
@@ -56,6 +57,12 @@ void GameProperties::createModes() {
         Mode* mode = createMode(entry.className, entry.params);
         if (!mode) continue;
         mModes[entry.className] = mode;
+        if (mode->keepsStoredSection()) {
+            // Unregistered, the section is kept as stored and written back unchanged.
+            logPlayerData("ERROR: The \"" + entry.className +
+                          "\" mode's content did not load; its saved progress is kept as it is, untouched");
+            continue;
+        }
         ProfileSection section;
         section.write = [mode](AE::DataStream& out) { mode->writeSection(out); };
         // A mode's section that does not fit leaves the mode as it was reset; the
@@ -91,6 +98,7 @@ bool GameProperties::loadLastProfile() {
     const std::string path = filePath(kLastProfileFileName);
     SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
     std::string problem;
+    std::optional<uint64_t> skipped;
     if (info.status == SaveFileStatus::Missing) {
         problem = "missing";
     } else if (info.status != SaveFileStatus::Ok) {
@@ -103,16 +111,29 @@ bool GameProperties::loadLastProfile() {
         uint64_t id = 0;
         for (int i = 7; i >= 0; --i) id = id << 8 | info.payload[size_t(i)];
         const std::string named = filePath(profileFileName(id));
-        if (id == 0 || inspectSaveFile(named, currentPlatformCode()).status != SaveFileStatus::Missing) {
-            return loadProfile(id);
+        const bool namedExists = inspectSaveFile(named, currentPlatformCode()).status != SaveFileStatus::Missing;
+        if (id == 0 || namedExists) {
+            if (loadProfile(id)) return true;
+            if (!namedExists) return false;
+            // The named profile was refused (and kept aside): another intact one is loaded as when it is missing.
+            skipped = id;
+            problem = "its profile '" + named + "' was refused";
+        } else {
+            logPlayerData("WARNING: '" + path + "' names the profile file '" + named + "', which is missing");
         }
-        logPlayerData("WARNING: '" + path + "' names the profile file '" + named + "', which is missing");
     } else if (info.status != SaveFileStatus::Missing) {
         keepDamagedFile(path, problem, "looking for the profile files");
     }
     // Without a usable pointer the profile files that exist decide.
-    const std::vector<uint64_t> ids = existingProfileIds();
+    std::vector<uint64_t> ids = existingProfileIds();
+    if (skipped) ids.erase(std::remove(ids.begin(), ids.end(), *skipped), ids.end());
     if (ids.empty()) {
+        if (skipped) {
+            // The refused profile's id is kept, so a fresh one never takes another profile's name.
+            resetAll();
+            mProfile->mProfileId = *skipped;
+            return false;
+        }
         if (info.status != SaveFileStatus::Missing) logPlayerData("No profile file found; starting a fresh profile");
         return false;
     }
@@ -258,22 +279,17 @@ bool GameProperties::saveProfile() {
         return false;
     }
 
-    // A profile file this game did not load (or write) holds someone's progress: aside with it first.
-    if (path != mLoadedPath) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0) {
-            std::string error;
-            const std::string kept = keepFileAside(path, &error);
-            if (kept.empty()) {
-                logPlayerData("ERROR: Save file '" + path + "' not written: it holds a profile that was not loaded, " +
-                              "and it could not be kept aside (" + error + ")");
-                return false;
-            }
-            logPlayerData("WARNING: Save file '" + path + "' holds a profile that was not loaded; kept as '" + kept +
-                          "' before this save");
-        }
-    }
-    if (writeSaveFileAt(path, payload.data(), static_cast<int>(payload.size()), platformCode) != 0) return false;
+    // A profile file this game did not load (or write) holds someone's progress: it is kept aside,
+    // but only once the new file is safely written, so a failed save never leaves no profile.
+    std::string kept;
+    const int status = path != mLoadedPath
+                           ? writeSaveFileKeepingOld(path, payload.data(), static_cast<int>(payload.size()),
+                                                     platformCode, &kept)
+                           : writeSaveFileAt(path, payload.data(), static_cast<int>(payload.size()), platformCode);
+    if (!kept.empty())
+        logPlayerData("WARNING: Save file '" + path + "' held a profile that was not loaded; kept as '" + kept +
+                      "' before this save");
+    if (status != 0) return false;
     mLoadedPath = path;
 
     // The pointer follows the profile file, so a failed save never leaves it naming a missing one.

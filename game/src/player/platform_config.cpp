@@ -5,7 +5,9 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "file_system.h"
 #include "lua_script2.h"
+#include "report_assert.h"
 
 namespace {
 
@@ -24,9 +26,23 @@ std::string stringField(lua_State* L, int table, const char* key) {
 }  // namespace
 
 PlatformConfig::PlatformConfig() {
+    // Every save is stamped and judged by this file's platform code: without
+    // it, intact saves would read as another platform's, so nothing goes on.
+    const std::string file = QV::contentFileText("platform_config_lua");
     QV::LuaScript2 script(QV::createLuaState());
-    script.loadScript("platform_config_lua", "default");
-    readState(script.state());
+    if (!script.loadScript("platform_config_lua", "default")) {
+        const std::string why = script.loadError().empty() ? std::string("missing") : script.loadError();
+        QV_FATAL("Failed to load the platform configuration " + file + ": " + why);
+    }
+    std::string error;
+    if (!QV::runProtected(
+            script.state(), [](lua_State* L, void* self) { static_cast<PlatformConfig*>(self)->readState(L); }, this,
+            &error)) {
+        QV_FATAL("Failed to read the platform configuration " + file + ": " + error);
+    }
+    if (mPlatformCode <= 0 || mPlatformCode > 0xFFFF)
+        QV_FATAL("The platform configuration " + file + " has no \"platformCode\" of 1 to 65535");
+    if (mModes.empty()) QV_FATAL("The platform configuration " + file + " has no \"modes\"");
 }
 
 PlatformConfig::PlatformConfig(int platformCode, std::vector<PlatformModeEntry> modes)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "player/platform_config.h"
 #include "player/player_data_log.h"
@@ -126,7 +128,10 @@ std::string reasonOf(const std::string& what, const std::string& path, int error
 }
 
 // Writes the container beside the file and renames it over; empty when done, else why not.
-std::string writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+// With keptAs, a file already at the path is moved aside only once the new one is
+// safely written, so a failed write leaves it where it was.
+std::string writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                            std::string* keptAs = nullptr) {
     // A kill at any moment leaves either the old file or the new one.
     const std::string temporary = path + ".tmp";
     // Never blocks on a FIFO and never writes through a link in the temporary file's place.
@@ -144,6 +149,12 @@ std::string writeAtomically(const std::string& path, const std::vector<uint8_t>&
         problem = reasonOf("cannot sync", temporary, errno);
     }
     if (::close(fd) != 0 && problem.empty()) problem = reasonOf("cannot close", temporary, errno);
+    struct stat old;
+    if (problem.empty() && keptAs && ::lstat(path.c_str(), &old) == 0) {
+        std::string error;
+        *keptAs = keepFileAside(path, &error);
+        if (keptAs->empty()) problem = "the file there could not be kept aside (" + error + ")";
+    }
     if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
         problem = reasonOf("cannot rename over it", temporary, errno);
     }
@@ -157,7 +168,41 @@ std::string writeAtomically(const std::string& path, const std::vector<uint8_t>&
 
 }  // namespace
 
+namespace {
+
+struct SaveFailureNotice {
+    std::mutex mutex;
+    std::string path;
+    bool noted = false;
+};
+
+SaveFailureNotice& saveFailureNotice() {
+    static SaveFailureNotice notice;
+    return notice;
+}
+
+void noteSaveFailure(const std::string& path) {
+    SaveFailureNotice& notice = saveFailureNotice();
+    std::lock_guard<std::mutex> lock(notice.mutex);
+    if (notice.noted) return;
+    notice.noted = true;
+    notice.path = path;
+}
+
+}  // namespace
+
+std::string takeUnshownSaveFailure() {
+    SaveFailureNotice& notice = saveFailureNotice();
+    std::lock_guard<std::mutex> lock(notice.mutex);
+    return std::exchange(notice.path, std::string());
+}
+
 int writeSaveFileAt(const std::string& path, const void* data, int size, int platformCode) {
+    return writeSaveFileKeepingOld(path, data, size, platformCode, nullptr);
+}
+
+int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
+                            std::string* keptAs) {
     std::string problem;
     if (size < 0 || (size > 0 && !data)) {
         problem = "no payload";
@@ -166,11 +211,12 @@ int writeSaveFileAt(const std::string& path, const void* data, int size, int pla
     } else if (path.empty() || path.back() == '/') {
         problem = "no file name";
     } else {
-        problem = writeAtomically(path, buildSaveFileBytes(data, size, platformCode));
+        problem = writeAtomically(path, buildSaveFileBytes(data, size, platformCode), keptAs);
     }
     if (problem.empty()) return 0;
     // Said every time: the old file stays, and the next save tries again.
     logPlayerData("ERROR: Save file '" + path + "' not written: " + problem);
+    noteSaveFailure(path);
     return 1;
 }
 

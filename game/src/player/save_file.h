@@ -36,8 +36,17 @@ int saveFilePayloadSize(const char* name);
 
 // The same three operations on a full path and an explicit platform code.
 int writeSaveFileAt(const std::string& path, const void* data, int size, int platformCode);
+// Writes as writeSaveFileAt does; a file already there is kept aside (keptAs
+// gets its new name) only once the new file is written, just before it takes
+// the name. Status as writeSaveFileAt's.
+int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
+                            std::string* keptAs);
 int readSaveFileAt(const std::string& path, void* out, int outSize, int platformCode);
 int saveFilePayloadSizeAt(const std::string& path);
+
+// The path of the first save of this run that failed, once: the player is
+// told of it a single time. Empty when none failed or it was taken.
+std::string takeUnshownSaveFailure();
 
 // A file the game cannot use or must not write over is moved (keepFileAside)
 // or copied (copyFileAside) to the first free name of "<path>.bad",

@@ -95,7 +95,8 @@ TEST(BoardSim, BadDataGivesErrorsAndTheRunGoesOn) {
     ASSERT_EQ(out.size(), 16u) << run.out;
     EXPECT_EQ(out[0], "loaded 5x5");
     EXPECT_EQ(out[3], ". . R . .");
-    EXPECT_EQ(out[7], "error: level script 'level_notable_lua' defines no GameField table");
+    EXPECT_EQ(out[7], std::string("error: level script 'level_notable_lua' (") + QV_SOURCE_DIR +
+                          "/tests/game/board/content/level_notable.lua) defines no GameField table");
     EXPECT_EQ(out[8], "error: no level script 'level_missing_lua'");
     EXPECT_EQ(out[9], "loaded 5x5");
     EXPECT_EQ(out[10].rfind("error: dt", 0), 0u);
@@ -149,7 +150,8 @@ TEST(BoardSim, LevelDataThatRaisesOrRunsAwayIsOneErrorLine) {
                                "stopped after 20000000 Lua instructions",
                                "stopped after 20000000 Lua instructions", "(an error value that is no text)"};
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::string head = std::string("error: level script '") + cases[i].first + "_lua' cannot be read: ";
+        const std::string head = std::string("error: level script '") + cases[i].first + "_lua' (" +
+                                 content.file(std::string(cases[i].first) + ".lua") + ") cannot be read: ";
         EXPECT_EQ(out[i].rfind(head, 0), 0u) << out[i];
         EXPECT_NE(out[i].find(why[i]), std::string::npos) << out[i];
         EXPECT_EQ(countOf(run.err, std::string("ERROR: level script '") + cases[i].first + "_lua'"), 1u) << run.err;
@@ -168,6 +170,9 @@ TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {
          "error: gamefield_lua: estimateSuspendTime must be 0..60 seconds, not 1e+30"},
         {"estimateSuspendTime = -0.5", "error: gamefield_lua: estimateSuspendTime must be 0..60 seconds, not -0.5"},
         {"estimateSuspendTime = 0/0", "error: gamefield_lua: estimateSuspendTime must be 0..60 seconds, not "},
+        {"chipAcceleration = 'fast'", "error: gamefield_lua: chipAcceleration must be a number, not \"fast\""},
+        {"gridWidth = '9x'", "error: gamefield_lua: gridWidth must be a number, not \"9x\""},
+        {"hintPeriod = {}", "error: gamefield_lua: hintPeriod must be a number, not a table"},
         {"chipAcceleration = 0, estimateSuspendTime = 60", "loaded 5x5"},
     };
     std::vector<std::unique_ptr<qvtest::TempDir>> dirs;
@@ -195,6 +200,89 @@ TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {
     EXPECT_EQ(out[more + 2], "error: Failed to load config file gamefield_lua: stopped after 20000000 Lua instructions");
 }
 
+// Tile layers out of range or of the wrong type refuse the level by key, and
+// an action no chip knows refuses the chip prototypes.
+TEST(BoardSim, BadTileValuesAndUnknownActionsAreRefusedByName) {
+    qvtest::TempDir dir;
+    std::filesystem::copy(QV_SOURCE_DIR "/tests/game/board/content", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string level = qvtest::readFile(dir.file("level_fixed.lua"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"level_deep", "Solidity = 1e9"},
+        {"level_ten", "Solidity = 10"},
+        {"level_typed", "Solidity = 'hard'"},
+        {"level_column", "PosX = 'two', PosY = 3"},
+    };
+    std::string script = "content " + dir.path() + "\n";
+    for (const auto& [name, cell] : cases) {
+        std::string text = level;
+        const std::string from = "PosX = 2, PosY = 3, Solidity = \"2\"";
+        text.replace(text.find(from), from.size(), std::string("PosX = 2, PosY = 3, ") + cell);
+        qvtest::writeFile(dir.file(std::string(name) + ".lua"), text);
+        script += std::string("load ") + name + "\n";
+    }
+    qvtest::TempDir misspelt;
+    std::filesystem::copy(QV_SOURCE_DIR "/tests/game/board/content", misspelt.path(),
+                          std::filesystem::copy_options::recursive);
+    std::string prototypes = qvtest::readFile(misspelt.file("chip_prototypes.lua"));
+    prototypes.replace(prototypes.find("\"Boom\""), 6, "\"Bom\"");
+    qvtest::writeFile(misspelt.file("chip_prototypes.lua"), prototypes);
+    SimRun run = runSim(script + "content " + misspelt.path() + "\nload level_fixed\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), std::size(cases) + 1) << run.out << run.err;
+    const char* const why[] = {"Solidity must be at most 9, not 1e+09", "Solidity must be at most 9, not 10",
+                               "Solidity must be a number, not \"hard\"", "PosX must be a number, not \"two\""};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(out[i], std::string("error: level script '") + cases[i].first + "_lua' (" +
+                              dir.file(std::string(cases[i].first) + ".lua") + "): Grid.Cells: " + why[i]);
+    }
+    EXPECT_EQ(out.back().rfind("error: Unknown action \"Bom\" in a chip prototype in content file 'chip_prototypes_lua' (" +
+                                   misspelt.file("chip_prototypes.lua") + ")",
+                               0),
+              0u)
+        << out.back();
+}
+
+// A step too small to be a step is refused; in the main mode a level's window
+// left open is named before another level loads, and a closed one lets it load.
+TEST(BoardSim, ATinyStepAndALoadOverAnOpenWindowAreRefused) {
+    SimRun run = runSim("content " + kMedia + "\ndt 1e-300\nmode main\nload meadow_1\nbot 40\nload meadow_2\n"
+                        "close WinLevelWindow 0\nload meadow_2\nwindows\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> out;
+    for (const std::string& line : lines(run.out))
+        if (line.rfind("bot ", 0) != 0) out.push_back(line);
+    const std::vector<std::string> expected = {"error: dt must be above 0 and at most 0.033", "loaded 9x9",
+                                               "error: a window is open: WinLevelWindow; close it before load",
+                                               "loaded 9x9", "visible none", "pending none"};
+    EXPECT_EQ(out, expected) << run.out;
+}
+
+// A content script that runs away is stopped by the same work limit as a level
+// script and named with its path; the run goes on.
+TEST(BoardSim, RunawayContentScriptsGiveErrorLinesNamingThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"config.lua", "error: Failed to load config file 'config' ("},
+        {"filelist.lua", "error: Failed to load filelist.lua 'filelist.lua' ("},
+        {"board/chip_prototypes.lua", "error: Failed to load chip prototypes file 'chip_prototypes_lua' ("},
+        {"main_mode.lua", "log: ERROR: No episodes in 'main_mode_lua' ("},
+    };
+    for (const auto& [file, report] : cases) {
+        SCOPED_TRACE(file);
+        qvtest::TempDir dir;
+        std::filesystem::copy(QV_SOURCE_DIR "/media", dir.file("media"), std::filesystem::copy_options::recursive);
+        const std::string path = dir.file(std::string("media/") + file);
+        qvtest::writeFile(path, "while true do end\n" + qvtest::readFile(path));
+        SimRun run = runSim("content " + dir.file("media") + "\nmode main\nload meadow_1\n" + kContent +
+                            "load level_fixed\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string line = std::string(report) + path + "): stopped after 20000000 Lua instructions";
+        EXPECT_TRUE(countOf(run.out + run.err, line) >= 1) << line << "\n" << run.out << run.err;
+        EXPECT_EQ(lines(run.out).back(), "loaded 5x5") << run.out;
+    }
+}
+
 TEST(BoardSim, EngineContentErrorsGiveErrorLines) {
     // A chip prototype whose picture is a particle effect that does not exist.
     qvtest::TempDir missingEffect;
@@ -213,8 +301,11 @@ TEST(BoardSim, EngineContentErrorsGiveErrorLines) {
     ASSERT_EQ(out.size(), 4u) << run.out << run.err;
     EXPECT_EQ(out[0].rfind("error: ", 0), 0u) << out[0];
     EXPECT_NE(out[0].find("no_such_fx"), std::string::npos) << out[0];
-    EXPECT_EQ(out[1], "error: Failed to load config file");
-    EXPECT_EQ(out[2], "error: no content: the content '" + brokenConfig.path() + "' failed: Failed to load config file");
+    // The report names the file and says why.
+    const std::string report = "Failed to load config file 'config' (" + brokenConfig.file("config.lua") +
+                               "): [string \"config = \"]:1: unexpected symbol near '<eof>'";
+    EXPECT_EQ(out[1], "error: " + report);
+    EXPECT_EQ(out[2], "error: no content: the content '" + brokenConfig.path() + "' failed: " + report);
     EXPECT_EQ(out[3], "loaded 5x5");
 }
 

@@ -86,7 +86,7 @@ protected:
             "  { Name = \"Iron\", Behavior = {"
             " { Name = \"Simple\", MultipleColors = 0, score = 20 },"
             " { Name = \"StrongWall\", MultipleColors = 0, score = 50, onDestroySound = \"x\","
-            "   OnDestroyActions = { \"CanNotBeDestoyed\", \"DestroyTimer:2.5\", \"NoSuchAction\" } } } },\n"
+            "   OnDestroyActions = { \"CanNotBeDestoyed\", \"DestroyTimer:2.5\" } } } },\n"
             "  { Name = \"Bomb\", Behavior = { { Name = \"BombStage1\", MultipleColors = 1, score = 80 } } },\n"
             "  { Name = \"Bomb2\", Behavior = { { Name = \"BombStage1\", MultipleColors = 1, score = 99 } } },\n"));
     }
@@ -97,7 +97,7 @@ TEST_F(ChipModel, PeelingIsRefusedUnlessForcedAndPlaysTheSoundEachAttempt) {
     Chip* chip = world.chips->createChip("Iron", 1, 1);
     ASSERT_NE(chip, nullptr);
     ASSERT_EQ(chip->behaviors.size(), 2u);
-    EXPECT_EQ(chip->behaviors.back()->onDestroyActions.size(), 2u);  // the unknown text is skipped
+    EXPECT_EQ(chip->behaviors.back()->onDestroyActions.size(), 2u);
     std::vector<int> played;
     chip->behaviors.back()->destroySound = 42;
     setBoardSoundObserver([&](int id) { played.push_back(id); });

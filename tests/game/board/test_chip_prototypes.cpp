@@ -61,6 +61,8 @@ TEST(ChipPrototypes, BrokenFilesAreFatal) {
         "Other = {}",                                          // no table
         "ChipPrototypes = { 5 }",                              // an entry that is no table
         "ChipPrototypes = { { Name = \"NoLayers\" } }",        // no Behavior
+        // An action no chip knows.
+        "ChipPrototypes = { { Name = \"Odd\", Behavior = { { Name = \"Simple\", OnDestroyActions = { \"NoSuchAction\" } } } } }",
     };
     for (const char* text : cases) {
         qvtest::BoardWorld world;

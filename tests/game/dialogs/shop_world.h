@@ -61,6 +61,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
         {"blocker_message_window_ui", "small_windows.lua"},
         {"authors_window_ui", "small_windows.lua"},
         {"help_window_ui", "small_windows.lua"},
+        {"save_failed_window_ui", "small_windows.lua"},
         {"everyday_bonus_window_ui", "small_windows.lua"},
         {"holiday_purchase_window_ui", "small_windows.lua"},
         {"info_passive_bonus_window_ui", "small_windows.lua"},

@@ -10,6 +10,7 @@
 #include "dialogs/cutscenes_window.h"
 #include "dialogs/everyday_bonus_window.h"
 #include "dialogs/help_window.h"
+#include "dialogs/save_failed_window.h"
 #include "game/dialogs/shop_world.h"
 #include "support/render_host.h"
 #include "ui/ui_manager.h"
@@ -59,6 +60,12 @@ TEST(SmallWindowsScreenshot, AuthorsHelpAndBlockerAtRest) {
              auto blocker = std::make_unique<BlockerMessageWindow>();
              blocker->mStarsRequired = 9;  // with none earned
              return blocker;
+         }},
+        {"small_window_save_failed.png",
+         [] {
+             auto window = std::make_unique<SaveFailedWindow>();
+             window->setFailedPath("/home/player/.local/share/Varnel/Glimvale/profile_0.dat");
+             return window;
          }},
     };
     for (const SmallWindow& c : windows) {

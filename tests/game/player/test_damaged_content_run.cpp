@@ -1,0 +1,335 @@
+// Damaged content never costs a player's progress: each case runs `glimvale`
+// on an advanced profile with one thing damaged, then again with the content
+// restored, and reads the profile with `save_dump` after both.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/game_run.h"
+#include "game/player/save_test_util.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPlatformCode = 1;
+
+struct GameRun {
+    qvtest::TempDir dir;
+    std::string media(const std::string& name) const { return dir.file("media/" + name); }
+    std::string data() const { return dir.file("data/Varnel/Glimvale/"); }
+    std::string file(const std::string& name) const { return data() + name; }
+    std::string log() const { return qvtest::readFile(dir.file("QV.log")); }
+};
+
+std::unique_ptr<GameRun> prepareRun() {
+    auto run = std::make_unique<GameRun>();
+    gamerun::prepareFolders(run->dir, "60 close\n");
+    gamerun::copyContent(run->dir);
+    return run;
+}
+
+void restoreContent(const GameRun& run, const std::string& name) {
+    fs::remove(run.media(name));
+    fs::copy_file(QV_SOURCE_DIR "/media/" + name, run.media(name));
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+Outcome runGame(const GameRun& run) {
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, run.dir.path(), gamerun::runEnvironment(run.dir));
+    EXPECT_TRUE(game.wait());
+    EXPECT_TRUE(game.exited()) << game.stderrText();
+    return {game.exitCode(), game.stderrText()};
+}
+
+// An advanced player: silver, gold, stars, and the first part's levels won.
+std::vector<uint8_t> advancedProfileBytes(bool damagedMainMode = false) {
+    PlayerProfile profile;
+    profile.mFullScreen = 0;
+    profile.mSilver = 123456;
+    profile.mGold = 777;
+    profile.mStarsBase = 42;
+    SectionMap sections;
+    AE::VectorStream profileStream(&sections["profile"]);
+    profile.write(profileStream);
+    MainModeProgress mode;
+    mode.hasProgress = true;
+    mode.episodes.resize(1);
+    mode.episodes[0].parts = {{false, {{true, 900}, {true, 800}, {true, 700}}}};
+    AE::VectorStream modeStream(&sections["MainMode"]);
+    writeMainModeSection(modeStream, mode);
+    if (damagedMainMode) sections["MainMode"].resize(sections["MainMode"].size() - 3);
+    const std::vector<uint8_t> payload = writeSectionTable(sections);
+    return buildSaveFileBytes(payload.data(), int(payload.size()), kPlatformCode);
+}
+
+void writePointer(const GameRun& run, uint64_t id) {
+    ASSERT_EQ(writeSaveFileAt(run.file("last_profile.dat"), &id, 8, kPlatformCode), 0);
+}
+
+void expectProgress(const std::string& profileFile) {
+    const std::string dump = gamerun::saveDump(profileFile);
+    for (const char* line :
+         {"checksum_ok = 1", "profile.silver = 123456", "profile.gold = 777", "profile.stars_base = 42",
+          "MainMode.read_ok = 1", "MainMode.episode.0.part.0.level.0.completed = 1",
+          "MainMode.episode.0.part.0.level.0.best_score = 900", "MainMode.episode.0.part.0.level.1.best_score = 800",
+          "MainMode.episode.0.part.0.level.2.best_score = 700"})
+        EXPECT_TRUE(gamerun::hasLine(dump, line)) << line << " in\n" << dump;
+}
+
+// Flips the bytes of `from` to `to` (the same length) in a file.
+void spoil(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = qvtest::readFile(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    ASSERT_EQ(from.size(), to.size());
+    text.replace(at, from.size(), to);
+    qvtest::writeFile(path, text);
+}
+
+// Each damage ends in a fatal report naming the file or in a normal start; with
+// the content restored the next start finds the progress as it was.
+TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
+    struct Case {
+        const char* what;
+        std::function<void(GameRun&)> damage;
+        std::function<void(GameRun&)> restore;
+        int exitCode;          // 255: a fatal report
+        std::string reported;  // in the fatal report, else in the log
+    };
+    const std::string media = "/media/";
+    const std::vector<Case> cases = {
+        {"a broken platform configuration", [](GameRun& run) { spoil(run.media("platform_config.lua"), "= 1", "=)1"); },
+         [](GameRun& run) { restoreContent(run, "platform_config.lua"); }, 255, "platform_config.lua"},
+        {"a platform configuration without its code",
+         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode", "platformCodf"); },
+         [](GameRun& run) { restoreContent(run, "platform_config.lua"); }, 255, "has no \"platformCode\""},
+        {"a damaged episode list", [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodes = ["); },
+         [](GameRun& run) { restoreContent(run, "main_mode.lua"); }, 0, "ERROR: No episodes in 'main_mode_lua' ("},
+        {"an episode list without episodes",
+         [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodez = {"); },
+         [](GameRun& run) { restoreContent(run, "main_mode.lua"); }, 0, "main_mode.lua): no table \"episodes\""},
+        {"a damaged archive",
+         [](GameRun& run) {
+             const std::string pack = std::string(QV_BINARY_DIR "/qvp_pack '") + run.dir.file("media") + "' '" +
+                                      run.media("data.qvp") + "' >/dev/null 2>&1";
+             ASSERT_EQ(std::system(pack.c_str()), 0);
+             spoil(run.media("data.qvp"), "platformCode = 1", "platformCode ! 1");
+         },
+         [](GameRun& run) { fs::remove(run.media("data.qvp")); }, 255, "data.qvp:/platform_config.lua"},
+        {"a pointer naming a damaged profile",
+         [](GameRun& run) {
+             qvtest::writeFile(run.file("profile_5.dat"), std::string(300, '\x5a'));
+             writePointer(run, 5);
+         },
+         [](GameRun&) {}, 0, "loading '"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = prepareRun();
+        const std::vector<uint8_t> profile = advancedProfileBytes();
+        savetest::putFile(run->file("profile_0.dat"), profile);
+        writePointer(*run, 0);
+        c.damage(*run);
+        const Outcome damaged = runGame(*run);
+        EXPECT_EQ(damaged.exitCode, c.exitCode) << damaged.stderrText << run->log();
+        if (c.exitCode == 255) {
+            EXPECT_NE(damaged.stderrText.find(c.reported), std::string::npos) << damaged.stderrText;
+            EXPECT_NE(damaged.stderrText.find(run->dir.path()), std::string::npos) << damaged.stderrText;
+            // Nothing was judged, nothing written: the files are as they were.
+            EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat")), profile);
+        } else {
+            EXPECT_NE(run->log().find(c.reported), std::string::npos) << run->log();
+        }
+        EXPECT_FALSE(fs::exists(run->file("profile_0.dat.bad")));
+        expectProgress(run->file("profile_0.dat"));
+
+        c.restore(*run);
+        const Outcome restored = runGame(*run);
+        EXPECT_EQ(restored.exitCode, 0) << restored.stderrText << run->log();
+        EXPECT_FALSE(fs::exists(run->file("profile_0.dat.bad")));
+        expectProgress(run->file("profile_0.dat"));
+        EXPECT_TRUE(gamerun::hasLine(gamerun::saveDump(run->file("last_profile.dat")), "last_profile.profile_id = 0"));
+    }
+}
+
+// A data home with no room left: the profile whose main-mode section does not
+// read can neither be copied aside nor saved, and stays where it is, whole.
+TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
+    auto run = prepareRun();
+    const std::string home = run->data();
+    // A small file system of its own; where none can be mounted, a folder in
+    // the temporary file's place and a full set of kept names stand in for it.
+    const bool mounted = ::mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k") == 0;
+    const std::vector<uint8_t> profile = advancedProfileBytes(true);
+    savetest::putFile(run->file("profile_0.dat"), profile);
+    writePointer(*run, 0);
+    if (mounted) {
+        std::FILE* filler = std::fopen(run->file("filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        // The last bytes too.
+        for (std::FILE* f = std::fopen(run->file("filler2").c_str(), "wb"); f; f = nullptr) {
+            while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
+            }
+            std::fclose(f);
+        }
+    } else {
+        fs::create_directory(run->file("profile_0.dat.tmp"));
+        fs::create_directory(run->file("profile_0.dat.bad"));
+    }
+    // Its level progress unread, the player sees the intro; the everyday bonus is
+    // then paid and saved on the map: a save while playing.
+    qvtest::writeFile(run->dir.file("input.txt"), gamerun::playThroughTheIntro() + "1000 button btnOk\n1100 close\n");
+    const Outcome full = runGame(*run);
+    EXPECT_EQ(full.exitCode, 0) << full.stderrText << run->log();
+    const std::string log = run->log();
+    EXPECT_NE(log.find("ERROR: Save file '" + run->file("profile_0.dat") + "' not written"), std::string::npos) << log;
+    // The player is told once, however many saves fail.
+    size_t shown = 0;
+    for (size_t at = log.find("Save failure shown: "); at != std::string::npos; at = log.find("Save failure shown: ", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 1u) << log;
+    EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat")), profile);
+
+    // Room again: the unreadable section starts afresh once the file as it was is kept.
+    fs::remove(run->file("filler"));
+    fs::remove(run->file("filler2"));
+    fs::remove(run->file("profile_0.dat.tmp"));
+    fs::remove(run->file("profile_0.dat.bad"));
+    qvtest::writeFile(run->dir.file("input.txt"), "60 close\n");
+    const Outcome roomy = runGame(*run);
+    EXPECT_EQ(roomy.exitCode, 0) << roomy.stderrText << run->log();
+    EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat.bad")), profile);
+    const std::string dump = gamerun::saveDump(run->file("profile_0.dat"));
+    for (const char* line : {"checksum_ok = 1", "profile.silver = 123456", "profile.gold = 777", "profile.stars_base = 42"})
+        EXPECT_TRUE(gamerun::hasLine(dump, line)) << line << " in\n" << dump;
+    if (mounted) ::umount(home.c_str());
+}
+
+// A runaway or raising content script ends in a fatal report naming the file, within its work limit.
+TEST(DamagedContentRun, ARunawayContentScriptIsAFatalReportNamingIt) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    const std::vector<Case> cases = {
+        {"config.lua", "config = {", "while 1 do end config = {"},
+        {"filelist.lua", "directories = {", "while 1 do end directories = {"},
+        {"platform_config.lua", "platformCode = 1", "while 1 do end platformCode = 1"},
+        {"board/chip_prototypes.lua", "ChipPrototypes = {", "while 1 do end ChipPrototypes = {"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto run = prepareRun();
+        std::string text = qvtest::readFile(run->media(c.file));
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        qvtest::writeFile(run->media(c.file), text);
+        const Outcome outcome = runGame(*run);
+        EXPECT_EQ(outcome.exitCode, 255) << outcome.stderrText;
+        EXPECT_NE(outcome.stderrText.find(run->media(c.file)), std::string::npos) << outcome.stderrText;
+        EXPECT_NE(outcome.stderrText.find("stopped after 20000000 Lua instructions"), std::string::npos)
+            << outcome.stderrText;
+    }
+}
+
+// A level file whose tables raise or run away when read: the map's star
+// thresholds at start and the level window's preview on its stone's click
+// give an error line naming the file; the game goes on and closes normally.
+TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
+    struct Case {
+        const char* what;
+        const char* proxy;  // the body of GameField's __index(t, k)
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"looping", "if k == 'stars' or k == 'Chips' then while true do end end return real[k]",
+         "stopped after 20000000 Lua instructions"},
+        {"raising", "if k == 'stars' or k == 'Chips' then error('no ' .. k) end return real[k]", "no stars"},
+    };
+    std::vector<std::unique_ptr<GameRun>> runs;
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+    for (const Case& c : cases) {
+        runs.push_back(prepareRun());
+        GameRun& run = *runs.back();
+        const std::string level = run.media("levels/meadow_1.lua");
+        qvtest::writeFile(level, qvtest::readFile(level) +
+                                     "\nlocal real = GameField\nGameField = setmetatable({}, { __index = function(t, k) " +
+                                     c.proxy + " end })\n");
+        // A player with progress: from the menu onto the map, and a click on the first stone.
+        savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
+        writePointer(run, 0);
+        qvtest::writeFile(run.dir.file("input.txt"),
+                          "400 button btnPlay\n600 button btnOk\n800 click 190 702\n860 close\n");
+        games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
+                                                               run.dir.path(), gamerun::runEnvironment(run.dir)));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(games[i]->wait());
+        EXPECT_TRUE(games[i]->exited() && games[i]->exitCode() == 0) << games[i]->stderrText();
+        const std::string log = runs[i]->log();
+        const std::string line =
+            "ERROR: Level script 'meadow_1_lua' (" + runs[i]->media("levels/meadow_1.lua") + ") failed: ";
+        // Once for the thresholds at start, once for the stone's preview.
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        EXPECT_EQ(count, 2u) << log;
+        EXPECT_NE(log.find(cases[i].why), std::string::npos) << log;
+        EXPECT_EQ(games[i]->stderrText().find("PANIC"), std::string::npos) << games[i]->stderrText();
+    }
+}
+
+// A read-only data home: the folder itself is locked, so a second copy hands
+// over and leaves; the first says in its log that nothing can be saved there.
+TEST(DamagedContentRun, AReadOnlyDataHomeIsLockedAndSaidSo) {
+    auto run = prepareRun();
+    const std::string home = run->data();
+    if (::mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no file system can be mounted read-only here";
+    const std::vector<uint8_t> profile = advancedProfileBytes();
+    savetest::putFile(run->file("profile_0.dat"), profile);
+    writePointer(*run, 0);
+    ASSERT_EQ(::mount("tmpfs", home.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    std::map<std::string, std::string> env = gamerun::runEnvironment(run->dir);
+    env.erase("QV_INPUT_SCRIPT");
+    qvtest::ChildProcess first(qvtest::glimvaleProgram(), {}, run->dir.path(), env);
+    ASSERT_TRUE(qvtest::waitForFileText(run->dir.file("QV.log"), "void GameApplication::create()", first))
+        << run->log() << first.stderrText();
+    qvtest::TempDir elsewhere;
+    qvtest::ChildProcess second(qvtest::glimvaleProgram(), {}, elsewhere.path(), env);
+    ASSERT_TRUE(second.wait());
+    EXPECT_TRUE(second.exited() && second.exitCode() == 0) << second.stderrText();
+    EXPECT_FALSE(fs::exists(elsewhere.file("QV.log")));
+    first.signal(SIGTERM);
+    ASSERT_TRUE(first.wait());
+    EXPECT_EQ(first.exitCode(), 0) << first.stderrText();
+    EXPECT_NE(run->log().find("ERROR: Save file '" + run->file("profile_0.dat") + "' not written"), std::string::npos)
+        << run->log();
+    EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat")), profile);
+    ::umount(home.c_str());
+}
+
+}  // namespace
