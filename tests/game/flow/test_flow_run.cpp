@@ -475,6 +475,39 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
         EXPECT_TRUE(hasLine(third, line)) << line << " in\n" << third;
 }
 
+// Input as a player sends it. A click of one frame skips the first logo; a
+// click held over the second logo skips it and presses nothing on the menu
+// that appears under the pointer (its Play button lies there); Escape tapped
+// within one frame asks to quit; a click of one frame on Play starts the game.
+TEST(FlowRun, QuickClicksAndKeyTapsEachCountOnceAndASkippedLogoPressesNothing) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "10 click 640 380\n20 move 640 380\n20 press left\n30 release left\n"
+                    "400 key 27\n440 button btnReject\n480 click 640 380\n700 close\n");
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"void LogoGameState::onDeactivate()", "void MainMenu::initialize() -end",
+                        "void MovieState::initializeAsync() -begin"});
+    EXPECT_EQ(log.find("void MovieState::initializeAsync() -begin"),
+              log.rfind("void MovieState::initializeAsync() -begin"));
+}
+
+// The first lesson's swap made as a flick (press, moves and release in one
+// frame) swaps and completes the lesson.
+TEST(FlowRun, AFlickOfOneFrameSwapsTheFirstLessonsChips) {
+    qvtest::TempDir dir;
+    std::string script = playThroughTheIntro();
+    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n1510 flick 2 8 2 9\n1600 close\n";
+    prepareRun(dir, script);
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    EXPECT_EQ(errorLines(qvtest::readFile(dir.file("QV.log")), kLevelArtLines), "");
+    EXPECT_TRUE(hasLine(saveDump(dir), "tutorial.0.index = 1")) << saveDump(dir);
+}
+
 // The options window in the game: the two boxes switch the window mode and the
 // game's cursor, the bars set the volumes, and OK saves them all.
 TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesThem) {
