@@ -113,8 +113,10 @@ void BonusTutorialLesson::openStepWindow() {
 void BonusTutorialLesson::update(float) {
     if (mStep != FirstWindow && mStep != SecondWindow) return;
     if (!mAside && (mState != Active || !mWindow || mWindow->isHiding())) return;
+    // Without a panel (a run without the level's rule objects) nothing tells.
     BoosterTutorialPanel* panel = findBoosterTutorialPanel();
-    const bool works = panel && panel->canPressBooster(mBonusKind, mStep == SecondWindow);
+    if (!panel) return;
+    const bool works = panel->canPressBooster(mBonusKind, mStep == SecondWindow);
     if (!mAside && !works) {
         // The lesson asks for a press that cannot be made (a detonator with no
         // bonus chip to set off): it must not hold the level, so it waits aside.

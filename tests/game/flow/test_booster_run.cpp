@@ -189,12 +189,13 @@ TEST(BoosterRun, TheDetonatorsLessonStepsAsideWhileThereIsNothingToSetOff) {
         ASSERT_NE(at, std::string::npos);
         level.replace(at, std::string(bonus).size(), std::string(1, bonus[std::string(bonus).size() - 1]));
     }
+    // The arrow (one in stock, so its lesson is passed) in the first slot, the detonator in the second.
     std::string script = playIntoTheFirstLevel();
-    script += clickSlot(1580, 0);
+    script += clickSlot(1580, 1);
     script += "1670 button btnBuy\n";
     script += "1760 screenshot aside.png\n";
     script += "1780 key 27\n1860 button btnMap\n1930 button btnAccept\n2300 close\n";
-    prepareRun(dir, script, Stock{{3}, {0, 0, 0, 0}, 0, {1}}, level);
+    prepareRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin"});

@@ -508,6 +508,41 @@ TEST(FlowRun, AFlickOfOneFrameSwapsTheFirstLessonsChips) {
     EXPECT_TRUE(hasLine(saveDump(dir), "tutorial.0.index = 1")) << saveDump(dir);
 }
 
+// The share of pixels (in thousandths) that differ by more than 12 in a channel between two pictures.
+int differingPerMille(const std::string& a, const std::string& b) {
+    uint32_t wa = 0, ha = 0, wb = 0, hb = 0;
+    const std::vector<uint8_t> pa = readPng(a, &wa, &ha), pb = readPng(b, &wb, &hb);
+    if (pa.empty() || wa != wb || ha != hb) return 1000;
+    size_t off = 0;
+    for (size_t i = 0; i + 3 < pa.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(pa[i + c]) - int(pb[i + c])) > 12) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return int(off * 1000 / (pa.size() / 4));
+}
+
+// The map's Menu button and the menu window's OK pressed with the mouse (a
+// held click, then a click of one frame): the windows take the presses, and
+// the map stands where it stood.
+TEST(FlowRun, PressesThatTheMapsWindowsTakeNeverScrollTheMap) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n600 screenshot before.png\n610 move 104 42\n610 press left\n"
+                    "616 release left\n700 click 640 546\n800 screenshot after.png\n810 close\n");
+    writeProfileWithProgress(dir);
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"loading ui: map_menu_ui"});
+    // The map's water and leaves move; a scrolled map differs nearly everywhere.
+    EXPECT_LT(differingPerMille(dir.file("before.png"), dir.file("after.png")), 100);
+}
+
 // The options window in the game: the two boxes switch the window mode and the
 // game's cursor, the bars set the volumes, and OK saves them all.
 TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesThem) {

@@ -83,10 +83,10 @@ void fullScreenRun(bool windowManager) {
         << qvtest::readFile(dir.file("QV.log")) << game.stderrText();
 
     // The window as the X server has it.
-    const std::string geometry = output(withDisplay + "xdotool search --pid " + std::to_string(game.pid()) +
-                                        " getwindowgeometry %@");
-    EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Geometry: 1280x800"), std::string::npos) << geometry;
+    const std::string geometry = output(withDisplay + "xwininfo -name Glimvale");
+    for (const char* line : {"Absolute upper-left X:  0\n", "Absolute upper-left Y:  0\n", "Width: 1280\n",
+                             "Height: 800\n"})
+        EXPECT_NE(geometry.find(line), std::string::npos) << line << " in\n" << geometry;
 
     // The press at the screen's centre, mapped through the window's real size:
     // the 1280 x 720 workspace stands 40 pixels below the top.
