@@ -85,9 +85,8 @@ TEST_F(Input, SameFramePressAndReleaseAreSeenOnSeparateFrames) {
 }
 
 // Events in the order a real mouse sends them, several to a frame: each frame
-// shows at most one button change, a press ends its frame (a move after it
-// waits), and a release after a move in the same frame waits for the next
-// frame, so the frame sees where a drag ended with the button still down.
+// shows at most one button change, and a press ends its frame (the moves after
+// it come with the release in the next).
 TEST_F(Input, EventsOfOneFrameKeepTheirOrderAndEveryChangeIsSeen) {
     // A drag: press, moves and release all in frame 0.
     script->moveMouse(0, 10, 10);
@@ -104,7 +103,7 @@ TEST_F(Input, EventsOfOneFrameKeepTheirOrderAndEveryChangeIsSeen) {
         const QV::Vector2<int> p = manager.getMouse()->getPosition();
         seen += std::to_string(p.x) + flags(manager.isMousePressed(), manager.isMouseDown(), manager.isMouseReleased());
     }
-    EXPECT_EQ(seen, "10pd- 50-d- 50--r 50--- 50--- 70pd- 70--r 70pd- 70--r 70--- ");
+    EXPECT_EQ(seen, "10pd- 50--r 50--- 50--- 50--- 70pd- 70--r 70pd- 70--r 70--- ");
     EXPECT_TRUE(script->finished());
 }
 

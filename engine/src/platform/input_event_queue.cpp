@@ -23,11 +23,9 @@ void InputEventQueue::clear() {
 
 void InputEventQueue::takeMouseFrame(MouseSample& state) {
     state.wheel = 0;
-    bool moved = false;
     while (!mMouse.empty()) {
         const InputEvent& e = mMouse.front();
         if (e.kind == InputEvent::Kind::Move) {
-            moved = moved || state.x != e.a || state.y != e.b;
             state.x = e.a;
             state.y = e.b;
         } else if (e.kind == InputEvent::Kind::Wheel) {
@@ -36,7 +34,6 @@ void InputEventQueue::takeMouseFrame(MouseSample& state) {
             const bool down = e.kind == InputEvent::Kind::ButtonDown;
             bool& button = e.a == 1 ? state.right : state.left;
             if (button != down) {
-                if (!down && moved) return;
                 button = down;
                 mMouse.pop_front();
                 return;

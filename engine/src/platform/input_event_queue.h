@@ -21,9 +21,8 @@ struct InputEvent {
 // the events in order and stops where a state would change a second time
 // (that event and all after it wait for the next frame).
 // - Mouse: at most one button change a frame; what follows a change waits, so a
-//   press and its release in one frame are a press, then a release in the next.
-//   A release after the pointer moved in the same frame waits too: the frame
-//   sees where a drag ended with the button still down.
+//   press and its release in one frame are a press, then a release in the next,
+//   and the moves of a drag made within one frame come with its release.
 // - Keys: each key changes at most once a frame.
 class InputEventQueue {
 public:

@@ -22,7 +22,9 @@ void BoardPress::update(GameField& field, const QV::Vector2<float>& point, bool 
         mAccepted = mMoved = mDragged = false;
         mStart = cell;
     }
-    if (down && mActive && boardTakesInput && !mMoved) {
+    // The frame of the release counts too: a drag made within a frame or two
+    // shows its end point only there.
+    if ((down || released) && mActive && boardTakesInput && !mMoved) {
         if (cell != mStart) mDragged = true;
         if (!mAccepted && cell != mStart && mStart.column >= 0) {
             field.onCellClicked(mStart.column, mStart.row);

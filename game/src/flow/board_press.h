@@ -5,8 +5,8 @@
 class GameField;
 
 // One press of the mouse on the board, from the frame it goes down to the frame
-// it is let go. While it is held the board is clicked where the pointer is, so
-// a drag onto a neighbour swaps; beyond that:
+// it is let go. While it is held, and where it is let go, the board is clicked
+// where the pointer is, so a drag onto a neighbour swaps; beyond that:
 // - one press makes at most one move: once a click of it has used the
 //   selection (a swap, a fusion or a refused neighbour), it clicks no more;
 // - a press the board could not take yet (chips still falling or entering)

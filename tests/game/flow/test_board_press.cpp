@@ -66,6 +66,13 @@ TEST_F(BoardPressTest, ADragOntoANeighbourSwapsOnceAndLeavesNothingSelected) {
     EXPECT_EQ(selection(), "none");
 }
 
+TEST_F(BoardPressTest, ADragWhoseEndIsSeenOnlyWithItsReleaseSwaps) {
+    frame(2, 2, true, true, false);
+    frame(3, 2, false, false, true);
+    EXPECT_TRUE(swapping());
+    EXPECT_EQ(selection(), "none");
+}
+
 TEST_F(BoardPressTest, AClickSelectsAndAFinishedDragThatSwappedNothingSelectsNothing) {
     // A click (press and release on one cell) keeps its chip selected, for a click beside it to swap.
     frame(1, 1, true, true, false);
