@@ -513,16 +513,7 @@ int differingPerMille(const std::string& a, const std::string& b) {
     uint32_t wa = 0, ha = 0, wb = 0, hb = 0;
     const std::vector<uint8_t> pa = readPng(a, &wa, &ha), pb = readPng(b, &wb, &hb);
     if (pa.empty() || wa != wb || ha != hb) return 1000;
-    size_t off = 0;
-    for (size_t i = 0; i + 3 < pa.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(pa[i + c]) - int(pb[i + c])) > 12) {
-                ++off;
-                break;
-            }
-        }
-    }
-    return int(off * 1000 / (pa.size() / 4));
+    return int(int64_t(differingPixels(pa, pb)) * 1000 / int64_t(pa.size() / 4));
 }
 
 // The map's Menu button and the menu window's OK pressed with the mouse (a
