@@ -123,7 +123,7 @@ void BonusTutorialLesson::update(float) {
         deleteWindow();
         mAside = true;
         TutorialLesson::setState(Waiting);
-    } else if (mAside && works && levelLoaded() && openDialogCount() <= 0) {
+    } else if (mAside && works && openDialogCount() <= 0) {
         mAside = false;
         openStepWindow();
         TutorialLesson::setState(Active);

@@ -316,7 +316,8 @@ public:
 
 // The detonator's lesson once the free detonator is taken, with no bonus chip
 // to set off: it cannot be used, so the lesson stands aside (no window, every
-// cell allowed, no lesson active); the player using it later ends the lesson.
+// cell allowed, no lesson active) and comes back while it can be; the player
+// using it while the lesson stands aside ends the lesson.
 TEST(BoosterLessons, ALessonWhoseBoosterCannotBeUsedStandsAsideUntilItIsUsed) {
     MenusWorld w;
     Completions done;
@@ -337,6 +338,17 @@ TEST(BoosterLessons, ALessonWhoseBoosterCannotBeUsedStandsAsideUntilItIsUsed) {
     EXPECT_TRUE(lesson->isCellAllowed(0, 0));
     lesson->update(0.1f);
     EXPECT_EQ(lesson->mWindow, nullptr);
+    // A bonus chip came: the lesson points at the button again; gone again: aside again.
+    mode.panel.usable = true;
+    lesson->update(0.1f);
+    ASSERT_NE(lesson->mWindow, nullptr);
+    EXPECT_EQ(lesson->mState, TutorialLesson::Active);
+    EXPECT_EQ(lesson->mStep, BonusTutorialLesson::SecondWindow);
+    EXPECT_FALSE(lesson->isCellAllowed(0, 0));
+    mode.panel.usable = false;
+    lesson->update(0.1f);
+    EXPECT_EQ(lesson->mWindow, nullptr);
+    EXPECT_TRUE(lesson->mAside);
     // Used while aside: that ends the lesson; the panel fires it, not the lesson.
     offer(*lesson, new BonusEvent(3, BonusEventAction::PressedWithStock));
     EXPECT_EQ(lesson->mState, TutorialLesson::Done);
