@@ -5,12 +5,20 @@
 // Reported as microseconds per frame. The same workload runs in LOVE 11.4's
 // ParticleSystem (script in particles_love/) when `love` is installed; it
 // prints the CPU time of ps:update and of ps:update plus ps:draw.
+//
+// Drawn on both sides: the engine's case draws the quads through its
+// renderer into a 320x240 window on the machine's OpenGL and presents each
+// frame, LOVE draws its system into a window of that size, and both count
+// finished frames per second (waiting for the rasterizer's queue before the
+// clock starts and before it stops).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +29,10 @@
 #include "particle_shapes.h"
 #include "particle_system.h"
 #include "random15.h"
+#include "render_rig.h"
+#include "render_system.h"
+#include "texture.h"
+#include "vertex_format.h"
 
 namespace {
 
@@ -124,6 +136,69 @@ BENCHMARK(BM_EngineParticles)
     ->Args({50000, 0})
     ->Args({50000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+constexpr double kDrawnSeconds = 3.0;
+
+// Update, quads, drawn with an 8x8 white texture through the renderer, shown.
+void BM_EngineParticlesDrawn(benchmark::State& state) {
+    Engine engine;
+    qvbench::RenderRig rig("particles", 320, 240);
+    if (!rig.ready()) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    Scene scene(static_cast<int>(state.range(0)));
+    QV::Texture* white = rig.makeTexture(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
+    QV::RenderData quads;
+    quads.addTexture(white);
+    quads.mBlendMode = 0;
+    const uint32_t stride = QV::VertexLayout::update();
+    if (stride != sizeof(Vertex) || QV::VertexLayout::positionOffset() != 0 ||
+        QV::VertexLayout::diffuseOffset() != 12 || QV::VertexLayout::texCoordOffset(0) != 16) {
+        state.SkipWithError("the vertex format is not the one the quads are built in");
+        return;
+    }
+    QV::RenderSystem& render = rig.render();
+    const std::function<void()> frame = [&] {
+        scene.fx.update(1.0f / 60.0f);
+        const size_t n = scene.buildVertices();
+        std::memcpy(quads.allocateVertices(uint32_t(n)), scene.vertices.data(), n * sizeof(Vertex));
+        render.beginFrame();
+        render.draw(&quads);
+        render.endFrame();
+        render.present();
+    };
+    qvbench::RenderRig::FrameRate rate;
+    for (auto _ : state) rate = rig.countFrames(frame, kDrawnSeconds);
+    state.counters["fps"] = rate.fps;
+    state.counters["cpu_ms_per_frame"] = rate.cpuMsPerFrame;
+    state.counters["live"] = scene.fx.mParticleEmitters[0]->liveCount();
+}
+
+// The same drawn frames in LOVE 11.4, run as its own process.
+void BM_LoveParticlesDrawn(benchmark::State& state) {
+    double fps = 0.0;
+    int live = 0;
+    for (auto _ : state) {
+        if (!qvbench::runLove("particles_love",
+                              std::to_string(state.range(0)) + " 0 " + std::to_string(static_cast<int>(kDrawnSeconds)),
+                              &fps, &live)) {
+            state.SkipWithError("love is not installed (Debian package love)");
+            return;
+        }
+    }
+    if (fps <= 0.0) {
+        state.SkipWithError("love printed no frame rate");
+        return;
+    }
+    state.counters["fps"] = fps;
+    state.counters["live"] = live;
+}
+// Interleaved, so each pair meets the machine in about the same state.
+BENCHMARK(BM_EngineParticlesDrawn)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoveParticlesDrawn)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineParticlesDrawn)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoveParticlesDrawn)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same counts in LOVE 11.4, run as its own process.
 void BM_LoveParticleSystem(benchmark::State& state) {

@@ -7,8 +7,13 @@
 // social/social_box.png and social/social_check.png (the empty and the ticked box),
 // social/social_present.png (the heart and the moves gift, 64 x 64 each),
 // social/social_heart.png (the ask-for-a-life heart), social/social_logout.png
-// (the connection window's logout pill) and social/fb_icon_wait.png,
-// fb_icon_suc.png, fb_icon_failed.png (the connection badge's three looks).
+// (the connection window's logout pill), social/fb_icon_wait.png,
+// fb_icon_suc.png, fb_icon_failed.png (the connection badge's three looks) and
+// social/social_ask.png (a friend's ask for a heart, 64 x 64),
+// social/friends_panel_top.png, friends_panel_mid.png, friends_panel_bottom.png
+// (the level windows' friends panel in three pieces, 288 wide, that its scene
+// stacks to the height of its rows: the ribbon and top 64 high, a middle 8
+// high to stretch, the bottom 28 high).
 static constexpr const char* kPictureTool = "social_image_gen";
 #include "picture_shading.h"
 
@@ -56,6 +61,25 @@ Rgba faceFriend(double x, double y) { return face(x, y, 0xF6D58E, 0x2F81F7, 0xD9
 
 // 560 x 500: the windows' panel with the red ribbon.
 Rgba panel(double x, double y) { return creamPanel(x, y, 6, 18, 550, 492, 80, 476, 56); }
+
+// The friends panel drawn once at a height of 600 and cut: its body is one
+// flat cream so the stretched middle meets the top and bottom without a seam.
+constexpr double kFriendsPanelHeight = 600;
+
+Rgba friendsPanel(double x, double y) {
+    Raised body{6, 18, 282, kFriendsPanelHeight - 8, 14, hex(0xFBEFD8), hex(0xFBEFD8), hex(0x8A5A2B)};
+    body.outlineWidth = 3;
+    body.highlight = 0.0;
+    Rgba out = shade(body, x, y);
+    Raised ribbon{44, 2, 244, 50, 12, hex(0xD64A3B), hex(0xA93226), hex(0x7B241C)};
+    ribbon.shadowOffset = 2;
+    ribbon.highlight = 0.3;
+    return over(shade(ribbon, x, y), out);
+}
+
+Rgba friendsPanelTop(double x, double y) { return friendsPanel(x, y); }
+Rgba friendsPanelMid(double x, double y) { return friendsPanel(x, 300 + y); }
+Rgba friendsPanelBottom(double x, double y) { return friendsPanel(x, kFriendsPanelHeight - 28 + y); }
 
 Rgba row(double x, double y) { return lightCard(x, y, 456, 92); }
 Rgba userLeft(double x, double y) { return lightCard(x, y, 236, 76); }
@@ -139,6 +163,17 @@ Rgba present(double x, double y) {
 
 Rgba heart(double x, double y) { return heartShape(x, y, 18, 19, 14, Rgba{}); }
 
+// 64 x 64: a friend's ask for a heart, a big heart with a white question mark.
+Rgba askHeart(double x, double y) {
+    Rgba out = heartShape(x, y, 32, 34, 24, Rgba{});
+    const double hook = std::fabs(std::hypot(x - 32, y - 27) - 7) - 2.4;
+    const bool upper = y < 29 || x > 32;
+    const double stem = roundedBox(x, y, 30, 33, 34, 39, 1.5);
+    const double dot = std::hypot(x - 32, y - 45) - 2.6;
+    const double mark = std::min({upper ? hook : 1.0, stem, dot});
+    return over(Rgba{1, 1, 1, smooth(0.6, -0.6, mark)}, out);
+}
+
 // 176 x 64: the blue logout pill the connection window draws in its question.
 Rgba logoutPill(double x, double y) {
     Raised pill{4, 4, 170, 56, 24, hex(0x6AA8F7), hex(0x1F5FC0), hex(0x123E80)};
@@ -190,6 +225,10 @@ int main(int argc, char** argv) {
                     writePicture(dir + "social_logout.png", 176, 64, logoutPill) &&
                     writePicture(dir + "fb_icon_wait.png", 56, 56, [](double x, double y) { return icon(x, y, 0); }) &&
                     writePicture(dir + "fb_icon_suc.png", 56, 56, [](double x, double y) { return icon(x, y, 1); }) &&
-                    writePicture(dir + "fb_icon_failed.png", 56, 56, [](double x, double y) { return icon(x, y, 2); });
+                    writePicture(dir + "fb_icon_failed.png", 56, 56, [](double x, double y) { return icon(x, y, 2); }) &&
+                    writePicture(dir + "social_ask.png", 64, 64, askHeart) &&
+                    writePicture(dir + "friends_panel_top.png", 288, 64, friendsPanelTop) &&
+                    writePicture(dir + "friends_panel_mid.png", 288, 8, friendsPanelMid) &&
+                    writePicture(dir + "friends_panel_bottom.png", 288, 28, friendsPanelBottom);
     return ok ? 0 : 1;
 }

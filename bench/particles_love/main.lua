@@ -3,15 +3,23 @@
 -- Times ps:update and ps:draw (which builds the vertices) on the CPU each
 -- frame and prints "update_us <mean> frame_us <mean> count <live>".
 -- Usage: love <this folder> <N> [frames]
+--
+-- With a third argument, seconds, it counts whole frames instead (update,
+-- draw and the picture finished, as the engine's drawn case does) and prints
+-- "fps <value> count <live>": the clock starts and stops on a screenshot,
+-- whose read-back waits for every frame the rasterizer has queued.
 
 local count, frames = 10000, 300
 local ps
 local measured, updateTotal, frameTotal = 0, 0.0, 0.0
 local lastUpdate = 0.0
+local seconds
+local fpsFrames, warmup, started, stopping = 0, 10, nil, false
 
 function love.load(args)
     count = tonumber(args[1]) or count
     frames = tonumber(args[2]) or frames
+    seconds = tonumber(args[3])
     local data = love.image.newImageData(8, 8)
     data:mapPixel(function() return 1, 1, 1, 1 end)
     ps = love.graphics.newParticleSystem(love.graphics.newImage(data), count)
@@ -29,13 +37,39 @@ function love.load(args)
     ps:emit(count)
 end
 
+-- The whole-frame count: a frame is one update and one draw.
+local function countFrame()
+    if warmup > 0 then
+        warmup = warmup - 1
+        if warmup == 0 then
+            love.graphics.captureScreenshot(function() started = love.timer.getTime() end)
+        end
+        return
+    end
+    if not started or stopping then return end
+    fpsFrames = fpsFrames + 1
+    if love.timer.getTime() - started >= seconds then
+        stopping = true
+        love.graphics.captureScreenshot(function()
+            print(string.format("fps %.2f count %d", fpsFrames / (love.timer.getTime() - started), ps:getCount()))
+            io.stdout:flush()
+            love.event.quit()
+        end)
+    end
+end
+
 function love.update(dt)
     local t0 = love.timer.getTime()
     ps:update(1 / 60)
     lastUpdate = love.timer.getTime() - t0
+    if seconds then countFrame() end
 end
 
 function love.draw()
+    if seconds then
+        love.graphics.draw(ps)
+        return
+    end
     local t0 = love.timer.getTime()
     love.graphics.draw(ps)
     local drawTime = love.timer.getTime() - t0

@@ -52,7 +52,8 @@ void deleteManager(T*& field) {
 
 Application::Application() : Application(false) {}
 
-Application::Application(bool soundDeviceLater) : mSoundDeviceLater(soundDeviceLater) {
+Application::Application(bool soundDeviceLater, bool programsLater)
+    : mSoundDeviceLater(soundDeviceLater), mProgramsLater(programsLater) {
     QV::installCrashHandler();
     mWindow = new ApplicationWindow();
     mWindow->customCursor = false;
@@ -126,8 +127,14 @@ void Application::startUp() {
 
 void Application::initDevices() {
     mRenderSystem->createDevice(mWindow->windowHandle);
-    mRenderSystem->createDistortionProgram(QV::RenderSystem::kDistortionPixelShader);
+    if (!mProgramsLater) createPrograms();
     mInputManager->init();
+}
+
+void Application::createPrograms() {
+    QV::ShaderProgram* program = mRenderSystem ? mRenderSystem->getDistortionProgram() : nullptr;
+    if (program && !program->mUsable)
+        mRenderSystem->createDistortionProgram(QV::RenderSystem::kDistortionPixelShader);
 }
 
 int Application::runningJobs() {

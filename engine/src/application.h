@@ -45,8 +45,10 @@ class Application {
 public:
     Application();
     // `soundDeviceLater`: the sound manager starts without its device, opened by
-    // the program once its first frame is on screen.
-    explicit Application(bool soundDeviceLater);
+    // the program once its first frame is on screen. `programsLater`: the
+    // shader programs no first frame uses (distortion) wait for
+    // createPrograms, called then too.
+    explicit Application(bool soundDeviceLater, bool programsLater = false);
     virtual ~Application();
 
     Application(const Application&) = delete;
@@ -63,6 +65,8 @@ public:
     virtual void drawOverScene(float fitScale);
 
     void initDevices();
+    // Assembles the distortion program (once).
+    void createPrograms();
     // One frame's update. While a loading job runs the game's update is left
     // out and the loading slots run instead, unless frames wait for jobs.
     void updateFrame();
@@ -101,6 +105,7 @@ protected:
     bool mRunning = false;
     bool mFramesWaitForJobs = false;
     bool mSoundDeviceLater = false;
+    bool mProgramsLater = false;
     ApplicationWindow* mWindow = nullptr;
 
     QV::ConfigManager* mConfigManager = nullptr;

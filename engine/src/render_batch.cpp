@@ -121,6 +121,7 @@ void RenderSystem::appendToBatch(const RenderData& data, const uint8_t* vertices
         mBatchStateKnown = true;
     }
     if (!mLockedVertices) return;  // the buffer could not be locked again
+    if (mInDistortion) addDistortionBounds(vertices, count, stride);
     copyMemory(mLockedVertices + static_cast<size_t>(mBatchVertexCount) * stride, vertices,
                static_cast<size_t>(count) * stride);
     mBatchVertexCount += count;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "camera.h"
@@ -179,8 +180,8 @@ public:
     void setDeviceLost(bool lost) { mDevice->deviceLost = lost ? 1 : 0; }
     bool isFrameOpen() const { return mFrameOpen; }
     // The open frame draws straight into the back buffer: its scene fills the
-    // window one to one and the last frame drew no distortion, so it needs
-    // no scene texture and no composite.
+    // window one to one, so it needs no scene texture and no composite; only
+    // what distortion moves is redrawn through the scene texture.
     bool isSceneInBackBuffer() const { return mSceneInBackBuffer; }
 
     // View.
@@ -205,13 +206,28 @@ public:
     ShaderProgram* getDistortionProgram() const { return mDistortionProgram; }
     // Assembles the distortion program from its text; 0 on success.
     int createDistortionProgram(const char* pixelShaderText);
-    // Begins drawing into the distortion target. In a frame drawn straight
-    // into the back buffer, the picture so far first moves into the scene
-    // texture, which the distortion composite reads.
+    // Begins drawing into the distortion target. The composite at the end of
+    // the frame redraws only the rectangle those draws cover, and reads the
+    // scene around it.
     void beginDistortion();
     void endDistortion();
     void bindDistortionProgram();
     void unbindDistortionProgram();
+    // In an open frame: makes the distortion pass's render textures and has
+    // the driver ready its programs, the composite's and those of the draws
+    // `drawSamples` makes into the distortion target, without changing the
+    // picture (they touch one pixel, put back). A loading screen calls it so
+    // that the first distorted frame of play pays for none of it. False when
+    // it should be called again in a later frame: the samples drew nothing
+    // (a texture still loading), or no frame is open, or this one already
+    // drew distortion.
+    bool prepareDistortion(const std::function<void()>& drawSamples);
+    // The distortion texels this frame's distortion draws cover so far
+    // (empty when none); the distortion texture is half the window's size.
+    const Gfx::Rect& getDistortionBounds() const { return mDistortionBounds; }
+    // The window pixels the composite redraws for them, in a frame drawn
+    // straight into the back buffer.
+    Gfx::Rect getDistortionScissor() const;
 
     // Stencil and colour mask.
     void beginStencilWrite();
@@ -228,9 +244,10 @@ public:
 
 private:
     void releaseDeviceObjects();
-    void createRenderTexture(RenderTexture& target);
+    // 0 x 0: screen-sized.
+    void createRenderTexture(RenderTexture& target, uint32_t width = 0, uint32_t height = 0);
     void createRenderTextures();
-    void createOwnRenderTexture(RenderTexture& target);
+    void createOwnRenderTexture(RenderTexture& target, uint32_t width, uint32_t height);
     void destroyRenderTexture(RenderTexture& target);
     void createFadeQuad();
     void attachDepthStencil();
@@ -244,13 +261,27 @@ private:
     // texture has the back buffer's size.
     bool sceneFillsWindow() const;
     void appendToBatch(const RenderData& data, const uint8_t* vertices, uint32_t count, uint32_t stride);
+    // Grows the distortion bounds by vertices about to be drawn into the
+    // distortion target.
+    void addDistortionBounds(const uint8_t* vertices, uint32_t count, uint32_t stride);
+    void setDistortionTarget();
+    void setSceneTarget();
+    // Puts the distortion texture back to its neutral colour where earlier
+    // frames drew.
+    void clearDistortionTexture();
+    // Redraws through the distortion program the part of the back buffer the
+    // distortion bounds cover.
+    void compositeDistortionRect(const Vector2<float>& fitOffset, const Vector2<float>& fitSize);
 
     Matrix4 mShaderViewProjection;
     Matrix4 mShaderIdentity;
     RenderTarget mRenderTargets[8];
     ShaderProgram* mDistortionProgram = nullptr;
     bool mSceneInBackBuffer = false;
-    bool mLastFrameDistorted = false;
+    bool mInDistortion = false;
+    Gfx::Rect mDistortionBounds;
+    // Where the distortion texture may hold other than its neutral colour.
+    Gfx::Rect mDistortionDirty;
 };
 
 }  // namespace QV

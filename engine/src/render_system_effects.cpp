@@ -1,29 +1,82 @@
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "render_system.h"
 #include "vertex_format.h"
 
 namespace QV {
 
+namespace {
+
+// The most the distortion program moves a sample, as a fraction of the
+// target: (1 - 0.498) * 0.15.
+constexpr float kDistortionReach = 0.0754f;
+
+Gfx::Rect grownWithin(const Gfx::Rect& r, int32_t dx, int32_t dy, uint32_t width, uint32_t height) {
+    if (Gfx::isEmptyRect(r)) return Gfx::Rect();
+    Gfx::Rect out{std::max(r.left - dx, 0), std::max(r.top - dy, 0), std::min(r.right + dx, int32_t(width)),
+                  std::min(r.bottom + dy, int32_t(height))};
+    return Gfx::isEmptyRect(out) ? Gfx::Rect() : out;
+}
+
+Gfx::Viewport viewportOf(const Gfx::Rect& r) {
+    Gfx::Viewport v;
+    v.x = uint32_t(r.left);
+    v.y = uint32_t(r.top);
+    v.width = uint32_t(r.right - r.left);
+    v.height = uint32_t(r.bottom - r.top);
+    return v;
+}
+
+}  // namespace
+
+void RenderSystem::setDistortionTarget() {
+    Gfx::ISurface* surface = nullptr;
+    if (Gfx::ITexture* target = mDistortionTexture.handle()) target->getSurfaceLevel(0, &surface);
+    mDevice->device->setRenderTarget(surface, nullptr);
+    Gfx::safeRelease(surface);
+}
+
+void RenderSystem::setSceneTarget() {
+    Gfx::IDevice* device = mDevice->device;
+    if (mSceneInBackBuffer) {
+        device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+        return;
+    }
+    Gfx::ISurface* surface = nullptr;
+    if (Gfx::ITexture* scene = mDevice->sceneTexture.handle()) scene->getSurfaceLevel(0, &surface);
+    device->setRenderTarget(surface, mDevice->depthStencilSurface);
+    Gfx::safeRelease(surface);
+}
+
+// Only where earlier frames drew: the rest still holds the neutral colour.
+// The distortion target is the current one.
+void RenderSystem::clearDistortionTexture() {
+    const Gfx::Rect dirty =
+        grownWithin(mDistortionDirty, 0, 0, mDistortionTexture.width, mDistortionTexture.height);
+    mDistortionDirty = Gfx::Rect();
+    if (Gfx::isEmptyRect(dirty)) return;
+    Gfx::IDevice* device = mDevice->device;
+    Gfx::Viewport whole;
+    device->getViewport(&whole);
+    const Gfx::Viewport part = viewportOf(dirty);
+    device->setViewport(&part);
+    // Red and green 0x7F are the zero offset of the distortion shader.
+    device->clear(0, nullptr, Gfx::CLEAR_TARGET, 0x007F7FFFu, 1.0f, 0);
+    device->setViewport(&whole);
+}
+
 void RenderSystem::beginDistortion() {
     if (!mPixelShader14 || !mVertexShader11 || !mDistortionEnabled || !mFrameOpen) return;
     flush();
-    Gfx::IDevice* device = mDevice->device;
-    if (mSceneInBackBuffer) {
-        // The viewport is still the whole back buffer, as a reset leaves it.
-        createRenderTextures();
-        device->copyRenderTarget(mDevice->sceneTexture.handle());
-        mSceneInBackBuffer = false;
-    }
-    Gfx::ISurface* surface = nullptr;
-    if (Gfx::ITexture* target = mDistortionTexture.handle()) target->getSurfaceLevel(0, &surface);
-    device->setRenderTarget(surface, nullptr);
-    Gfx::safeRelease(surface);
+    createRenderTextures();
+    setDistortionTarget();
     if (!mDistortionCleared) {
-        // Red and green 0x7F are the zero offset of the distortion shader.
-        device->clear(0, nullptr, Gfx::CLEAR_TARGET, 0x007F7FFFu, 1.0f, 0);
+        clearDistortionTexture();
         mDistortionCleared = 1;
     }
+    mInDistortion = true;
     const Vector2<int> workspace = getWorkspaceSize();
     setViewProjection(workspace.x, workspace.y);
 }
@@ -31,18 +84,149 @@ void RenderSystem::beginDistortion() {
 void RenderSystem::endDistortion() {
     if (!mPixelShader14 || !mVertexShader11 || !mDistortionEnabled || !mFrameOpen) return;
     flush();
-    Gfx::IDevice* device = mDevice->device;
-    Gfx::ISurface* surface = nullptr;
-    if (Gfx::ITexture* scene = mDevice->sceneTexture.handle()) scene->getSurfaceLevel(0, &surface);
-    device->setRenderTarget(surface, mDevice->depthStencilSurface);
-    Gfx::safeRelease(surface);
+    mInDistortion = false;
+    setSceneTarget();
     const Vector2<int> workspace = getWorkspaceSize();
     setViewProjection(workspace.x, workspace.y);
 }
 
+void RenderSystem::addDistortionBounds(const uint8_t* vertices, uint32_t count, uint32_t stride) {
+    if (count == 0) return;
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    const uint32_t offset = VertexLayout::positionOffset();
+    for (uint32_t i = 0; i < count; ++i) {
+        float xyz[3];
+        std::memcpy(xyz, vertices + static_cast<size_t>(i) * stride + offset, sizeof(xyz));
+        float out[4];
+        transformPoint(mDevice->viewProjection, xyz[0], xyz[1], xyz[2], out);
+        const float w = out[3] != 0.0f ? out[3] : 1.0f;
+        const float x = (out[0] / w + 1.0f) * 0.5f * float(mDistortionTexture.width);
+        const float y = (1.0f - out[1] / w) * 0.5f * float(mDistortionTexture.height);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    const float limit = 1e6f;  // keeps far-off vertices within an int
+    const auto toInt = [limit](float v) { return int32_t(std::max(-limit, std::min(limit, v))); };
+    // A pixel beyond each edge: the rasterizer's rounding and filtering.
+    const Gfx::Rect drawn{toInt(std::floor(left)) - 1, toInt(std::floor(top)) - 1, toInt(std::ceil(right)) + 1,
+                          toInt(std::ceil(bottom)) + 1};
+    mDistortionBounds = Gfx::uniteRects(
+        mDistortionBounds, grownWithin(drawn, 0, 0, mDistortionTexture.width, mDistortionTexture.height));
+}
+
+Gfx::Rect RenderSystem::getDistortionScissor() const {
+    const RenderTexture& scene = mDevice->sceneTexture;
+    const RenderTexture& offsets = mDistortionTexture;
+    if (Gfx::isEmptyRect(mDistortionBounds) || !offsets.width || !offsets.height) return Gfx::Rect();
+    // Texels to pixels, a pixel more each side: a pixel between two texels
+    // reads both.
+    const float sx = float(scene.width) / float(offsets.width);
+    const float sy = float(scene.height) / float(offsets.height);
+    const Gfx::Rect& texels = mDistortionBounds;
+    return grownWithin(
+        Gfx::Rect{int32_t(std::floor(float(texels.left) * sx)), int32_t(std::floor(float(texels.top) * sy)),
+                  int32_t(std::ceil(float(texels.right) * sx)), int32_t(std::ceil(float(texels.bottom) * sy))},
+        1, 1, scene.width, scene.height);
+}
+
+// The back buffer already holds the undistorted picture, one to one with
+// the distortion texture: only the distortion bounds are redrawn, from a
+// copy of the picture around them as far as the program reaches.
+void RenderSystem::compositeDistortionRect(const Vector2<float>& fitOffset, const Vector2<float>& fitSize) {
+    Gfx::IDevice* device = mDevice->device;
+    const RenderTexture& scene = mDevice->sceneTexture;
+    const Gfx::Rect drawn = getDistortionScissor();
+    if (Gfx::isEmptyRect(drawn) || !scene.handle()) return;
+    const Gfx::Rect read = grownWithin(drawn, int32_t(std::ceil(kDistortionReach * float(scene.width))) + 2,
+                                       int32_t(std::ceil(kDistortionReach * float(scene.height))) + 2, scene.width,
+                                       scene.height);
+    flush();
+    Gfx::Viewport whole;
+    device->getViewport(&whole);
+    const Gfx::Viewport part = viewportOf(read);
+    device->setViewport(&part);
+    device->copyRenderTarget(scene.handle());
+    device->setViewport(&whole);
+    device->setScissorRect(&drawn);
+    device->setRenderState(Gfx::RS_SCISSORTESTENABLE, 1);
+    bindDistortionProgram();
+    drawDeviceQuad(scene.handle(), fitOffset, fitSize);
+    flush();
+    unbindDistortionProgram();
+    device->setRenderState(Gfx::RS_SCISSORTESTENABLE, 0);
+}
+
+bool RenderSystem::prepareDistortion(const std::function<void()>& drawSamples) {
+    // A frame that already drew distortion has them ready.
+    if (!mPixelShader14 || !mVertexShader11 || !mDistortionEnabled) return true;
+    if (!mFrameOpen || mDistortionCleared) return false;
+    flush();
+    Gfx::IDevice* device = mDevice->device;
+    createRenderTextures();
+    const Gfx::Rect corner{0, 0, 1, 1};
+    const Vector2<int> workspace = getWorkspaceSize();
+
+    // The samples, into the distortion target's corner pixel, which is then
+    // put back.
+    setDistortionTarget();
+    setViewProjection(workspace.x, workspace.y);
+    device->setScissorRect(&corner);
+    device->setRenderState(Gfx::RS_SCISSORTESTENABLE, 1);
+    const uint32_t trianglesBefore = mTrianglesDrawn;
+    if (drawSamples) drawSamples();
+    flush();
+    const bool samplesDrawn = !drawSamples || mTrianglesDrawn > trianglesBefore;
+    device->setRenderState(Gfx::RS_SCISSORTESTENABLE, 0);
+    mDistortionDirty = Gfx::uniteRects(mDistortionDirty, corner);
+    clearDistortionTexture();
+
+    // The composite, onto the back buffer's corner pixel: from a copy of that
+    // pixel with no offset, so it stays as it was. A frame that composites
+    // clears the back buffer later.
+    device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+    const Camera saved = mCamera;
+    setCamera(Camera());
+    const Vector2<int> window = getWindowSize();
+    setViewProjection(window.x, window.y);
+    Vector2<float> fitSize, fitOffset;
+    float fitScale = 1.0f;
+    getWorkspaceFit(fitSize, fitOffset, fitScale);
+    if (mSceneInBackBuffer) {
+        Gfx::Viewport whole;
+        device->getViewport(&whole);
+        const Gfx::Viewport part = viewportOf(corner);
+        device->setViewport(&part);
+        device->copyRenderTarget(mDevice->sceneTexture.handle());
+        device->setViewport(&whole);
+    }
+    device->setScissorRect(&corner);
+    device->setRenderState(Gfx::RS_SCISSORTESTENABLE, 1);
+    bindDistortionProgram();
+    drawDeviceQuad(mDevice->sceneTexture.handle(), fitOffset, fitSize);
+    flush();
+    unbindDistortionProgram();
+    device->setRenderState(Gfx::RS_SCISSORTESTENABLE, 0);
+
+    setSceneTarget();
+    setCamera(saved);
+    setViewProjection(workspace.x, workspace.y);
+    mBatchStateKnown = false;
+    return samplesDrawn;
+}
+
 void RenderSystem::bindDistortionProgram() {
     bindShaderProgram(mDistortionProgram);
-    if (mDevice->device) mDevice->device->setTexture(1, mDistortionTexture.handle());
+    Gfx::IDevice* device = mDevice->device;
+    if (!device) return;
+    device->setTexture(1, mDistortionTexture.handle());
+    // The offsets are smaller than the picture: filtered between texels,
+    // never wrapped across the edges.
+    device->setTextureStageState(1, Gfx::TSS_MINFILTER, Gfx::TEXF_LINEAR);
+    device->setTextureStageState(1, Gfx::TSS_MAGFILTER, Gfx::TEXF_LINEAR);
+    device->setTextureStageState(1, Gfx::TSS_ADDRESSU, Gfx::TADDRESS_CLAMP);
+    device->setTextureStageState(1, Gfx::TSS_ADDRESSV, Gfx::TADDRESS_CLAMP);
 }
 
 void RenderSystem::unbindDistortionProgram() {

@@ -111,9 +111,7 @@ void RenderSystem::beginFrame() {
     if (!mDevice->savedBackBuffer) device->getRenderTarget(&mDevice->savedBackBuffer);
     if (!mDevice->savedDepthSurface) device->getDepthStencilSurface(&mDevice->savedDepthSurface);
 
-    // A frame after a distorted one is likely distorted too: it draws into
-    // the scene texture from the start rather than copy it over midway.
-    mSceneInBackBuffer = !mLastFrameDistorted && sceneFillsWindow();
+    mSceneInBackBuffer = sceneFillsWindow();
     if (mSceneInBackBuffer) {
         device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
     } else {
@@ -144,6 +142,8 @@ void RenderSystem::beginFrame() {
     mTrianglesDrawn = 0;
     mDrawCalls = 0;
     mDistortionCleared = 0;
+    mInDistortion = false;
+    mDistortionBounds = Gfx::Rect();
     device->setRenderState(Gfx::RS_FILLMODE, Gfx::FILL_SOLID);
     // Whatever the last frame left on the device, the first record of this
     // one sets every state it needs.
@@ -208,6 +208,8 @@ void RenderSystem::endFrame() {
             drawDeviceQuad(mDevice->sceneTexture.handle(), fitOffset, fitSize);
             flush();
         }
+    } else if (mPixelShader14 && mDistortionCleared && mDistortionEnabled) {
+        compositeDistortionRect(fitOffset, fitSize);
     }
 
     if (app) app->drawOverScene(fitScale);
@@ -218,7 +220,8 @@ void RenderSystem::endFrame() {
     mLockedVertices = nullptr;
     device->endScene();
     mFrameOpen = false;
-    mLastFrameDistorted = mDistortionCleared != 0;
+    mInDistortion = false;
+    if (mDistortionCleared) mDistortionDirty = Gfx::uniteRects(mDistortionDirty, mDistortionBounds);
     mSceneInBackBuffer = false;
     mPixelArea = 0.0f;
 

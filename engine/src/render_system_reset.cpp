@@ -49,13 +49,13 @@ void RenderSystem::destroyRenderTexture(RenderTexture& target) {
     target.height = 0;
 }
 
-void RenderSystem::createRenderTexture(RenderTexture& target) {
+void RenderSystem::createRenderTexture(RenderTexture& target, uint32_t width, uint32_t height) {
     if (TextureManager* manager = TextureManager::instancePointer()) {
-        target.managed = manager->createRenderTexture();
+        target.managed = manager->createRenderTexture(width, height);
         target.width = target.managed->getWidth();
         target.height = target.managed->getHeight();
     } else {
-        createOwnRenderTexture(target);
+        createOwnRenderTexture(target, width, height);
     }
     if (!target.handle()) {
         // Every frame draws into it: there is no picture without it.
@@ -63,16 +63,22 @@ void RenderSystem::createRenderTexture(RenderTexture& target) {
     }
 }
 
-// Both together, as a reset made them: the scene texture's size is the one
-// the distortion texture must have.
+// Both together: the distortion texture is half the scene texture's size
+// (offsets change slowly across a picture; a quarter of the pixels to fill
+// and to keep in memory).
 void RenderSystem::createRenderTextures() {
     if (!mDevice->sceneTexture.handle()) createRenderTexture(mDevice->sceneTexture);
-    if (!mDistortionTexture.handle()) createRenderTexture(mDistortionTexture);
+    if (!mDistortionTexture.handle()) {
+        createRenderTexture(mDistortionTexture, (mDevice->sceneTexture.width + 1) / 2,
+                            (mDevice->sceneTexture.height + 1) / 2);
+        // Nothing in it yet: the first distortion pass clears it whole.
+        mDistortionDirty = Gfx::Rect{0, 0, int32_t(mDistortionTexture.width), int32_t(mDistortionTexture.height)};
+    }
 }
 
 // The texture manager's render texture, made here: the back buffer's format,
 // min(workspace, viewport) per axis, default pool.
-void RenderSystem::createOwnRenderTexture(RenderTexture& target) {
+void RenderSystem::createOwnRenderTexture(RenderTexture& target, uint32_t width, uint32_t height) {
     Gfx::IDevice* device = mDevice->device;
     const std::string name = formatString("rendertexture%i", gRenderTextureCounter++);
     logLine(formatString("Creating render texture... (%s)", name.c_str()));
@@ -89,6 +95,10 @@ void RenderSystem::createOwnRenderTexture(RenderTexture& target) {
     const Vector2<int> workspace = getWorkspaceSize();
     target.width = workspace.x > 0 ? std::min(static_cast<uint32_t>(workspace.x), viewport.width) : viewport.width;
     target.height = workspace.y > 0 ? std::min(static_cast<uint32_t>(workspace.y), viewport.height) : viewport.height;
+    if (width && height) {
+        target.width = width;
+        target.height = height;
+    }
     logLine(formatString("Create texture TU_RENDER_TEXTURE size (%i, %i)", static_cast<int>(target.width),
                          static_cast<int>(target.height)));
     if (Gfx::failed(device->createTexture(target.width, target.height, 1, Gfx::USAGE_RENDERTARGET, desc.format,

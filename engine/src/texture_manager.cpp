@@ -137,11 +137,11 @@ Texture* TextureManager::createTextureFromImage(Image* image, const std::string&
     return storeUnlessPresent(new Texture(image), package, name);
 }
 
-Texture* TextureManager::createRenderTexture() {
+Texture* TextureManager::createRenderTexture(uint32_t width, uint32_t height) {
     MutexLock lock(&mTablesMutex);
     const std::string name = formatString("rendertexture%i", gRenderTextureCounter++);
     logFormat("Creating render texture... (%s)", name.c_str());
-    Texture* texture = new Texture(0, 0, TU_RENDER_TEXTURE, TF_BACK_BUFFER);
+    Texture* texture = new Texture(width, height, TU_RENDER_TEXTURE, TF_BACK_BUFFER);
     texture->reset();
     addTexture(texture, kGeneratedPackage, name);
     return texture;

@@ -36,8 +36,9 @@ public:
     // exists already the image is deleted and the existing texture returned.
     Texture* createTextureFromImage(Image* image, const std::string& package,
                                     const std::string& name);
-    // A screen-sized render target ("rendertexture%i" in "default").
-    Texture* createRenderTexture();
+    // A render target ("rendertexture%i" in "default") of that size; 0 x 0:
+    // screen-sized, min(workspace, viewport) per axis.
+    Texture* createRenderTexture(uint32_t width = 0, uint32_t height = 0);
     // A texture without pixels ("emptytexture%i" in "default").
     Texture* createEmptyTexture(uint32_t width, uint32_t height, int32_t format);
 

@@ -22,7 +22,7 @@ local function friends()
         return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = "#FACEBOOK_BTN_TEXT_CONNECT" }
     end
     return {
-        { id = "leftListFriends", class = "UISceneList", position = {-268, 40}, scene = "friends_list_left_scene_xml", type = "strip" },
+        { id = "leftListFriends", class = "UISceneList", position = {-292, 20}, scene = "friends_list_left_scene_xml", type = "strip" },
         { id = "bottomListFriends", class = "UISceneList", position = {0, 540}, scene = "friends_list_bottom_scene_xml", type = "strip", orient = "hor" },
         connect("facebook_btn_left", 172, 522),
         connect("facebook_btn_bottom", 172, 548),

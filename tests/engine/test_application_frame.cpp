@@ -15,6 +15,8 @@
 #include "job.h"
 #include "job_manager.h"
 #include "log_system.h"
+#include "platform/gfx/recording_driver.h"
+#include "render_system.h"
 #include "sound_system/sound_manager.h"
 #include "support/media_fixture.h"
 #include "support/temp_dir.h"
@@ -23,6 +25,8 @@ namespace {
 
 class RecordingApplication : public Application {
 public:
+    RecordingApplication() = default;
+    explicit RecordingApplication(bool programsLater) : Application(false, programsLater) {}
     void update() override {
         calls.push_back("update");
         if (duringUpdate) duringUpdate();
@@ -79,6 +83,24 @@ TEST_F(ApplicationFrame, RunsGameSlotsOnlyWhileRunningAndActive) {
     app->renderFrame();
     EXPECT_TRUE(app->calls.empty());
     app->setRunning(true);
+}
+
+// The distortion program is assembled with the device, or, when the program
+// asks, only once it calls for it after its first frame.
+TEST_F(ApplicationFrame, DistortionProgramWaitsWhenAsked) {
+    QV::Gfx::useRecordingDriver();
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "later" : "with the device");
+        app = new RecordingApplication(later);
+        app->initDevices();
+        QV::ShaderProgram* program = QV::Singleton<QV::RenderSystem>::instance()->getDistortionProgram();
+        EXPECT_EQ(program->mUsable, later ? 0 : 1);
+        app->createPrograms();
+        EXPECT_EQ(program->mUsable, 1);
+        TearDown();
+        app = nullptr;
+    }
+    QV::Gfx::setDriverFactory(nullptr);
 }
 
 std::atomic<bool> gJobMayEnd{false};

@@ -135,13 +135,18 @@ TEST_F(RenderDevice, NoShaderSupportMeansNoDistortion) {
     EXPECT_EQ(countCalls("setRenderTarget"), 1);  // the scene fills the window: the back buffer only
 }
 
-// A scene that fills the window is drawn straight into the back buffer; the
-// scene texture serves only distortion: the first distorted frame copies the
-// picture so far into it, and the frame after one draws into it from the start.
-TEST_F(RenderDevice, SceneTextureServesOnlyDistortion) {
-    start();
+// A scene that fills the window is drawn straight into the back buffer, in
+// distorted frames too; the scene texture serves only distortion: the frame
+// copies the picture around what its distortion covers into it and redraws
+// only what is covered, through the program, with the scissor.
+TEST_F(RenderDevice, DistortionRedrawsOnlyWhatItCovers) {
+    qvtest::RenderSettings settings;
+    settings.workspaceWidth = settings.windowWidth = 400;
+    settings.workspaceHeight = settings.windowHeight = 300;
+    start(FaultPlan(), settings);
     ASSERT_EQ(render->createDistortionProgram(QV::RenderSystem::kDistortionPixelShader), 0);
     std::unique_ptr<QV::RenderData> quad(qvtest::makeQuad(0, 0, 8, 8, 0xFF808080));
+    std::unique_ptr<QV::RenderData> bend(qvtest::makeQuad(100, 120, 40, 20, 0xFF808080));
     auto sceneTextureReads = [&] {
         const uintptr_t scene = reinterpret_cast<uintptr_t>(render->getSceneTexture().handle());
         if (!scene) return 0;  // not made yet: nothing reads it
@@ -149,42 +154,116 @@ TEST_F(RenderDevice, SceneTextureServesOnlyDistortion) {
         for (const auto& call : device->calls()) n += call.name == "setTexture" && call.args[1] == scene ? 1 : 0;
         return n;
     };
+    auto lastCall = [&](const std::string& name) {
+        QV::Gfx::RecordedCall found;
+        for (const auto& call : device->calls())
+            if (call.name == name) found = call;
+        return found.args;
+    };
+    auto distortionClears = [&] {
+        std::vector<std::vector<uint64_t>> clears;
+        for (const auto& call : device->calls())
+            if (call.name == "clear" && call.args[1] == 0x007F7FFFu) clears.push_back(call.args);
+        return clears;
+    };
     auto drawFrame = [&](bool distorted) {
         device->clearCalls();
         render->beginFrame();
         render->draw(quad.get());
         if (distorted) {
             render->beginDistortion();
-            render->draw(quad.get());
+            render->draw(bend.get());
             render->endDistortion();
             render->draw(quad.get());
         }
         render->endFrame();
         EXPECT_TRUE(device->errors().empty());
     };
-    struct Step {
-        bool distorted;
-        int copies, targets, compositeReads;
-    };
-    const Step steps[] = {
-        {false, 0, 1, 0},  // the back buffer only
-        {true, 1, 4, 1},   // copied into the scene texture at the distortion, composited
-        {false, 0, 2, 1},  // after a distorted frame: the scene texture from the start
-        {false, 0, 1, 0},
-    };
-    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
-        SCOPED_TRACE("frame " + std::to_string(i));
-        drawFrame(steps[i].distorted);
-        EXPECT_EQ(countCalls("copyRenderTarget"), steps[i].copies);
-        EXPECT_EQ(countCalls("setRenderTarget"), steps[i].targets);
-        EXPECT_EQ(sceneTextureReads(), steps[i].compositeReads);
-    }
+    drawFrame(false);
+    EXPECT_EQ(countCalls("setRenderTarget"), 1);  // the back buffer only
+    EXPECT_EQ(countCalls("copyRenderTarget"), 0);
+    EXPECT_EQ(render->getSceneTexture().handle(), nullptr);
+
+    drawFrame(true);
+    // Back buffer, distortion target, back buffer again.
+    EXPECT_EQ(countCalls("setRenderTarget"), 3);
+    EXPECT_EQ(sceneTextureReads(), 1);
+    // The bend's texels of the half-sized distortion texture (half a pixel
+    // up and left, as every draw) and one beyond each edge; redrawn are
+    // their pixels and one more.
+    const QV::Gfx::Rect bounds = render->getDistortionBounds();
+    EXPECT_EQ(std::vector<int>({bounds.left, bounds.top, bounds.right, bounds.bottom}),
+              std::vector<int>({48, 58, 71, 71}));
+    EXPECT_EQ(lastCall("setScissorRect"), (std::vector<uint64_t>{95, 115, 143, 143}));
+    EXPECT_EQ(render->getDistortionProgram()->mUsable, 1);
+    // The copy reaches as far as the program moves a sample: 7.54% of the
+    // width and height, two pixels more.
+    const std::vector<uint64_t> copy = lastCall("copyRenderTarget");
+    ASSERT_EQ(copy.size(), 5u);
+    EXPECT_EQ(std::vector<uint64_t>(copy.begin() + 1, copy.end()), (std::vector<uint64_t>{62, 90, 114, 78}));
+    // A new distortion texture is cleared whole (the viewport follows the
+    // flags, colour and stencil).
+    std::vector<std::vector<uint64_t>> clears = distortionClears();
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(std::vector<uint64_t>(clears[0].begin() + 3, clears[0].end()), (std::vector<uint64_t>{0, 0, 200, 150}));
+
+    drawFrame(true);  // only what the last frame drew is cleared
+    clears = distortionClears();
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(std::vector<uint64_t>(clears[0].begin() + 3, clears[0].end()), (std::vector<uint64_t>{48, 58, 23, 13}));
+
+    drawFrame(false);  // no distortion: nothing of it, not even a clear
+    EXPECT_EQ(countCalls("setRenderTarget"), 1);
+    EXPECT_EQ(countCalls("copyRenderTarget"), 0);
+    EXPECT_EQ(sceneTextureReads(), 0);
+    EXPECT_TRUE(distortionClears().empty());
 
     // A window the workspace does not fill one to one always composites.
-    engine->window().clientWidth = 48;
+    engine->window().clientWidth = 380;
     drawFrame(false);
     EXPECT_EQ(countCalls("setRenderTarget"), 2);
     EXPECT_EQ(sceneTextureReads(), 1);
+}
+
+// Readied under a loading screen: the render textures are made and the
+// programs used on one pixel, then put back, so play's first distorted
+// frame makes nothing.
+TEST_F(RenderDevice, PreparedDistortionLeavesNothingForPlay) {
+    start();
+    ASSERT_EQ(render->createDistortionProgram(QV::RenderSystem::kDistortionPixelShader), 0);
+    std::unique_ptr<QV::RenderData> sample(qvtest::makeQuad(10, 10, 8, 8, 0xFF808080));
+    EXPECT_FALSE(render->prepareDistortion(nullptr));  // no open frame
+    render->beginFrame();
+    device->clearCalls();
+    EXPECT_TRUE(render->prepareDistortion([&] { render->draw(sample.get()); }));
+    EXPECT_NE(render->getSceneTexture().handle(), nullptr);
+    EXPECT_NE(render->getDistortionTexture().handle(), nullptr);
+    EXPECT_EQ(countCalls("drawIndexedPrimitive"), 2);  // the sample, the composite
+    EXPECT_EQ(countCalls("setPixelShader"), 2);
+    for (const auto& call : device->calls()) {
+        if (call.name == "setScissorRect") EXPECT_EQ(call.args, (std::vector<uint64_t>{0, 0, 1, 1}));
+        if (call.name == "copyRenderTarget") EXPECT_EQ(call.args[3] * call.args[4], 1u);
+    }
+    EXPECT_EQ(device->renderState(QV::Gfx::RS_SCISSORTESTENABLE), 0u);
+    EXPECT_TRUE(QV::Gfx::isEmptyRect(render->getDistortionBounds()));
+    render->endFrame();
+    EXPECT_TRUE(device->errors().empty());
+
+    // A sample whose texture is still loading draws nothing: ask again later.
+    render->beginFrame();
+    EXPECT_FALSE(render->prepareDistortion([] {}));
+    render->endFrame();
+
+    const std::vector<std::string> before = engine->renderTextureNames();
+    device->clearCalls();
+    render->beginFrame();
+    render->beginDistortion();
+    render->draw(sample.get());
+    render->endDistortion();
+    render->endFrame();
+    EXPECT_EQ(engine->renderTextureNames(), before);
+    EXPECT_EQ(countCalls("createTexture"), 0);
+    EXPECT_TRUE(device->errors().empty());
 }
 
 TEST_F(RenderDevice, DistortionProgramAssemblesAndComposites) {
@@ -266,6 +345,9 @@ TEST_F(RenderDevice, ResetBuildsBuffersAndRenderTextures) {
     // Render textures take min(workspace, window) per axis.
     EXPECT_EQ(render->getSceneTexture().width, 48u);
     EXPECT_EQ(render->getSceneTexture().height, 32u);
+    // The distortion texture has half of that, rounded up.
+    EXPECT_EQ(render->getDistortionTexture().width, 24u);
+    EXPECT_EQ(render->getDistortionTexture().height, 16u);
 
     QV::RenderDeviceDX8* record = render->getDeviceRecord();
     const std::vector<uint8_t>* indexBytes = QV::Gfx::recordedBytes(record->indexBuffer);

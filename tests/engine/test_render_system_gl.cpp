@@ -205,6 +205,57 @@ TEST_F(RenderGL, DistortionDisplacesTheScene) {
     expectPixel(29, 16, kRed);
 }
 
+// Distortion redraws only the pixels it covers; readying it beforehand
+// changes no pixel.
+TEST_F(RenderGL, DistortionTouchesOnlyWhatItCovers) {
+    qvtest::RenderSettings settings;
+    settings.workspaceWidth = settings.windowWidth = 160;
+    settings.workspaceHeight = settings.windowHeight = 96;
+    OPEN_OR_SKIP(settings);
+    ASSERT_EQ(render->createDistortionProgram(QV::RenderSystem::kDistortionPixelShader), 0);
+    // Stripes of every colour, so that any moved or blurred pixel shows.
+    std::vector<Quad> stripes;
+    for (int i = 0; i < 40; ++i) {
+        const uint32_t argb = 0xFF000000u | uint32_t((i * 37) % 256) << 16 | uint32_t((i * 91) % 256) << 8 |
+                              uint32_t((i * 53) % 256);
+        stripes.push_back(quad(float(i * 4), float(i % 7), 4, 90, argb));
+    }
+    Quad bend = quad(60, 30, 20, 16, 0xFFFF40FF);
+    Quad sample = quad(0, 0, 160, 96, 0xFF00FF00);
+    auto drawFrame = [&](int kind) {
+        render->beginFrame();
+        for (const Quad& q : stripes) render->draw(q.get());
+        if (kind == 1) {
+            render->beginDistortion();
+            render->draw(bend.get());
+            render->endDistortion();
+        } else if (kind == 2) {
+            EXPECT_TRUE(render->prepareDistortion([&] { render->draw(sample.get()); }));
+        }
+        render->endFrame();
+        grab();
+        return pixels;
+    };
+    const std::vector<uint8_t> plain = drawFrame(0);
+    EXPECT_EQ(drawFrame(2), plain);
+    const std::vector<uint8_t> distorted = drawFrame(1);
+    const QV::Gfx::Rect bounds = render->getDistortionScissor();
+    int changed = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = (size_t(y) * width + x) * 4;
+            const bool inside = int(x) >= bounds.left && int(x) < bounds.right && int(y) >= bounds.top &&
+                                int(y) < bounds.bottom;
+            const bool same = std::equal(plain.begin() + long(at), plain.begin() + long(at) + 3,
+                                         distorted.begin() + long(at));
+            if (!inside) ASSERT_TRUE(same) << "at (" << x << ", " << y << ")";
+            changed += same ? 0 : 1;
+        }
+    }
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(drawFrame(0), plain);  // the next frame is plain again
+}
+
 TEST_F(RenderGL, SceneIsClearedOncePerFrame) {
     OPEN_OR_SKIP(qvtest::RenderSettings());
     render->setClearColor(QV::Color::fromBytes(0, 0, 255, 0));

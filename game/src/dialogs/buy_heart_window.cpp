@@ -8,6 +8,12 @@
 #include "dialogs/window_nodes.h"
 #include "flow/main_mode.h"
 #include "format_string.h"
+#include "mutex_lock.h"
+#include "singleton.h"
+#include "social/facebook_integration.h"
+#include "social/request_payload.h"
+#include "ui/text_manager.h"
+#include "ui/wide_string.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
@@ -74,5 +80,25 @@ void BuyHeartWindow::onBuyClicked() {
     hide();
 }
 
-// Asking friends belongs to a social service this game does not have.
-void BuyHeartWindow::onAskFriendsClicked() {}
+// The friends who play are asked for a life through the social service.
+void BuyHeartWindow::onAskFriendsClicked() {
+    if (mState != Shown) return;
+    askedData = makeRequestData("giveLife");
+    if (askedData.empty()) return;
+    const QV::TextManager* texts = QV::Singleton<QV::TextManager>::instancePointer();
+    askedText = texts ? QV::toNarrow(texts->translate("ASK_FOR_LIFES_REQUEST_TEXT")) : std::string();
+    FacebookIntegration* fb = FacebookIntegration::instancePointer();
+    if (!fb) return;
+    std::string recipients;
+    {
+        QV::MutexLock userLock(&fb->user.mutex);
+        QV::MutexLock listLock(&fb->friendsMutex);
+        for (const FacebookUser* record : fb->friends) {
+            if (!record->playsGame) continue;
+            if (!recipients.empty()) recipients += ",";
+            recipients += record->idText;
+        }
+    }
+    // No friend's row waits for this answer: a token none of them holds.
+    if (!recipients.empty()) fb->sendRequest(recipients, askedData, askedText, -1);
+}

@@ -33,6 +33,9 @@ public:
     void onAskFriendsClicked();
     // What the last purchase said.
     const PurchaseNote& note() const { return mNote; }
+    // What the last ask for lives handed to the social service.
+    std::string askedData;
+    std::string askedText;
 
 private:
     MainMode* mOwner;  // not owned

@@ -30,7 +30,7 @@ void FailLevelWindow::open(const LevelPreview& level, int32_t score) {
         number->mTranslate = false;
         number->setText(levelNumberText(level));
     }
-    mFriends.open(mRoot, mScene);
+    mFriends.open(mRoot, mScene, level.levelId, level.bestScore);
     if (mState != Shown && mState != Showing) show(true);
 }
 

@@ -117,6 +117,7 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
     preview->title = level.mTitle;
     preview->titleIsTextId = level.mTitleIsTextId;
     preview->bestScore = level.mBestScore;
+    preview->levelId = level.mId;
     for (int i = 0; i < 3; ++i) preview->starThresholds[i] = level.mStarThresholds[i];
 
     QV::LuaScript2 lua(QV::createLuaState());

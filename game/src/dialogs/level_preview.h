@@ -22,6 +22,7 @@ struct LevelPreview {
     bool timeLimited = false;
     int32_t starThresholds[3] = {500, 1000, 2000};
     int32_t bestScore = 0;
+    int32_t levelId = -1;  // the level record's id; -1 when not from a record
     // Passive booster kinds of the three slots (0 colour, 1 moves, 2 boom), -1 for none.
     int32_t passiveSlots[3] = {-1, -1, -1};
 };

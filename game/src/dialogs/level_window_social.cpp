@@ -32,6 +32,24 @@ bool portrait() {
     return states && states->getOrientation() == 1;
 }
 
+// The left panel's rows per screen before it scrolls, and its pieces' heights.
+constexpr int kPanelRows = 4;
+constexpr float kPanelTop = 64.0f;
+constexpr float kPanelSlice = 8.0f;
+constexpr float kRowStep = 84.0f;
+constexpr float kRowMargin = 12.0f;
+
+// Stretches the panel's middle (the list's mask) to `rows` rows and puts its bottom under it.
+void fitPanel(QV::UISceneList* list, size_t rows) {
+    AE::ISceneNode* scene = list ? list->getScene() : nullptr;
+    AE::ISceneNode* middle = scene ? scene->findNode("#mask") : nullptr;
+    AE::ISceneNode* bottom = scene ? scene->findNode("panel_bottom") : nullptr;
+    if (!middle || !bottom) return;
+    const float height = kRowMargin + kRowStep * float(std::min<size_t>(std::max<size_t>(rows, 1), kPanelRows));
+    middle->setScaleY(height / kPanelSlice);
+    bottom->setPosition(QV::Vector2<float>(bottom->getPosition().x, kPanelTop + height));
+}
+
 QV::UISceneList* listNamed(QV::UIWidget* root, const char* name) {
     QV::UIWidget* widget = root ? root->findChild(name) : nullptr;
     return widget && widget->getType() == QV::kUISceneList ? static_cast<QV::UISceneList*>(widget) : nullptr;
@@ -51,8 +69,10 @@ LevelWindowFriends::~LevelWindowFriends() {
     delete mMessageWindow;
 }
 
-void LevelWindowFriends::open(QV::UIWidget* root, AE::ISceneNode* scene) {
+void LevelWindowFriends::open(QV::UIWidget* root, AE::ISceneNode* scene, int32_t levelId, int32_t playerBest) {
     mRoot = root;
+    mLevelId = levelId;
+    mPlayerBest = playerBest;
     mScene = scene;
     mLeftList = listNamed(root, "leftListFriends");
     mBottomList = listNamed(root, "bottomListFriends");
@@ -87,13 +107,22 @@ void LevelWindowFriends::fill(bool open) {
     GameProperties* properties = GameProperties::instancePointer();
     const PlayerProfile* profile = properties ? properties->profile() : nullptr;
     if (!storage) return;
-    const uint64_t playerId = profile ? profile->mProfileId : 0;
+    std::vector<FriendProgress> entries;
+    if (mLevelId >= 0) {
+        // The scores on this level, the player's own among them.
+        entries = friendScoresAtLevel(storage->friendLevelScores, mLevelId, fb->user.id);
+        entries.push_back({fb->user.id, mPlayerBest});
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const FriendProgress& a, const FriendProgress& b) { return a.progress > b.progress; });
+    } else {
+        entries = buildFriendsProgressList(storage->friendProgress, profile ? profile->mProfileId : 0);
+    }
     const int64_t now = int64_t(std::time(nullptr));
     int32_t best = 0;
-    for (const FriendProgress& entry : buildFriendsProgressList(storage->friendProgress, playerId)) {
+    for (const FriendProgress& entry : entries) {
         FacebookUser* user = fb->findUser(entry.userId);
         if (!user) continue;
-        const bool leader = best == 0 || best == entry.progress;
+        const bool leader = entry.progress > 0 && (best == 0 || best == entry.progress);
         auto* controller =
             new UserItemController(UserItemController::isRequested(entry.userId, now), entry.progress, user, leader);
         mControllers.push_back(controller);
@@ -103,6 +132,7 @@ void LevelWindowFriends::fill(bool open) {
         else delete controller->bottomItem, controller->bottomItem = nullptr;
         best = std::max(best, entry.progress);
     }
+    fitPanel(mLeftList, mControllers.size());
 }
 
 void LevelWindowFriends::clear() {

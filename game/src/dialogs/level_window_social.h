@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "social/facebook_message_listener.h"
@@ -20,17 +21,19 @@ class UserItemController;
 void setLevelWindowSocialButtons(QV::UIWidget* root, AE::ISceneNode* scene, bool connectVisible);
 
 // The friends' lists of a level window ("leftListFriends" in landscape,
-// "bottomListFriends" in portrait): one row pair per friend with progress,
-// the leader marked; without a session the connect buttons instead, which
-// connect through the window's own connection window.
+// "bottomListFriends" in portrait): one row pair per friend who played the
+// level, with their score there, and the player's own row, best first and the
+// leader marked; without a session the connect buttons instead, which connect
+// through the window's own connection window.
 class LevelWindowFriends : public FacebookMessageListener {
 public:
     LevelWindowFriends() = default;
     // Deletes the controllers before their rows go with the lists.
     ~LevelWindowFriends() override;
 
-    // Called when the window opens: buttons or lists, as the session stands.
-    void open(QV::UIWidget* root, AE::ISceneNode* scene);
+    // Called when the window opens on a level (its id and the player's best
+    // score there): buttons or lists, as the session stands.
+    void open(QV::UIWidget* root, AE::ISceneNode* scene, int32_t levelId, int32_t playerBest);
     void clear();
     void connect();
     void onMessage(const FacebookMessage& message) override;
@@ -41,6 +44,8 @@ private:
     void fill(bool open);
 
     QV::UIWidget* mRoot = nullptr;
+    int32_t mLevelId = -1;
+    int32_t mPlayerBest = 0;
     AE::ISceneNode* mScene = nullptr;
     QV::UISceneList* mLeftList = nullptr;
     QV::UISceneList* mBottomList = nullptr;

@@ -132,7 +132,7 @@ void PlayLevelWindow::openForLevel(const LevelPreview& level, bool showCurrencyP
     }
     rewind(mLeftPanelMarker);
     rewind(mBottomPanelMarker);
-    mFriends.open(mRoot, mScene);
+    mFriends.open(mRoot, mScene, level.levelId, level.bestScore);
     mShowCurrencyPanel = showCurrencyPanel;
     if (showCurrencyPanel) playIfPresent(mScene, "show_valuta_panel");
     if (mState != Shown && mState != Showing) show(true);

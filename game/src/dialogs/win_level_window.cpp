@@ -70,7 +70,7 @@ void WinLevelWindow::open(const LevelPreview& level, int32_t score, int32_t mone
         number->mTranslate = false;
         number->setText(levelNumberText(level));
     }
-    mFriends.open(mRoot, mScene);
+    mFriends.open(mRoot, mScene, level.levelId, level.bestScore);
     if (mState != Shown && mState != Showing) show(true);
     mCountTimer = kCountSeconds;
     mMoney = money;

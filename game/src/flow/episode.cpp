@@ -223,3 +223,23 @@ std::vector<uint64_t> buildFriendsWithoutProgressList(const FriendProgressMap& p
         if (entry.first != playerId && entry.second == 0) ids.push_back(entry.first);
     return ids;
 }
+
+std::vector<FriendProgress> friendScoresAtLevel(const FriendLevelScores& scores, int32_t levelId, uint64_t playerId) {
+    std::vector<FriendProgress> list;
+    for (const auto& [userId, levels] : scores) {
+        const auto at = levels.find(levelId);
+        if (userId != playerId && at != levels.end() && at->second > 0) list.push_back({userId, at->second});
+    }
+    return list;
+}
+
+bool findPassedFriend(const std::vector<FriendProgress>& scores, int32_t oldBest, int32_t score,
+                      FriendProgress* passed) {
+    const auto beaten = std::find_if(scores.begin(), scores.end(),
+                                     [score](const FriendProgress& f) { return f.progress > 0 && f.progress < score; });
+    const auto before = std::find_if(scores.begin(), scores.end(),
+                                     [oldBest](const FriendProgress& f) { return f.progress < oldBest; });
+    if (beaten == scores.end() || beaten == before) return false;
+    *passed = *beaten;
+    return true;
+}

@@ -83,3 +83,10 @@ struct FriendProgress {
 using FriendProgressMap = std::map<uint64_t, int32_t>;
 std::vector<FriendProgress> buildFriendsProgressList(const FriendProgressMap& progress, uint64_t playerId);
 std::vector<uint64_t> buildFriendsWithoutProgressList(const FriendProgressMap& progress, uint64_t playerId);
+// The friends' best scores on one level (above 0, the player left out), in user id order.
+using FriendLevelScores = std::map<uint64_t, std::map<int32_t, int32_t>>;
+std::vector<FriendProgress> friendScoresAtLevel(const FriendLevelScores& scores, int32_t levelId, uint64_t playerId);
+// The friend a new score has just overtaken: the first one scoring above 0 and
+// below `score`, unless that is also the first one below `oldBest` (passed before).
+bool findPassedFriend(const std::vector<FriendProgress>& scores, int32_t oldBest, int32_t score,
+                      FriendProgress* passed);

@@ -88,7 +88,7 @@ PlayerProfile* currentProfile() {
 
 }  // namespace
 
-GameApplication::GameApplication() : Application(true) {
+GameApplication::GameApplication() : Application(true, true) {
     gApplication = this;
     QV::logLine("Application started");
     // A scripted run's settings that cannot be used are said once, at the start.
@@ -132,6 +132,7 @@ void GameApplication::createAfterFirstFrame() {
     QV::logLine("void GameApplication::createAfterFirstFrame()");
     // Before anything loads sounds.
     mSoundManager->openDevice();
+    createPrograms();
     mFont = new QV::Font();
     mFont->load("font2_fnt");
     mLoadingScene = AE::loadScene("loading_scene_xml");

@@ -186,7 +186,12 @@ void MainMenu::showOptions() {
 
 void MainMenu::connectFacebook() {
     FacebookIntegration* social = FacebookIntegration::instancePointer();
-    if (!social || social->sessionOpen) return;
+    if (!social) return;
+    // Connected: the connection window asks whether to log out.
+    if (social->sessionOpen) {
+        if (mConnectionWindow) mConnectionWindow->askLogout();
+        return;
+    }
     setSocialButtonVisible(false);
     if (mConnectionWindow) {
         mConnectionWindow->enterWaiting();
@@ -208,6 +213,9 @@ void MainMenu::setSocialButtonVisible(bool visible) {
     QV::UIWidget* button = mInterface->findChild("btnFacebook");
     AE::ISceneNode* scene = getInterfaceScene();
     AE::ISceneNode* background = scene ? scene->findNode("s_bt_f_pdloja_bkg_psd") : nullptr;
+    const FacebookIntegration* social = FacebookIntegration::instancePointer();
+    if (QV::UIWidget* logout = mInterface->findChild("btnFacebookLogout"))
+        logout->setVisible(!visible && social && social->sessionOpen);
     if (!button || !background) return;
     button->setVisible(visible);
     background->setEnabled(visible);

@@ -648,6 +648,7 @@ void MainMode::finishLevel() {
     }
     mPlayStarted = false;
     const int oldStars = starsOf(mLevel->mBestScore, mLevel->mStarThresholds);
+    const int32_t oldBest = mLevel->mBestScore;
     mLevel->mBestScore = std::max(mLevel->mBestScore, score);
     mLevel->mCompleted = true;
     if (!mCompletedBefore) {
@@ -675,7 +676,7 @@ void MainMode::finishLevel() {
     request.level = mLevel;
     request.score = score;
     request.silver = mSilverReward;
-    openLevelWindow("WinLevelWindow", request);
+    if (!openFriendPassed(oldBest, request)) openLevelWindow("WinLevelWindow", request);
 }
 
 void MainMode::onMoveMade(Cell* first, Cell* second) {
@@ -882,6 +883,12 @@ void MainMode::onWindowClosed(DialogWindow* window) {
         request.mode = 1;
         if (mHearts >= 1) openLevelWindow("PlayLevelWindow", request);
         else showMap();
+    } else if (className == "FriendPassedWnd") {
+        LevelWindowRequest request;
+        request.level = mLevel;
+        request.score = mOutcome.score;
+        request.silver = mSilverReward;
+        if (mLevel) openLevelWindow("WinLevelWindow", request);
     } else if (className == "IngameMenuWindow") {
         if (result == 0) showMap();
     } else if (className == "PlayLevelWindow") {

@@ -38,6 +38,9 @@ struct LevelWindowRequest {
     int32_t score = 0;
     int32_t silver = 0;
     int32_t mode = 0;  // the level window's opening mode (1: a replay)
+    // The friend-passed window's overtaken friend and that friend's score.
+    uint64_t friendId = 0;
+    int32_t friendScore = 0;
 };
 
 // How the last level ended.
@@ -171,6 +174,9 @@ private:
     void addPoints(int points);
     void openLevelWindow(const std::string& className, const LevelWindowRequest& request);
     void onWinWindowClosed(int result);
+    // After a win that beat a friend's score on the level (and not the old
+    // best): the friend-passed window instead of the win window; true when it opened.
+    bool openFriendPassed(int32_t oldBest, const LevelWindowRequest& win);
     void emitTrace(const std::string& line);
     static GameLevel* gameLevel();
 

@@ -165,7 +165,6 @@ void MainModeMapState::buildMap() {
         mInterface = ui->loadUI("map_interface_ui", "MapInterface", nullptr, "default");
         if (mInterface) mInterface->show();
     }
-    mSocial->attach(mInterface);
     QV::UIWidget* gui = mInterface ? mInterface->findChild("gui") : nullptr;
     if (gui && gui->getType() == QV::kUISceneNode) mInterfaceScene = static_cast<QV::UISceneNode*>(gui)->getNode();
     if (mInterfaceScene) {
@@ -202,6 +201,11 @@ void MainModeMapState::buildMap() {
     if (mAwardSilver) mAwardSilver->setEnabled(false);
     if (mAwardGold) mAwardGold->setEnabled(false);
     // A new screen shows its numbers as they are; from now on they count.
+    std::vector<MapLevelButton> levelButtons;
+    for (const LevelButtonGroup& group : mGroups)
+        for (size_t i = 0; group.part && i < group.buttons.size() && i < group.part->mLevels.size(); ++i)
+            levelButtons.push_back({group.part->mLevels[i]->mId, group.buttons[i]});
+    mSocial->attach(mInterface, mInterfaceScene, mPlayerScene, std::move(levelButtons));
     mSilverCount.attach(mSilverText, silverShown());
     mGoldCount.attach(mGoldText, goldShown());
     mStarsCount.attach(mStarsText, starsShown());
@@ -474,7 +478,7 @@ void MainModeMapState::unload() {
     // The bonus window closed unanswered: the day is offered again next time.
     mBonusDay = 0;
     unbindCommands();
-    mSocial->attach(nullptr);
+    mSocial->attach(nullptr, nullptr, nullptr, {});
     for (AE::Marker* marker : mListened) marker->removeListener(this);
     mListened.clear();
     mCameraStart = getCameraPosition();
@@ -673,7 +677,6 @@ void MainModeMapState::showMenu() {
     mMenuWindow->open();
 }
 
-// The requests window comes with the social layer; until then there is no mail to show.
 void MainModeMapState::showBuyGoldWindow() { openShop(2); }
 void MainModeMapState::showBuySilverWindow() { openShop(1); }
 void MainModeMapState::showBuyStarsWindow() { openShop(3); }

@@ -9,6 +9,7 @@
 #include "dialogs/win_level_window.h"
 #include "flow/main_mode.h"
 #include "flow/main_mode_map_state.h"
+#include "social/friend_passed_wnd.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "player/game_properties.h"
@@ -29,10 +30,11 @@ bool previewOf(const MainMode& mode, const LevelWindowRequest& request, LevelPre
 
 MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
     mWin = new WinLevelWindow();
+    mMenu = new IngameMenuWindow();
     mFail = new FailLevelWindow();
     mNoMoves = new NomovesLevelWindow();
     mNoMoves->addListener(&mode);
-    mMenu = new IngameMenuWindow();
+    mFriendPassed = new FriendPassedWnd();
     mHeart = new BuyHeartWindow(&mode);
     MainMode* owner = &mMode;
     BuyHeartWindow* heart = mHeart;
@@ -54,6 +56,11 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
         fail->open(preview, request.score);
         return fail;
     });
+    FriendPassedWnd* passed = mFriendPassed;
+    mMode.setLevelWindowOpener("FriendPassedWnd", [passed](const LevelWindowRequest& request) -> DialogWindow* {
+        passed->open(request.level, request.score, request.friendId, request.friendScore);
+        return passed;
+    });
     IngameMenuWindow* menu = mMenu;
     mMode.setLevelWindowOpener("IngameMenuWindow", [menu](const LevelWindowRequest&) -> DialogWindow* {
         menu->open();
@@ -73,11 +80,13 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
 }
 
 MainModeWindows::~MainModeWindows() {
-    for (const char* name : {"WinLevelWindow", "FailLevelWindow", "PlayLevelWindow", "IngameMenuWindow", "BuyHeartWindow"})
+    for (const char* name : {"WinLevelWindow", "FailLevelWindow", "PlayLevelWindow", "IngameMenuWindow", "BuyHeartWindow",
+                             "FriendPassedWnd"})
         mMode.setLevelWindowOpener(name, nullptr);
     delete mWin;
     delete mFail;
     delete mNoMoves;
-    delete mMenu;
     delete mHeart;
+    delete mMenu;
+    delete mFriendPassed;
 }

@@ -2,6 +2,7 @@
 
 class BuyHeartWindow;
 class FailLevelWindow;
+class FriendPassedWnd;
 class IngameMenuWindow;
 class MainMode;
 class NomovesLevelWindow;
@@ -24,12 +25,14 @@ public:
     NomovesLevelWindow* noMovesWindow() const { return mNoMoves; }
     IngameMenuWindow* menuWindow() const { return mMenu; }
     BuyHeartWindow* heartWindow() const { return mHeart; }
+    FriendPassedWnd* friendPassedWindow() const { return mFriendPassed; }
 
 private:
     MainMode& mMode;
     WinLevelWindow* mWin = nullptr;
     FailLevelWindow* mFail = nullptr;
-    NomovesLevelWindow* mNoMoves = nullptr;
     IngameMenuWindow* mMenu = nullptr;
+    NomovesLevelWindow* mNoMoves = nullptr;
+    FriendPassedWnd* mFriendPassed = nullptr;
     BuyHeartWindow* mHeart = nullptr;
 };

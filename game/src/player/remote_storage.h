@@ -26,6 +26,8 @@ public:
     // Each friend's progress by user id (ordered by id); filled by the social
     // stand-in while a session is open.
     std::map<uint64_t, int32_t> friendProgress;
+    // Each friend's best score by level id, by user id; filled and emptied with `friendProgress`.
+    std::map<uint64_t, std::map<int32_t, int32_t>> friendLevelScores;
 
 private:
     std::vector<RemoteStorageListener*> mListeners;

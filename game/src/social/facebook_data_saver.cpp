@@ -1,6 +1,8 @@
 #include "social/facebook_data_saver.h"
 
 #include "animationeditor/vector_stream.h"
+#include "format_string.h"
+#include "log_system.h"
 #include "player/save_file.h"
 
 const char* const kFacebookDataFileName = "facebook_data.dat";
@@ -24,4 +26,5 @@ void FacebookDataSaver::save() {
     std::vector<uint8_t> payload = encodeFacebookData(entries);
     writeSaveFileAt(folder + kFacebookDataFileName, payload.data(), static_cast<int>(payload.size()),
                     currentPlatformCode());
+    QV::logLine(QV::formatString("FACEBOOK data saved: %d entries", int(entries.size())));
 }

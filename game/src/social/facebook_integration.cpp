@@ -30,7 +30,10 @@ void FacebookIntegration::onMessage(const FacebookMessage& message) {
         case FacebookMessage::SessionClosed:
             clearUser();
             clearFriends();
-            if (RemoteStorage* storage = RemoteStorage::instancePointer()) storage->friendProgress.clear();
+            if (RemoteStorage* storage = RemoteStorage::instancePointer()) {
+                storage->friendProgress.clear();
+                storage->friendLevelScores.clear();
+            }
             break;
         case FacebookMessage::UserDataReady: userDataReady = true; break;
         case FacebookMessage::FriendsReady: friendsReady = true; break;

@@ -1,5 +1,8 @@
 #include "social/facebook_integration_win.h"
 
+#include <algorithm>
+#include <map>
+
 #include "format_string.h"
 #include "log_system.h"
 #include "mutex_lock.h"
@@ -25,6 +28,15 @@ void givePhoto(FacebookUser& record, const std::string& image) {
     if (!sprites || image.empty() || record.photo) return;
     record.photo = sprites->createSpriteFromImage(image, "default");
     record.photoLoaded = record.photo != nullptr;
+}
+
+// Friend1 has played the first seven levels, Friend3 the first three; each
+// level's score is its own, a little under or over what a first win scores.
+std::map<uint64_t, std::map<int32_t, int32_t>> standInLevelScores() {
+    std::map<uint64_t, std::map<int32_t, int32_t>> scores;
+    for (int32_t level = 0; level < 7; ++level) scores[1][level] = 700 + (level * 370) % 900;
+    for (int32_t level = 0; level < 3; ++level) scores[3][level] = 500 + (level * 530) % 800;
+    return scores;
 }
 
 void dispatch(const FacebookMessage& message) { FacebookMessageDispatcher::instance()->dispatch(message); }
@@ -88,7 +100,10 @@ void FacebookIntegrationWIN::loadFriends() {
         }
     }
     // The stand-in's progress store: two friends ahead on the map, one not started.
-    if (RemoteStorage* storage = RemoteStorage::instancePointer()) storage->friendProgress = {{1, 2400}, {2, 0}, {3, 1350}};
+    if (RemoteStorage* storage = RemoteStorage::instancePointer()) {
+        storage->friendProgress = {{1, 2400}, {2, 0}, {3, 1350}};
+        storage->friendLevelScores = standInLevelScores();
+    }
     FacebookMessage message(FacebookMessage::FriendsReady);
     dispatch(message);
 }
@@ -103,6 +118,8 @@ void FacebookIntegrationWIN::loadRequests() {
         for (size_t i = 0; i < 3 && i < friends.size(); ++i) {
             FacebookRequest request;
             request.requestId = QV::formatString("%d", int(i));
+            const auto answered = std::find(answeredRequests.begin(), answeredRequests.end(), request.requestId);
+            if (answered != answeredRequests.end()) continue;
             request.senderId = friends[i]->id;
             request.senderName = friends[i]->name;
             request.data = makeRequestData(kTypes[i]);
@@ -111,4 +128,27 @@ void FacebookIntegrationWIN::loadRequests() {
     }
     FacebookMessage message(FacebookMessage::RequestsReceived, std::move(requests));
     dispatch(message);
+}
+
+void FacebookIntegrationWIN::sendRequest(const std::string& recipients, const std::string& data,
+                                         const std::string& text, int32_t token) {
+    if (!sessionOpen) return;
+    QV::logLine(QV::formatString("FACEBOOK request \"%s\" to %s", readRequestData(data).type.c_str(),
+                                 recipients.empty() ? "nobody" : recipients.c_str()));
+    sent.push_back({recipients, data, text});
+    if (!answersRequests) return;
+    FacebookMessage answer(FacebookMessage::RequestSent, int64_t(token));
+    dispatch(answer);
+}
+
+void FacebookIntegrationWIN::postFeed(const std::string& name, const std::string& caption, const std::string&,
+                                      const std::string&) {
+    if (!sessionOpen) return;
+    QV::logLine(QV::formatString("FACEBOOK feed posted: %s", name.c_str()));
+    sent.push_back({"feed", name, caption});
+}
+
+void FacebookIntegrationWIN::deleteRequest(const std::string& requestId) {
+    if (std::find(answeredRequests.begin(), answeredRequests.end(), requestId) == answeredRequests.end())
+        answeredRequests.push_back(requestId);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "social/facebook_integration_base.h"
 
@@ -18,8 +20,27 @@ public:
     void closeSession();
     void loadUserData();
     void loadFriends();
-    // Nothing while the session is closed; takes as many of the three senders as there are friends.
+    // Nothing while the session is closed; takes as many of the three senders as
+    // there are friends, less the requests the player has answered.
     void loadRequests();
+    // The player answered that request: it is not delivered again.
+    void deleteRequest(const std::string& requestId);
+
+    // What the player sends: a request (comma-joined recipient ids, payload,
+    // text) or a feed entry. The stand-in logs and keeps it; a request is
+    // answered at once as sent, with the caller's token (nothing while closed).
+    struct Outgoing {
+        std::string recipients;  // "feed" for a feed entry
+        std::string data;        // the payload, or the entry's name
+        std::string text;        // the request text, or the entry's caption
+    };
+    void sendRequest(const std::string& recipients, const std::string& data, const std::string& text, int32_t token);
+    void postFeed(const std::string& name, const std::string& caption, const std::string& picture,
+                  const std::string& link);
+    std::vector<Outgoing> sent;
+    std::vector<std::string> answeredRequests;
+    // Off: requests wait for an answer, as they would from a real service.
+    bool answersRequests = true;
 
     std::atomic<bool> sessionOpen{false};
     // The portrait every offline record shows; empty (or no sprite manager): no photos.

@@ -22,6 +22,7 @@ void FacebookRequestWnd::acceptSelected() {
         auto* item = dynamic_cast<RequestItem*>(itemAt(i));
         if (item && item->isChecked()) {
             item->accept();
+            if (FacebookIntegration* fb = FacebookIntegration::instancePointer()) fb->deleteRequest(item->requestId);
             if (item->accepted) {
                 list->removeItem(item);
                 delete item;

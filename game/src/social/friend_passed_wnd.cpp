@@ -45,5 +45,7 @@ void FriendPassedWnd::postFeed() {
     feed[1] = formatTranslated(translated("LEVEL_FRIEND_PASSED_FEED_CAPTION"), "d", captionValue);
     feed[2] = translated("LEVEL_FRIEND_PASSED_FEED_PIC_URL");
     feed[3] = translated("LEVEL_FRIEND_PASSED_FEED_LINK");
+    if (FacebookIntegration* fb = FacebookIntegration::instancePointer())
+        fb->postFeed(feed[0], feed[1], feed[2], feed[3]);
     hide();
 }

@@ -3,13 +3,14 @@
 #include "animationeditor/scene_node.h"
 #include "singleton.h"
 #include "social/check_box_listener.h"
+#include "social/facebook_integration.h"
 #include "social/social_photo.h"
 #include "sprite.h"
 #include "sprite_manager.h"
 #include "ui/text_manager.h"
 
 HelpItem::HelpItem(CheckBoxListener* owner, FacebookUser* user)
-    : CheckListItem("request_item_xml", owner), user(user) {
+    : CheckListItem("request_item_xml", owner), userId(user ? user->id : 0) {
     refreshPhoto();
     setTextFlag("title", false);
     setText("title", translatedWithName("HELP_FOR_FRIEND_TITLE", firstNameOf(user)));
@@ -20,4 +21,9 @@ HelpItem::HelpItem(CheckBoxListener* owner, FacebookUser* user)
         setIcon("icon", sprites->loadSprite("map_sprites_lua", "s_present_steps_window_pochta_psd", "default"));
 }
 
-void HelpItem::refreshPhoto() { putUserPhoto(user, mScene ? mScene->findNode("#photo") : nullptr); }
+FacebookUser* HelpItem::user() const {
+    FacebookIntegration* fb = FacebookIntegration::instancePointer();
+    return fb ? fb->findUser(userId) : nullptr;
+}
+
+void HelpItem::refreshPhoto() { putUserPhoto(user(), mScene ? mScene->findNode("#photo") : nullptr); }

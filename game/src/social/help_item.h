@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "social/check_list_item.h"
@@ -17,6 +18,9 @@ public:
     ~HelpItem() override = default;
 
     void refreshPhoto();
+    // The friend's record now, looked up by id: null once a session close has
+    // deleted the records (an item may outlive them).
+    FacebookUser* user() const;
 
-    FacebookUser* user;  // not owned
+    uint64_t userId;
 };

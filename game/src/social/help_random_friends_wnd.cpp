@@ -16,6 +16,7 @@
 
 namespace {
 constexpr size_t kMaxOffered = 5;
+constexpr int32_t kNoToken = -1;
 }
 
 HelpRandomFriendsWnd::HelpRandomFriendsWnd() : CheckListWindow("help_random_friends_wnd_ui", "HelpRandomFriendsWnd") {
@@ -47,13 +48,17 @@ void HelpRandomFriendsWnd::sendStepsRequest() {
     recipients.clear();
     for (size_t i = 0; i < itemCount(); ++i) {
         auto* item = dynamic_cast<HelpItem*>(itemAt(i));
-        if (!item || !item->isChecked() || !item->user) continue;
+        const FacebookUser* user = item && item->isChecked() ? item->user() : nullptr;
+        if (!user) continue;
         if (!recipients.empty()) recipients += ",";
-        recipients += item->user->idText;
+        recipients += user->idText;
     }
     requestData = makeRequestData("takeSteps");
     const QV::TextManager* texts = QV::Singleton<QV::TextManager>::instancePointer();
     requestText = texts ? QV::toNarrow(texts->translate("SEND_STEPS_REQUEST_TEXT")) : std::string();
+    // No friend's row waits for this answer: a token none of them holds.
+    if (FacebookIntegration* fb = FacebookIntegration::instancePointer(); fb && !recipients.empty())
+        fb->sendRequest(recipients, requestData, requestText, kNoToken);
     hide();
 }
 

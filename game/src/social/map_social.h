@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+namespace AE {
+class ISceneNode;
+class Marker;
+}  // namespace AE
 namespace QV {
 class UIWidget;
 }
@@ -9,9 +14,17 @@ class FacebookRequestWnd;
 class HelpRandomFriendsWnd;
 struct FacebookRequest;
 
-// The episode map's social part: the requests window ("showMail"), the help
-// window offered once to a player of two days or more, and the refresh of
-// their photos at the first update and then every 60 s.
+// A level button of the shown map and the id of its level.
+struct MapLevelButton {
+    int32_t levelId = 0;
+    AE::ISceneNode* button = nullptr;
+};
+
+// The episode map's social part: the requests window ("showMail") and the
+// mail scroll that opens while requests wait, the help window offered once to
+// a player of two days or more, and the refresh, at the first update and then
+// every 60 s, of the windows' photos, the player's photo on the marker and the
+// friends' portraits on the level buttons.
 class MapSocial {
 public:
     MapSocial();
@@ -23,15 +36,30 @@ public:
     // The Lua command "showMail": the requests, when connected and there are some.
     void showMail();
     bool hasRequests() const;
-    // A new map build (its interface, null when it goes): the mail button
-    // "btnMail" shows only while there are requests; refreshed at the first update.
-    void attach(QV::UIWidget* interface);
+    // A new map build (all null when it goes): the interface with its mail
+    // button "btnMail" and the scroll's marker "scroll_open", the player's
+    // marker scene and the level buttons. Refreshed at the first update.
+    void attach(QV::UIWidget* interface, AE::ISceneNode* interfaceScene, AE::ISceneNode* playerScene,
+                std::vector<MapLevelButton> buttons);
     void update(float dt);
     void refreshSocial();
+    // The friends who stand at a level: those whose furthest played level it is.
+    static std::vector<uint64_t> friendsAtLevel(int32_t levelId);
 
     FacebookRequestWnd* mRequestsWindow = nullptr;      // owned
     HelpRandomFriendsWnd* mHelpFriendsWindow = nullptr;  // owned
     bool mHelpFriendsShown = false;
     float mSocialTimer = 0.0f;
     QV::UIWidget* mMailButton = nullptr;  // the map interface's
+    AE::Marker* mScrollMarker = nullptr;  // the interface scene's "scroll_open"
+    bool mScrollOpen = false;
+    AE::ISceneNode* mPlayerScene = nullptr;
+    bool mPlayerPhotoSet = false;
+    std::vector<MapLevelButton> mButtons;
+
+private:
+    // Plays the scroll forward when requests wait, backward when they are gone.
+    void updateScroll();
+    void refreshPlayerPhoto();
+    void showFriendsAtLevel(const MapLevelButton& button);
 };

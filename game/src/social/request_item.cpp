@@ -46,6 +46,11 @@ RequestItem::RequestItem(CheckBoxListener* owner, const FacebookRequest& request
     } else if (type == "takeSteps") {
         setIcon("icon", mapSprite("s_present_steps_window_pochta_psd"));
         description = "HELP_FROM_FRIEND_DESC_STEPS";
+    } else if (type == "giveLife") {
+        // A friend out of hearts asks the player for one.
+        setText("title", u"HELP_FROM_FRIEND_TITLE_ASK");
+        setIcon("icon", mapSprite("s_ask_heart_window_pochta_psd"));
+        description = "HELP_FROM_FRIEND_DESC_ASK_HEART";
     } else {
         setIcon("icon", nullptr);  // the scene's placeholder goes too
     }

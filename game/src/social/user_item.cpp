@@ -24,4 +24,5 @@ void UserItem::showRequested(bool requested) {
     if (!mScene) return;
     if (AE::ISceneNode* heart = mScene->findNode("#heart")) heart->setEnabled(!requested);
     if (AE::ISceneNode* check = mScene->findNode("#check")) check->setEnabled(requested);
+    if (AE::ISceneNode* asked = mScene->findNode("#asked")) asked->setEnabled(requested);
 }

@@ -59,6 +59,9 @@ void UserItemController::sendLifeRequest() {
     requestText = texts ? QV::toNarrow(texts->translate("SEND_LIFE_REQUEST_TEXT")) : std::string();
     FacebookMessageDispatcher::instance()->addListener(this);
     requestToken = 0;
+    // The answer (sent or not) comes back as a message with this token.
+    if (FacebookIntegration* fb = FacebookIntegration::instancePointer(); fb && user)
+        fb->sendRequest(user->idText, requestData, requestText, requestToken);
 }
 
 void UserItemController::onMessage(const FacebookMessage& message) {

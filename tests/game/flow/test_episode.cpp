@@ -269,3 +269,32 @@ TEST(Episodes, ShippedEpisodesHaveTheirPartsWithThresholdsFromTheirLevels) {
 }
 
 }  // namespace
+
+// The scores on one level leave out the player and friends without one there;
+// the friend passed is the first one a new score beats, unless the old best had
+// already beaten that one.
+TEST(Episodes, APassedFriendIsTheFirstOneTheNewScoreBeatsAndTheOldBestDidNot) {
+    const FriendLevelScores scores = {{1, {{0, 700}, {1, 900}}}, {3, {{0, 500}}}, {5, {{0, 0}}}, {42, {{0, 9000}}}};
+    const std::vector<FriendProgress> atFirst = friendScoresAtLevel(scores, 0, 42);
+    ASSERT_EQ(atFirst.size(), 2u);
+    EXPECT_EQ(atFirst[0].userId, 1u);
+    EXPECT_EQ(atFirst[1].progress, 500);
+    EXPECT_TRUE(friendScoresAtLevel(scores, 7, 42).empty());
+    struct Case {
+        int32_t oldBest, score;
+        bool passed;
+        uint64_t friendId;
+    } cases[] = {
+        {0, 1000, true, 1},   // beats both: the first in id order
+        {0, 600, true, 3},    // beats only Friend3
+        {0, 400, false, 0},   // beats nobody
+        {800, 1000, false, 0},  // Friend1 was passed before
+        {600, 800, true, 1},  // the old best had passed Friend3 only
+        {1000, 1200, false, 0},
+    };
+    for (const Case& c : cases) {
+        FriendProgress passed;
+        EXPECT_EQ(findPassedFriend(atFirst, c.oldBest, c.score, &passed), c.passed) << c.oldBest << " " << c.score;
+        if (c.passed) EXPECT_EQ(passed.userId, c.friendId) << c.oldBest << " " << c.score;
+    }
+}

@@ -22,6 +22,7 @@
 #include "flow/main_mode.h"
 #include "flow/main_mode_map_state.h"
 #include "game/dialogs/level_windows_world.h"
+#include "social/request_payload.h"
 #include "platform/scripted_input_source.h"
 #include "player/main_mode_section.h"
 
@@ -477,6 +478,14 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
     w.steps(4);
     EXPECT_EQ(shop.mRequestedCurrency, 0);
     EXPECT_EQ(shop.mState, DialogWindow::Hidden);
+    EXPECT_EQ(hearts->mState, DialogWindow::Shown);
+    EXPECT_EQ(w.mode.getHearts(), 0);
+
+    // Asking friends builds the request for lives (the social service sends
+    // it; with no session here nobody is asked) and changes nothing else.
+    hearts->onAskFriendsClicked();
+    EXPECT_EQ(hearts->askedData, makeRequestData("giveLife"));
+    EXPECT_FALSE(hearts->askedText.empty());
     EXPECT_EQ(hearts->mState, DialogWindow::Shown);
     EXPECT_EQ(w.mode.getHearts(), 0);
 

@@ -166,21 +166,22 @@ TEST(HelpRandomFriendsWnd, OffersUpToFiveDistinctPlayingFriends) {
 
     for (size_t i = 0; i < 7; ++i) {
         w.integration->friends[i]->playsGame = true;
+        w.integration->friends[i]->id = 100 + i;  // items find their friend by id
         w.integration->friends[i]->idText = "id" + std::to_string(i);
     }
     std::srand(7);
     window.open();
     ASSERT_EQ(window.itemCount(), 5u);
     std::set<FacebookUser*> users;
-    for (size_t i = 0; i < 5; ++i) users.insert(static_cast<HelpItem*>(window.itemAt(i))->user);
+    for (size_t i = 0; i < 5; ++i) users.insert(static_cast<HelpItem*>(window.itemAt(i))->user());
     EXPECT_EQ(users.size(), 5u);
 
     // Two checked friends: their ids joined by one comma, in list order.
     for (size_t i = 0; i < 5; ++i)
         if (i != 1 && i != 3) window.itemAt(i)->setChecked(false);
     window.sendStepsRequest();
-    EXPECT_EQ(window.recipients, static_cast<HelpItem*>(window.itemAt(1))->user->idText + "," +
-                                     static_cast<HelpItem*>(window.itemAt(3))->user->idText);
+    EXPECT_EQ(window.recipients, static_cast<HelpItem*>(window.itemAt(1))->user()->idText + "," +
+                                     static_cast<HelpItem*>(window.itemAt(3))->user()->idText);
     EXPECT_EQ(window.requestData, makeRequestData("takeSteps"));
     w.integration->closeSession();
 }
@@ -198,6 +199,8 @@ TEST(UserItemController, AsksOnceAndFollowsTheResultOfItsToken) {
     EXPECT_FALSE(enabled(left->mScene, "#check"));
     auto& listeners = FacebookMessageDispatcher::instance()->listeners;
     auto registered = [&] { return std::count(listeners.begin(), listeners.end(), &controller) == 1; };
+    // The answers come from this test, as a real service's would, later.
+    w.integration->answersRequests = false;
 
     controller.onItemEvent(left.get(), "ask");
     EXPECT_TRUE(controller.requested);
@@ -235,7 +238,41 @@ TEST(UserItemController, AsksOnceAndFollowsTheResultOfItsToken) {
     EXPECT_FALSE(enabled(ownLeft->mScene, "#heart"));
     EXPECT_FALSE(enabled(ownLeft->mScene, "#check"));
     EXPECT_TRUE(ownLeft->mListeners.empty());
+
+    // The stand-in answers at once: the click turns the heart into the tick.
+    w.integration->answersRequests = true;
+    std::unique_ptr<UserItem> answeredLeft, answeredBottom;  // outlive their controller
+    UserItemController answered(false, 120, friend1, false);
+    answeredLeft.reset(answered.leftItem);
+    answeredBottom.reset(answered.bottomItem);
+    answered.onItemEvent(answeredLeft.get(), "ask");
+    EXPECT_FALSE(enabled(answeredLeft->mScene, "#heart"));
+    EXPECT_TRUE(enabled(answeredLeft->mScene, "#check"));
+    ASSERT_FALSE(w.integration->sent.empty());
+    EXPECT_EQ(w.integration->sent.back().recipients, friend1->idText);
+    EXPECT_EQ(w.integration->sent.back().data, makeRequestData("takeLife"));
     w.integration->closeSession();
+}
+
+// A session close deletes the friends' records while the help window still
+// lists them: its items keep ids, so asking afterwards reads no freed record
+// and asks nobody.
+TEST(HelpRandomFriendsWnd, ItemsOutliveTheRecordsOfAClosedSession) {
+    socialtest::SocialWorld w;
+    w.integration->openSession();
+    HelpRandomFriendsWnd window;
+    window.open();
+    ASSERT_EQ(window.itemCount(), 1u);
+    window.sendStepsRequest();
+    EXPECT_EQ(window.recipients, "1");
+    ASSERT_EQ(w.integration->sent.size(), 1u);
+    w.integration->closeSession();
+    ASSERT_EQ(window.itemCount(), 1u);
+    EXPECT_EQ(static_cast<HelpItem*>(window.itemAt(0))->user(), nullptr);
+    window.sendStepsRequest();
+    EXPECT_EQ(window.recipients, "");
+    static_cast<HelpItem*>(window.itemAt(0))->refreshPhoto();
+    EXPECT_EQ(w.integration->sent.size(), 1u);
 }
 
 TEST(FacebookMessageWnd, FollowsTheSessionAndLogsOut) {

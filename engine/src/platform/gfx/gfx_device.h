@@ -72,6 +72,9 @@ public:
     virtual Result setRenderTarget(ISurface* renderTarget, ISurface* depthStencil) = 0;
     virtual Result setViewport(const Viewport* viewport) = 0;
     virtual Result getViewport(Viewport* viewport) = 0;
+    // Draws touch only this rectangle of the target while
+    // RS_SCISSORTESTENABLE is on; clears keep to the viewport.
+    virtual Result setScissorRect(const Rect* rect) = 0;
     // Clears the flagged buffers of the viewport; rects are not supported
     // (count must be 0). color is 0xAARRGGBB.
     virtual Result clear(uint32_t count, const void* rects, uint32_t flags, uint32_t color, float z,
@@ -111,8 +114,9 @@ public:
     virtual Result setPixelShader(uint32_t handle) = 0;
     virtual Result setPixelShaderConstant(uint32_t reg, const void* data, uint32_t count) = 0;
 
-    // Copies the picture of the current render target into level 0 of a
-    // render texture of the same size, rows in the texture's order.
+    // Copies the viewport of the current render target into the same place
+    // of level 0 of a render texture of the same size, rows in the texture's
+    // order.
     virtual Result copyRenderTarget(ITexture* destination) = 0;
 
     // Reads the current render target back as top-down BGRA rows (width * 4

@@ -4,6 +4,15 @@
 
 namespace QV::Gfx {
 
+bool isEmptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+Rect uniteRects(const Rect& a, const Rect& b) {
+    if (isEmptyRect(a)) return b;
+    if (isEmptyRect(b)) return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
 uint32_t bytesPerPixel(uint32_t format) {
     switch (format) {
         case FMT_A8R8G8B8:

@@ -122,6 +122,7 @@ constexpr uint32_t RS_STENCILWRITEMASK = 59;
 constexpr uint32_t RS_TEXTUREFACTOR = 60;
 constexpr uint32_t RS_LIGHTING = 137;
 constexpr uint32_t RS_COLORWRITEENABLE = 168;
+constexpr uint32_t RS_SCISSORTESTENABLE = 174;
 constexpr uint32_t RS_COUNT = 256;  // size of a render-state table
 
 constexpr uint32_t FILL_POINT = 1;
@@ -273,6 +274,15 @@ struct Viewport {
     float maxZ = 1.0f;
 };
 
+// A pixel rectangle of a render target, rows top-down; right and bottom
+// are outside it.
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
 struct SurfaceDesc {
     uint32_t format = FMT_UNKNOWN;
     uint32_t type = RTYPE_SURFACE;
@@ -297,6 +307,10 @@ struct BufferDesc {
     uint32_t size = 0;
     uint32_t fvf = 0;
 };
+
+bool isEmptyRect(const Rect& r);
+// The smallest rectangle holding both (an empty one adds nothing).
+Rect uniteRects(const Rect& a, const Rect& b);
 
 // Bytes per pixel of an uncompressed format, 0 for block and unknown formats.
 uint32_t bytesPerPixel(uint32_t format);

@@ -259,6 +259,29 @@ void GLDevice::applyViewport() {
     gl.glDepthRange(v.minZ, v.maxZ);
 }
 
+void GLDevice::applyScissor(bool on) {
+    if (!on) {
+        gl.glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // The scissor rectangle within the viewport.
+    const Viewport& v = mViewport;
+    const int32_t left = std::max(mScissor.left, int32_t(v.x));
+    const int32_t top = std::max(mScissor.top, int32_t(v.y));
+    const int32_t right = std::max(left, std::min(mScissor.right, int32_t(v.x + v.width)));
+    const int32_t bottom = std::max(top, std::min(mScissor.bottom, int32_t(v.y + v.height)));
+    GLint y = top;
+    if (currentTargetIsBackBuffer()) y = GLint(targetHeight()) - bottom;
+    gl.glScissor(left, y, right - left, bottom - top);
+    gl.glEnable(GL_SCISSOR_TEST);
+}
+
+Result GLDevice::setScissorRect(const Rect* rect) {
+    if (!rect || rect->right < rect->left || rect->bottom < rect->top) return ERR_INVALIDCALL;
+    mScissor = *rect;
+    return OK;
+}
+
 Result GLDevice::setViewport(const Viewport* viewport) {
     if (!viewport) return ERR_INVALIDCALL;
     mViewport = *viewport;
@@ -412,10 +435,18 @@ Result GLDevice::copyRenderTarget(ITexture* destination) {
     if (!mCopyFramebuffer) gl.glGenFramebuffers(1, &mCopyFramebuffer);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mCopyFramebuffer);
     gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id(), 0);
-    const GLint w = GLint(source.width), h = GLint(source.height);
+    const GLint h = GLint(source.height);
+    const GLint x0 = GLint(std::min(mViewport.x, source.width));
+    const GLint y0 = GLint(std::min(mViewport.y, source.height));
+    const GLint x1 = GLint(std::min(mViewport.x + mViewport.width, source.width));
+    const GLint y1 = GLint(std::min(mViewport.y + mViewport.height, source.height));
+    gl.glDisable(GL_SCISSOR_TEST);  // a blit keeps to the scissor too
     // The back buffer's rows run bottom-up, a texture's top-down.
-    const bool flip = currentTargetIsBackBuffer();
-    gl.glBlitFramebuffer(0, 0, w, h, 0, flip ? h : 0, w, flip ? 0 : h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (currentTargetIsBackBuffer()) {
+        gl.glBlitFramebuffer(x0, h - y1, x1, h - y0, x0, y1, x1, y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        gl.glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, currentTargetIsBackBuffer() ? 0 : mFramebuffer);
     return OK;
 }

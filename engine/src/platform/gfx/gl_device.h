@@ -46,6 +46,7 @@ public:
     Result setRenderTarget(ISurface* renderTarget, ISurface* depthStencil) override;
     Result setViewport(const Viewport* viewport) override;
     Result getViewport(Viewport* viewport) override;
+    Result setScissorRect(const Rect* rect) override;
     Result clear(uint32_t count, const void* rects, uint32_t flags, uint32_t color, float z,
                  uint32_t stencil) override;
     Result beginScene() override;
@@ -118,6 +119,8 @@ private:
     bool texelsMatchPixels(uint32_t type, uint32_t primitiveCount, bool indexed, uint32_t start,
                            const Matrix4& transform, float flip) const;
     void applyViewport();
+    // Draws keep to the scissor rectangle while its render state is on.
+    void applyScissor(bool on);
     void bindVertices(uint32_t baseVertex);
     bool currentTargetIsBackBuffer() const;
     uint32_t targetHeight() const;
@@ -136,6 +139,7 @@ private:
     bool mTargetDirty = true;
     bool mTargetComplete = true;
     Viewport mViewport;
+    Rect mScissor;
     uint32_t mRenderStates[RS_COUNT] = {};
     uint32_t mStageStates[MAX_STAGES][TSS_COUNT] = {};
     GLTexture* mTextures[MAX_STAGES] = {};

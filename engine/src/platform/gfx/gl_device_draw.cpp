@@ -312,6 +312,7 @@ Result GLDevice::drawCommon(uint32_t type, uint32_t primitiveCount, bool indexed
     if (!mTargetComplete) return ERR_INVALIDCALL;
     applyViewport();
     const uint32_t* rs = mRenderStates;
+    applyScissor(rs[RS_SCISSORTESTENABLE] != 0);
     const uint32_t* st = mStageStates[0];
     FixedPixelKey fixed;
     fixed.colorOp = st[TSS_COLOROP];

@@ -249,6 +249,16 @@ Result RecordingDevice::setViewport(const Viewport* v) {
     return finish("setViewport", {v->x, v->y, v->width, v->height}, OK);
 }
 
+Result RecordingDevice::setScissorRect(const Rect* r) {
+    QV_MAIN_THREAD("setScissorRect");
+    if (!r) return finish("setScissorRect", {}, ERR_INVALIDCALL);
+    std::vector<uint64_t> args{uint64_t(int64_t(r->left)), uint64_t(int64_t(r->top)), uint64_t(int64_t(r->right)),
+                               uint64_t(int64_t(r->bottom))};
+    if (r->right < r->left || r->bottom < r->top) return refuse("setScissorRect", args, "an inverted rectangle");
+    mScissor = *r;
+    return finish("setScissorRect", std::move(args), OK);
+}
+
 Result RecordingDevice::getViewport(Viewport* v) {
     QV_MAIN_THREAD("getViewport");
     if (!v) return ERR_INVALIDCALL;
@@ -260,7 +270,8 @@ Result RecordingDevice::clear(uint32_t count, const void* rects, uint32_t flags,
                               uint32_t stencil) {
     QV_MAIN_THREAD("clear");
     (void)z;
-    std::vector<uint64_t> args{flags, color, stencil};
+    // The flags, colour and stencil, then the viewport cleared.
+    std::vector<uint64_t> args{flags, color, stencil, mViewport.x, mViewport.y, mViewport.width, mViewport.height};
     if (count || rects) return finish("clear", args, ERR_INVALIDCALL);
     if ((flags & (CLEAR_ZBUFFER | CLEAR_STENCIL)) && !mDepthStencil)
         return refuse("clear", args, "depth or stencil cleared without a depth-stencil surface");
@@ -489,7 +500,9 @@ Result RecordingDevice::setPixelShaderConstant(uint32_t reg, const void* data, u
 
 Result RecordingDevice::copyRenderTarget(ITexture* destination) {
     QV_MAIN_THREAD("copyRenderTarget");
-    std::vector<uint64_t> args{uint64_t(reinterpret_cast<uintptr_t>(destination))};
+    // The destination, then the viewport copied.
+    std::vector<uint64_t> args{uint64_t(reinterpret_cast<uintptr_t>(destination)), mViewport.x, mViewport.y,
+                               mViewport.width, mViewport.height};
     if (!destination || !mRenderTarget) return finish("copyRenderTarget", args, ERR_INVALIDCALL);
     SurfaceDesc level, source;
     if (failed(destination->getLevelDesc(0, &level)) || !(level.usage & USAGE_RENDERTARGET))

@@ -121,6 +121,7 @@ public:
     Result setRenderTarget(ISurface* renderTarget, ISurface* depthStencil) override;
     Result setViewport(const Viewport* viewport) override;
     Result getViewport(Viewport* viewport) override;
+    Result setScissorRect(const Rect* rect) override;
     Result clear(uint32_t count, const void* rects, uint32_t flags, uint32_t color, float z,
                  uint32_t stencil) override;
     Result beginScene() override;
@@ -173,6 +174,7 @@ public:
     ISurface* renderTarget() const { return mRenderTarget; }
     ISurface* depthStencil() const { return mDepthStencil; }
     const Viewport& viewport() const { return mViewport; }
+    const Rect& scissorRect() const { return mScissor; }
     Matrix4 transform(uint32_t state) const;
     uint32_t vertexShader() const { return mVertexShader; }
     uint32_t pixelShader() const { return mPixelShader; }
@@ -204,6 +206,7 @@ private:
     ITexture* mTextures[MAX_STAGES] = {};
     std::map<uint32_t, Matrix4> mTransforms;
     Viewport mViewport;
+    Rect mScissor;
     RecordingSurface* mBackBuffer = nullptr;
     RecordingSurface* mAutoDepth = nullptr;
     ISurface* mRenderTarget = nullptr;

@@ -35,6 +35,12 @@ void DistortionStrategy::drawSprite(const DistortionRecord& record, float alpha)
     sprite->draw();
 }
 
+void DistortionStrategy::drawSample() {
+    DistortionRecord record;
+    record.scaleX = record.scaleY = 1.0f;
+    drawSprite(record, 1.0f);
+}
+
 void DistortionFromExplosionStrategy::loadSprite() { DistortionStrategy::loadSprite("explosion_normalmap"); }
 
 void DistortionFromExplosionStrategy::update(DistortionRecord& record, float dt) {

@@ -29,6 +29,9 @@ public:
     virtual void draw(const DistortionRecord& record, float alpha) = 0;
 
     QV::Sprite* getSprite() const { return sprite; }
+    // The sprite once at its own size, fully opaque: what readies the
+    // driver for the draws of play.
+    void drawSample();
 
 protected:
     // Loads the table of "normalmaps_sprites" once.

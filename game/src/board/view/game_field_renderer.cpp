@@ -138,6 +138,8 @@ void GameFieldRenderer::draw() {
     QV::RenderSystem* render = QV::RenderSystem::instance();
     const QV::Camera saved = render->getCamera();
     render->setCamera(camera);
+    // Before the board's own draws, which then go out together.
+    prepareDistortions();
     setDrawableCellSize(field->cellSize);
     const float opacity = boardOpacity(field);
     const int cs = field->cellSize;
@@ -319,11 +321,25 @@ void GameFieldRenderer::updateDistortions(float dt) {
     }
 }
 
+void GameFieldRenderer::prepareDistortions() {
+    QV::RenderSystem* render = QV::RenderSystem::instance();
+    if (distortionPrepared || distortionPrepareTries >= 120) return;
+    // The board's first frames, under the level's entry: the first explosion
+    // of play then finds the pass ready. A sprite still loading draws
+    // nothing, so it is tried again (for a while: a sprite that never came
+    // would cost a little every frame).
+    ++distortionPrepareTries;
+    distortionPrepared = render->prepareDistortion([this] {
+        explosionStrategy.drawSample();
+        torchStrategy.drawSample();
+    });
+}
+
 void GameFieldRenderer::drawDistortions() {
     QV::RenderSystem* render = QV::RenderSystem::instance();
-    if (!render->isPixelShaderSupported() || !render->isVertexShaderSupported() || !render->isDistortionEnabled() ||
-        distortions.empty())
+    if (!render->isPixelShaderSupported() || !render->isVertexShaderSupported() || !render->isDistortionEnabled())
         return;
+    if (distortions.empty()) return;
     render->beginDistortion();
     for (const DistortionRecord& record : distortions) strategy(record.kind, 530)->draw(record, distortionAlpha);
     render->endDistortion();

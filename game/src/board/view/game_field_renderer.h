@@ -41,6 +41,8 @@ public:
     void clearDistortions() { distortions.clear(); }
     void updateDistortions(float dt);
     void drawDistortions();
+    // Readies the distortion pass once, drawing nothing that shows.
+    void prepareDistortions();
     void spawnTorchDistortions(float dt);
 
     // A cell's solidity beyond the loaded sets is fatal, naming the cell.
@@ -72,6 +74,8 @@ private:
     GameFieldEffectList* effects = nullptr;
     QV::ParticleFX* tileExplosionPrototype = nullptr;
     std::vector<DistortionRecord> distortions;
+    bool distortionPrepared = false;
+    int distortionPrepareTries = 0;
     DistortionFromExplosionStrategy explosionStrategy;
     DistortionFromTorchStrategy torchStrategy;
 };

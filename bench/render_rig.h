@@ -1,0 +1,174 @@
+#pragma once
+
+// The engine pieces the renderer stands on, over a scratch content folder,
+// with a hidden window of the given size on the machine's OpenGL: what the
+// drawing benchmarks share.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "config_manager.h"
+#include "engine_notification_dispatcher.h"
+#include "file_system.h"
+#include "log_system.h"
+#include "platform/window.h"
+#include "render_system.h"
+#include "texture.h"
+#include "texture_manager.h"
+#include "video_surface_streamer.h"
+
+namespace qvbench {
+
+class RenderRig {
+public:
+    RenderRig(const char* title, int width, int height) {
+        char pattern[] = "/tmp/qv_bench_render_XXXXXX";
+        mDir = mkdtemp(pattern);
+        writeText(mDir + "/media/config.lua",
+                  "config = { platforms = { { name = \"pc\", directories = { \"common\" }, resolution = { " +
+                      std::to_string(width) + ", " + std::to_string(height) +
+                      " } } },"
+                      " currentPlatform = \"pc\", currentLanguage = \"en\", defaultLanguage = \"en\" }\n");
+        writeText(mDir + "/media/filelist.lua", "directories = { common = { { \"/lists/default.lua\" } } }\n");
+        writeText(mDir + "/media/lists/default.lua", "name = \"default\"\nfilelist = {\n}\n");
+        mPrevious = std::filesystem::current_path().string();
+        std::filesystem::current_path(mDir);
+        QV::gContentDirectory = "./media/";
+        mLog = std::make_unique<QV::LogSystem>();
+        mFiles = std::make_unique<QV::FileSystem>();
+        mConfig = std::make_unique<QV::ConfigManager>();
+        mConfig->load();
+        mFiles->reloadFileTable();
+        mDispatcher = std::make_unique<QV::EngineNotificationDispatcher>();
+        mStreamer = std::make_unique<QV::VideoSurfaceStreamer>();
+        mTextures = std::make_unique<QV::TextureManager>();
+
+        QV::Platform::WindowDesc desc;
+        desc.title = title;
+        desc.width = width;
+        desc.height = height;
+        desc.hidden = true;
+        mWindow.reset(QV::Platform::Window::create(desc));
+        if (!mWindow) return;
+        mRecord.clientWidth = width;
+        mRecord.clientHeight = height;
+        mRecord.windowHandle = mWindow->nativeHandle();
+        mRender = std::make_unique<QV::RenderSystem>(nullptr);
+        mRender->setWindowRecord(&mRecord);
+        mRender->createDevice(mWindow->nativeHandle());
+    }
+
+    ~RenderRig() {
+        mTextures.reset();
+        mRender.reset();
+        mWindow.reset();
+        mStreamer.reset();
+        mDispatcher.reset();
+        mConfig.reset();
+        mFiles.reset();
+        mLog.reset();
+        std::error_code ec;
+        std::filesystem::current_path(mPrevious, ec);
+        std::filesystem::remove_all(mDir, ec);
+    }
+
+    RenderRig(const RenderRig&) = delete;
+    RenderRig& operator=(const RenderRig&) = delete;
+
+    bool ready() const { return mRender && mRender->getDevice(); }
+    QV::RenderSystem& render() { return *mRender; }
+
+    // A texture of the manager holding these BGRA pixels, uploaded.
+    QV::Texture* makeTexture(int width, int height, const std::vector<uint8_t>& pixels) {
+        QV::Texture* texture =
+            mTextures->createEmptyTexture(uint32_t(width), uint32_t(height), QV::TF_A8R8G8B8);
+        texture->incRefCount();
+        mTextures->update();
+        texture->updatePixels(pixels.data(), 2, uint32_t(width), uint32_t(height));
+        return texture;
+    }
+
+    // Waits until every queued frame is on the back buffer: a software
+    // rasterizer queues whole frames behind the submitting thread.
+    void finish() {
+        std::vector<uint8_t> pixels;
+        uint32_t w = 0, h = 0;
+        mRender->getDevice()->readBack(&pixels, &w, &h);
+    }
+
+    // Processor time of the whole process (rasterizer threads included).
+    static double processSeconds() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+
+    struct FrameRate {
+        double fps = 0.0;
+        double cpuMsPerFrame = 0.0;  // less sensitive to other load than fps
+    };
+    // Ten frames to warm up, then frames for `seconds`, counted finished.
+    FrameRate countFrames(const std::function<void()>& frame, double seconds) {
+        for (int i = 0; i < 10; ++i) frame();
+        finish();
+        using Clock = std::chrono::steady_clock;
+        const double cpuStart = processSeconds();
+        const Clock::time_point start = Clock::now();
+        int frames = 0;
+        do {
+            frame();
+            ++frames;
+        } while (std::chrono::duration<double>(Clock::now() - start).count() < seconds);
+        finish();
+        FrameRate rate;
+        rate.fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        rate.cpuMsPerFrame = (processSeconds() - cpuStart) * 1000.0 / frames;
+        return rate;
+    }
+
+private:
+    static void writeText(const std::filesystem::path& path, const std::string& text) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+    std::string mDir;
+    std::string mPrevious;
+    std::unique_ptr<QV::LogSystem> mLog;
+    std::unique_ptr<QV::FileSystem> mFiles;
+    std::unique_ptr<QV::ConfigManager> mConfig;
+    std::unique_ptr<QV::EngineNotificationDispatcher> mDispatcher;
+    std::unique_ptr<QV::VideoSurfaceStreamer> mStreamer;
+    std::unique_ptr<QV::Platform::Window> mWindow;
+    ApplicationWindow mRecord;
+    std::unique_ptr<QV::RenderSystem> mRender;
+    std::unique_ptr<QV::TextureManager> mTextures;
+};
+
+// Runs a LOVE script folder (beside this file) with its arguments; the
+// frame rate and live count it prints as "fps <value> [count <n>]", fps 0
+// when it printed none. False when LOVE is not installed.
+inline bool runLove(const std::string& folder, const std::string& arguments, double* fps, int* live) {
+    *fps = 0.0;
+    if (std::system("command -v love > /dev/null 2>&1") != 0) return false;
+    const std::string script = std::filesystem::path(__FILE__).parent_path() / folder;
+    FILE* pipe = popen(("love '" + script + "' " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return true;
+    char line[256];
+    while (std::fgets(line, sizeof(line), pipe)) std::sscanf(line, "fps %lf count %d", fps, live);
+    pclose(pipe);
+    return true;
+}
+
+}  // namespace qvbench
