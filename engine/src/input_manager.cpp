@@ -96,4 +96,8 @@ bool InputManager::isMouseDown() const { return mMouse && mMouse->isLeftDown(); 
 bool InputManager::isMousePressed() const { return mMouse && mMouse->isLeftPressed(); }
 bool InputManager::isMouseReleased() const { return mMouse && mMouse->isLeftReleased(); }
 
+void InputManager::takeMousePress() {
+    if (mMouse) mMouse->takeLeftPress();
+}
+
 }  // namespace QV

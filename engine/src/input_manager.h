@@ -43,6 +43,9 @@ public:
     bool isMouseDown() const;
     bool isMousePressed() const;
     bool isMouseReleased() const;
+    // The left press under way belongs to what it already did (a screen it
+    // left): nothing else sees it, nor its release.
+    void takeMousePress();
 
 private:
     void releaseDevices();

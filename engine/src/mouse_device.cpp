@@ -8,6 +8,8 @@ MouseDevice::MouseDevice(Application* application, Platform::InputSource* source
     : mApplication(application), mSource(source) {}
 
 void MouseDevice::poll() {
+    // A taken press ends with the frame that saw its release.
+    if (mLeftTaken && mLeft == 0) mLeftTaken = false;
     mPreviousLeft = mLeft;
     mPreviousRight = mRight;
     mLeft = 0;

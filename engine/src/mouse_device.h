@@ -21,9 +21,14 @@ public:
     // Reads the source once; the previous button states become this poll's old ones.
     void poll();
 
-    bool isLeftDown() const { return mLeft != 0; }
-    bool isLeftPressed() const { return mLeft != 0 && mPreviousLeft == 0; }
-    bool isLeftReleased() const { return mLeft == 0 && mPreviousLeft != 0; }
+    bool isLeftDown() const { return mLeft != 0 && !mLeftTaken; }
+    bool isLeftPressed() const { return mLeft != 0 && mPreviousLeft == 0 && !mLeftTaken; }
+    bool isLeftReleased() const { return mLeft == 0 && mPreviousLeft != 0 && !mLeftTaken; }
+    // The left press under way has done its work (it skipped a screen): until
+    // the button is let go, and in the frame it is, the button reads as up.
+    void takeLeftPress() {
+        if (mLeft != 0) mLeftTaken = true;
+    }
     bool isRightDown() const { return mRight != 0; }
     bool isRightPressed() const { return mRight != 0 && mPreviousRight == 0; }
     bool isRightReleased() const { return mRight == 0 && mPreviousRight != 0; }
@@ -47,6 +52,7 @@ private:
     uint8_t mRight = 0;
     uint8_t mPreviousLeft = 0;
     uint8_t mPreviousRight = 0;
+    bool mLeftTaken = false;
     int32_t mWheel = 0;
     Platform::InputSource* mSource;
 };

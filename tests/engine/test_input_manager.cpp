@@ -84,6 +84,29 @@ TEST_F(Input, SameFramePressAndReleaseAreSeenOnSeparateFrames) {
     EXPECT_TRUE(script->finished());
 }
 
+// Events in the order a real mouse sends them, several to a frame: each frame
+// shows at most one button change, and a press ends its frame (the moves after
+// it come with the release in the next).
+TEST_F(Input, EventsOfOneFrameKeepTheirOrderAndEveryChangeIsSeen) {
+    // A drag: press, moves and release all in frame 0.
+    script->moveMouse(0, 10, 10);
+    script->pressButton(0, Button::Left);
+    script->moveMouse(0, 30, 10);
+    script->moveMouse(0, 50, 10);
+    script->releaseButton(0, Button::Left);
+    // A double click in frame 5.
+    script->click(5, 70, 80);
+    script->click(5, 70, 80);
+    std::string seen;
+    for (int i = 0; i < 10; ++i) {
+        step();
+        const QV::Vector2<int> p = manager.getMouse()->getPosition();
+        seen += std::to_string(p.x) + flags(manager.isMousePressed(), manager.isMouseDown(), manager.isMouseReleased());
+    }
+    EXPECT_EQ(seen, "10pd- 50--r 50--- 50--- 50--- 70pd- 70--r 70pd- 70--r 70--- ");
+    EXPECT_TRUE(script->finished());
+}
+
 TEST_F(Input, WheelIsSummedPerPollAndClearedAfter) {
     script->turnWheel(0, 1);
     script->turnWheel(0, 2);
@@ -201,7 +224,9 @@ TEST(InputManager, ScriptedKeysTypeTheirCharacters) {
         manager.updateKeyboard();
         typed.push_back(manager.getKeyboard()->getTypedText());
     }
-    EXPECT_EQ(typed, (std::vector<std::string>{"", "A!", "", " ", "", "", "", ".", ""}));
+    // Keys keep their order: a key's release ends its frame's keys, so what was
+    // typed after it (with the Shift still held) comes in the next frame.
+    EXPECT_EQ(typed, (std::vector<std::string>{"", "A", "!", " ", "", "", "", "", "."}));
 }
 
 TEST(InputManagerDeathTest, BadScriptIsFatal) {

@@ -57,8 +57,8 @@ TEST(WindowFitRun, ScriptedClicksArriveAtWorkspacePoints) {
                       "0 resize 800 500\n"
                       "6 click 400 300\n"
                       "9 click 100 150\n"
-                      "12 press right\n"
                       "12 move 0 0\n"
+                      "12 press right\n"
                       "14 close\n");
 
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(),

@@ -2,7 +2,8 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include "platform/input_event_queue.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -10,8 +11,9 @@ namespace QV::Platform {
 
 namespace {
 
-// Wheel movement between two polls, in 120ths of a notch.
-std::atomic<int32_t> gWheelSum{0};
+// What the window system reported since the frames last took it.
+std::mutex gEventMutex;
+InputEventQueue gEvents;
 
 // Text typed between two reads; bounded, for runs that never read it.
 constexpr size_t kMaxPendingText = 1024;
@@ -113,22 +115,37 @@ const uint8_t* scancodeTable() {
     return table.codes;
 }
 
+// Left and right modifiers also set their generic code; bit 0 of the lock keys carries their toggle.
+void finishKeyState(bool capsLock, bool numLock, uint8_t keys[256]) {
+    for (const ModifierPair& p : kModifierPairs) {
+        if ((keys[p.left] | keys[p.right]) & 0x80) keys[p.generic] = 0x80;
+    }
+    if (capsLock) keys[0x14] |= 0x01;
+    if (numLock) keys[0x90] |= 0x01;
+}
+
+// Reads the events the window's pump queued, so a press and release (or a key
+// tap) shorter than a frame still counts.
 class SystemInputSource : public InputSource {
 public:
+    SystemInputSource() {
+        SDL_GetMouseState(&mMouse.x, &mMouse.y);
+    }
+
     MouseSample readMouse() override {
-        MouseSample sample;
-        uint32_t buttons = SDL_GetMouseState(&sample.x, &sample.y);
-        sample.left = (buttons & SDL_BUTTON_LMASK) != 0;
-        sample.right = (buttons & SDL_BUTTON_RMASK) != 0;
-        sample.wheel = gWheelSum.exchange(0);
-        return sample;
+        std::lock_guard<std::mutex> lock(gEventMutex);
+        gEvents.takeMouseFrame(mMouse);
+        return mMouse;
     }
 
     void readKeyboard(uint8_t keys[256]) override {
-        int count = 0;
-        const Uint8* state = SDL_GetKeyboardState(&count);
+        {
+            std::lock_guard<std::mutex> lock(gEventMutex);
+            gEvents.takeKeyFrame(mKeys);
+        }
+        std::memcpy(keys, mKeys, sizeof(mKeys));
         const SDL_Keymod mods = SDL_GetModState();
-        virtualKeyState(state, state ? count : 0, (mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0, keys);
+        finishKeyState((mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0, keys);
     }
 
     std::string readText() override {
@@ -137,12 +154,19 @@ public:
         text.swap(gPendingText);
         return text;
     }
+
+private:
+    MouseSample mMouse;
+    uint8_t mKeys[256] = {};  // bit 7: the key is down, by the events
 };
 
 }  // namespace
 
 InputSource* createSystemInputSource() {
-    gWheelSum.store(0);
+    {
+        std::lock_guard<std::mutex> lock(gEventMutex);
+        gEvents.clear();
+    }
     {
         std::lock_guard<std::mutex> lock(gTextMutex);
         gPendingText.clear();
@@ -150,7 +174,12 @@ InputSource* createSystemInputSource() {
     return new SystemInputSource();
 }
 
-void onMouseWheelEvent(int32_t notches) { gWheelSum.fetch_add(notches * 120); }
+void onInputEvent(const InputEvent& event) {
+    std::lock_guard<std::mutex> lock(gEventMutex);
+    gEvents.push(event);
+}
+
+void onMouseWheelEvent(int32_t notches) { onInputEvent({InputEvent::Kind::Wheel, notches * 120, 0}); }
 
 void onTextInputEvent(const char* utf8) {
     if (!utf8) return;
@@ -166,11 +195,7 @@ void virtualKeyState(const uint8_t* scancodeState, int count, bool capsLock, boo
     for (int scancode = 0; scancode < count && scancode < SDL_NUM_SCANCODES; ++scancode) {
         if (scancodeState[scancode] && table[scancode]) keys[table[scancode]] = 0x80;
     }
-    for (const ModifierPair& p : kModifierPairs) {
-        if ((keys[p.left] | keys[p.right]) & 0x80) keys[p.generic] = 0x80;
-    }
-    if (capsLock) keys[0x14] |= 0x01;
-    if (numLock) keys[0x90] |= 0x01;
+    finishKeyState(capsLock, numLock, keys);
 }
 
 uint8_t virtualKeyOfScancode(int scancode) {

@@ -18,7 +18,7 @@ struct MouseSample {
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    // Called once per frame by the mouse device.
+    // Called once per frame by the mouse device: the state after this frame's events.
     virtual MouseSample readMouse() = 0;
     // Called once per frame by the keyboard step: 256 bytes indexed by
     // Windows virtual-key code, bit 7 set while the key is down.
@@ -31,6 +31,12 @@ public:
 
 // The window system's live state (SDL).
 InputSource* createSystemInputSource();
+
+struct InputEvent;
+
+// The window's event pump calls this for each mouse move, button and key event;
+// the system source hands them out frame by frame (InputEventQueue).
+void onInputEvent(const InputEvent& event);
 
 // The window's event pump calls this for each wheel event, with the notches
 // already turned so that positive is away from the user.

@@ -48,7 +48,7 @@ void ScriptedInputSource::releaseButton(int32_t frame, Button button) {
 void ScriptedInputSource::click(int32_t frame, int32_t x, int32_t y) {
     moveMouse(frame, x, y);
     pressButton(frame, Button::Left);
-    releaseButton(frame + 1, Button::Left);
+    releaseButton(frame, Button::Left);
 }
 
 void ScriptedInputSource::turnWheel(int32_t frame, int32_t notches) {
@@ -65,7 +65,7 @@ void ScriptedInputSource::releaseKey(int32_t frame, uint8_t virtualKey) {
 
 void ScriptedInputSource::tapKey(int32_t frame, uint8_t virtualKey) {
     pressKey(frame, virtualKey);
-    releaseKey(frame + 1, virtualKey);
+    releaseKey(frame, virtualKey);
 }
 
 void ScriptedInputSource::addAction(const Action& action) {
@@ -88,48 +88,32 @@ void ScriptedInputSource::resizeWindow(int32_t frame, int32_t width, int32_t hei
 
 MouseSample ScriptedInputSource::readMouse() {
     const int32_t frame = mMouseFrame++;
-    bool changed[2] = {false, false};
-    mMouse.wheel = 0;
-    for (auto it = mMouseEvents.begin(); it != mMouseEvents.end() && it->frame <= frame;) {
+    auto it = mMouseEvents.begin();
+    for (; it != mMouseEvents.end() && it->frame <= frame; ++it) {
         const Event& e = *it;
-        if (e.kind == Kind::ButtonDown || e.kind == Kind::ButtonUp) {
-            const int index = e.a == static_cast<int32_t>(Button::Right) ? 1 : 0;
-            if (changed[index]) {  // keep it for the next frame
-                ++it;
-                continue;
-            }
-            changed[index] = true;
-            (index ? mMouse.right : mMouse.left) = e.kind == Kind::ButtonDown;
-        } else if (e.kind == Kind::Move) {
-            mMouse.x = e.a;
-            mMouse.y = e.b;
-        } else if (e.kind == Kind::Wheel) {
-            mMouse.wheel += e.a * 120;
-        } else if (e.kind == Kind::Resize) {
+        switch (e.kind) {
+            case Kind::Move: mQueue.push({InputEvent::Kind::Move, e.a, e.b}); break;
+            case Kind::ButtonDown: mQueue.push({InputEvent::Kind::ButtonDown, e.a, 0}); break;
+            case Kind::ButtonUp: mQueue.push({InputEvent::Kind::ButtonUp, e.a, 0}); break;
+            case Kind::Wheel: mQueue.push({InputEvent::Kind::Wheel, e.a * 120, 0}); break;
             // The window system reports the new size as a resize event.
-            resizeMainWindow(e.a, e.b);
+            case Kind::Resize: resizeMainWindow(e.a, e.b); break;
+            default: break;
         }
-        it = mMouseEvents.erase(it);
     }
+    mMouseEvents.erase(mMouseEvents.begin(), it);
+    mQueue.takeMouseFrame(mMouse);
     return mMouse;
 }
 
 void ScriptedInputSource::readKeyboard(uint8_t keys[256]) {
     const int32_t frame = mKeyFrame++;
-    bool changed[256] = {};
+    auto it = mKeyEvents.begin();
+    for (; it != mKeyEvents.end() && it->frame <= frame; ++it)
+        mQueue.push({it->kind == Kind::KeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, it->a, 0});
+    mKeyEvents.erase(mKeyEvents.begin(), it);
     std::vector<uint8_t> wentDown;
-    for (auto it = mKeyEvents.begin(); it != mKeyEvents.end() && it->frame <= frame;) {
-        const uint8_t key = static_cast<uint8_t>(it->a);
-        if (changed[key]) {
-            ++it;
-            continue;
-        }
-        changed[key] = true;
-        const bool down = it->kind == Kind::KeyDown;
-        if (down && !(mKeys[key] & 0x80)) wentDown.push_back(key);
-        mKeys[key] = down ? 0x80 : 0;
-        it = mKeyEvents.erase(it);
-    }
+    mQueue.takeKeyFrame(mKeys, &wentDown);
     // Translated with the frame's final Shift and Caps Lock, as the window system would.
     for (uint8_t key : wentDown) {
         const char16_t c = translateVirtualKey(key, mKeys);
@@ -207,7 +191,7 @@ bool ScriptedInputSource::parse(const std::string& text, std::string* error) {
             const size_t last = text.find_last_not_of(" \t\r");
             if (first == std::string::npos) return fail("command needs a command line");
             parsed.addAction({frame, Action::Kind::Command, text.substr(first, last - first + 1)});
-        } else if (kind == "cell" || kind == "swap") {
+        } else if (kind == "cell" || kind == "swap" || kind == "flick") {
             const size_t count = kind == "cell" ? 2 : 4;
             if (!args(count)) return fail(kind + (count == 2 ? " needs a column and a row" : " needs two cells"));
             std::string cells;
@@ -215,7 +199,11 @@ bool ScriptedInputSource::parse(const std::string& text, std::string* error) {
                 if (!parseInt(w[2 + i], 0, 255, &a)) return fail(kind + " needs cell numbers (0..255)");
                 cells += (i ? " " : "") + std::to_string(a);
             }
-            parsed.addAction({frame, kind == "cell" ? Action::Kind::Cell : Action::Kind::Swap, cells});
+            parsed.addAction({frame,
+                              kind == "cell"   ? Action::Kind::Cell
+                              : kind == "swap" ? Action::Kind::Swap
+                                               : Action::Kind::Flick,
+                              cells});
         } else if (kind == "button") {
             if (!args(1)) return fail("button needs one widget id");
             parsed.addAction({frame, Action::Kind::Button, w[2]});

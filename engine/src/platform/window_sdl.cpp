@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/gl_window_attributes.h"
+#include "platform/input_event_queue.h"
 #include "platform/input_source.h"
 
 #include <atomic>
@@ -103,6 +104,26 @@ bool Window::pollEvent(WindowEvent& event) {
             case SDL_QUIT:
                 event.kind = WindowEventKind::Quit;
                 return true;
+            // Every press, release and key tap goes to the input queue, so a
+            // click shorter than a frame still reaches the game.
+            case SDL_MOUSEMOTION:
+                onInputEvent({InputEvent::Kind::Move, e.motion.x, e.motion.y});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+                    onInputEvent({InputEvent::Kind::Move, e.button.x, e.button.y});
+                    onInputEvent({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp,
+                                  e.button.button == SDL_BUTTON_RIGHT ? 1 : 0, 0});
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat == 0) {
+                    if (const uint8_t key = virtualKeyOfScancode(e.key.keysym.scancode))
+                        onInputEvent({e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, key, 0});
+                }
+                break;
             case SDL_TEXTINPUT:
                 // Typed text, composed by the player's layout and input method.
                 onTextInputEvent(e.text.text);
@@ -157,8 +178,25 @@ void Window::setTitle(const std::string& title) {
 
 void Window::setFullscreen(bool fullscreen) {
     if (!mHandle) return;
-    SDL_SetWindowFullscreen(sdl(mHandle), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (fullscreen) settleFullscreen(sdl(mHandle));
+    SDL_Window* window = sdl(mHandle);
+    if (!fullscreen) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        return;
+    }
+    // The desktop's full-screen mode is the window manager's to apply; without
+    // one nothing would move the window, so it first covers the screen as a
+    // plain borderless window (a windowed size limit would hold it back too).
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        SDL_SetWindowMaximumSize(window, bounds.w, bounds.h);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    settleFullscreen(window);
 }
 
 void Window::showSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }

@@ -80,6 +80,8 @@ public:
     // Clicks: selection, then a swap with an orthogonal neighbour.
     void onCellClicked(int column, int row);
     void onPointClicked(const QV::Vector2<float>& point);
+    // No chip selected any more.
+    void clearSelection();
 
     // The frame.
     void update(float dt);

@@ -53,3 +53,8 @@ void GameField::onCellClicked(int column, int row) {
     taskManager->addTask(new FieldSwapChipsTask(a, b, this));
     idleTime = 0.0f;
 }
+
+void GameField::clearSelection() {
+    if (selectedChip) selectedChip->selected = 0;
+    selectedChip = nullptr;
+}

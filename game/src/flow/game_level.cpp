@@ -389,9 +389,12 @@ void GameLevel::update(float dt) {
     } else {
         // Every frame the button is held: a drag onto a neighbour swaps.
         QV::InputManager* input = QV::InputManager::instancePointer();
-        if (!dialogBlocksBoard() && input && input->isMouseDown() && mDialogCount <= 0) {
+        if (input && mField) {
             const QV::Vector2<int> mouse = input->getMousePosition();
-            clickPoint(QV::Vector2<float>(static_cast<float>(mouse.x), static_cast<float>(mouse.y)));
+            const QV::Vector2<float> origin = fieldOrigin();
+            mPress.update(*mField, QV::Vector2<float>(float(mouse.x) - origin.x, float(mouse.y) - origin.y),
+                          input->isMousePressed(), input->isMouseDown(), input->isMouseReleased(),
+                          !dialogBlocksBoard() && mDialogCount <= 0);
         }
     }
     if (mEffectScene) mEffectScene->update(dt);

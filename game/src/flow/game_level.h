@@ -7,6 +7,7 @@
 
 #include "animationeditor/marker.h"
 #include "board/board_host.h"
+#include "flow/board_press.h"
 #include "flow/game_state.h"
 #include "flow/layout_markers.h"
 #include "flow/music_loop.h"
@@ -108,6 +109,7 @@ private:
     Mode* mMode = nullptr;
     QV::UIWidget* mInterface = nullptr;
     std::unique_ptr<MoveWarning> mMoveWarning;
+    BoardPress mPress;
     bool mFading = false;
     float mFade = 0.0f;
     int mDialogCount = 0;

@@ -10,6 +10,7 @@
 #include "flow/main_menu.h"
 #include "board/mode.h"
 #include "flow/movie_state.h"
+#include "input_manager.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ void GameStateManager::changeState(IGameState* state) {
         mPendingState = state;
         return;
     }
+    // A press held across the change was meant for the screen it left.
+    if (QV::InputManager* input = QV::InputManager::instancePointer()) input->takeMousePress();
     if (mCurrentState && mCurrentState != state) mCurrentState->onDeactivate();
     if (mCurrentState) notifyStateEnded(mCurrentState->getName());
     mCurrentState = state;

@@ -163,8 +163,11 @@ bool LogoGameState::clickedThisPoll() const {
 
 void LogoGameState::checkSkip() {
     if (!clickedThisPoll()) return;
-    if (isLoaded() && !mItems.empty() && mCurrentIndex < mItems.size() && mItems[mCurrentIndex].skippable != 0)
+    if (isLoaded() && !mItems.empty() && mCurrentIndex < mItems.size() && mItems[mCurrentIndex].skippable != 0) {
         advance();
+        // The click was for the picture: it presses nothing on the screen that follows.
+        if (QV::InputManager* input = QV::Singleton<QV::InputManager>::instancePointer()) input->takeMousePress();
+    }
 }
 
 void LogoGameState::update(float dt) {

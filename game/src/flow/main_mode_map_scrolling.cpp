@@ -14,6 +14,8 @@
 #include "input_manager.h"
 #include "log_system.h"
 #include "mouse_device.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_manager.h"
 
 using namespace map_state;
 
@@ -21,6 +23,13 @@ namespace {
 
 constexpr float kGlideSpeed = 300.0f;
 constexpr float kWheelImpulse = 2000.0f;
+
+// A widget (a window's button, the top panel's) took this frame's press.
+bool pressTakenByWidget() {
+    const QV::UIManager* ui = QV::UIManager::instancePointer();
+    const QV::UIPCController* controller = ui ? ui->getPCController() : nullptr;
+    return controller && controller->mLastResult != 0;
+}
 
 }  // namespace
 
@@ -103,7 +112,7 @@ void MainModeMapState::updateScrolling(float dt) {
                 const bool overArrow = (mNextButton && mNextButton->getState() != MapButton::Regular) ||
                                        (mPrevButton && mPrevButton->getState() != MapButton::Regular);
                 if (overArrow) return;
-                if (!overInterface) {
+                if (!overInterface && !pressTakenByWidget()) {
                     mVelocity = QV::Vector2<float>(0.0f, 0.0f);
                     mDragging = true;
                     mSettling = false;

@@ -567,6 +567,12 @@ void MainModeMapState::update(float dt) {
         updatePlayerMove(dt);
         updateEpisodeOpening(dt);
         if (mDragging || !handleButtonInput()) updateScrolling(dt);
+    } else if (mDragging) {
+        // A window came up over a drag: the drag ends where it is, without a fling.
+        mDragging = false;
+        mInertia = false;
+        mVelocity = QV::Vector2<float>(0.0f, 0.0f);
+        mSettling = true;
     }
     if (!mAwardFlights) refreshTopPanel();
     else refreshHearts();

@@ -72,10 +72,13 @@ void MainWindow::resetWindow(bool resetDevice, bool usePlacement) {
         mWindow->place(size.x + frame, size.y + captionAndFrame, size.clientWidth, size.clientHeight, usePlacement);
     } else {
         QV::logLine("resetWindow, fullscreen");
-        record->clientWidth = size.clientWidth;
-        record->clientHeight = size.clientHeight;
         QV::logLine(QV::formatString("set window size %i %i ", size.clientWidth, size.clientHeight));
         mWindow->setFullscreen(true);
+        // What the window system gave, which the size-changed events follow from here on.
+        int32_t width = 0, height = 0;
+        mWindow->clientSize(width, height);
+        record->clientWidth = width > 0 ? width : size.clientWidth;
+        record->clientHeight = height > 0 ? height : size.clientHeight;
     }
     QV::Platform::inhibitScreenSaver(true);
     // As the window system would after a mode change.

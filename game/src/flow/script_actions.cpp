@@ -91,14 +91,15 @@ bool cellPoint(int column, int row, int32_t* x, int32_t* y) {
 }
 
 // A click on a cell, or a drag from one cell to another, over the next frames.
-void scheduleCells(QV::Platform::ScriptedInputSource& script, int32_t frame, bool swap, const std::string& text) {
+void scheduleCells(QV::Platform::ScriptedInputSource& script, int32_t frame, bool swap, bool flick,
+                   const std::string& text) {
     std::istringstream in(text);
     std::vector<int> n;
     for (int value; in >> value;) n.push_back(value);
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (!cellPoint(n[0], n[1], &x1, &y1) || (swap && !cellPoint(n[2], n[3], &x2, &y2))) {
         QV::logLine(QV::formatString("ERROR: No level is shown for the script line '%d %s %s'", frame,
-                                     swap ? "swap" : "cell", text.c_str()));
+                                     flick ? "flick" : swap ? "swap" : "cell", text.c_str()));
         return;
     }
     using Button = QV::Platform::ScriptedInputSource::Button;
@@ -106,10 +107,15 @@ void scheduleCells(QV::Platform::ScriptedInputSource& script, int32_t frame, boo
         script.click(frame + 1, x1, y1);
         return;
     }
+    // As a mouse sends a drag: the press, moves on the way, and the release in
+    // the frame of the last move; a flick does it all in one frame.
+    const int32_t mid[2] = {x1 + (x2 - x1) * 2 / 5, y1 + (y2 - y1) * 2 / 5};
+    const int32_t step = flick ? 0 : 1;
     script.moveMouse(frame + 1, x1, y1);
     script.pressButton(frame + 1, Button::Left);
-    script.moveMouse(frame + 3, x2, y2);
-    script.releaseButton(frame + 5, Button::Left);
+    script.moveMouse(frame + 1 + step, mid[0], mid[1]);
+    script.moveMouse(frame + 1 + 2 * step, x2, y2);
+    script.releaseButton(frame + 1 + 2 * step, Button::Left);
 }
 
 }  // namespace
@@ -140,7 +146,8 @@ bool runScriptActions(int32_t frame, MainWindow& window, GameApplication* applic
                 break;
             case Kind::Cell:
             case Kind::Swap:
-                scheduleCells(*script, frame, action.kind == Kind::Swap, action.text);
+            case Kind::Flick:
+                scheduleCells(*script, frame, action.kind != Kind::Cell, action.kind == Kind::Flick, action.text);
                 break;
         }
     }

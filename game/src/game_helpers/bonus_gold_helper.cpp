@@ -327,6 +327,12 @@ void BonusGoldHelper::useBooster(int32_t kind) {
     startTimer();
 }
 
+bool BonusGoldHelper::canPressBooster(int32_t kind, bool toUse) {
+    const int slot = slotOf(kind);
+    if (slot < 0 || !mButtons[slot] || !enabled || !mButtons[slot]->enabled) return false;
+    return !toUse || mBoosters[slot]->canUse();
+}
+
 std::string BonusGoldHelper::describe() const {
     if (mButtonCount == 0) return std::string();
     std::string line = "boosters";

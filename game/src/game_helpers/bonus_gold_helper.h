@@ -58,6 +58,7 @@ public:
     QV::Vector2<float> getButtonCenter(int32_t kind) override;
     void showButtonHint(int32_t kind) override;
     void useBooster(int32_t kind) override;
+    bool canPressBooster(int32_t kind, bool toUse) override;
 
     // The slot whose booster has that kind, -1 when none.
     int slotOf(int kind) const;

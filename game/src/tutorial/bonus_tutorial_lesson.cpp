@@ -86,6 +86,7 @@ QV::Vector2<float> BonusTutorialLesson::buttonPoint() const {
 
 void BonusTutorialLesson::setState(int32_t state) {
     if (state == Waiting) mStep = FirstWindow;
+    mAside = false;
     TutorialLesson::setState(state);
 }
 
@@ -102,6 +103,32 @@ void BonusTutorialLesson::openWindow(const std::string arrowMarkers[2], const st
     }
     mWindow->show(buttonPoint());
     mWindow->setText(text);
+}
+
+void BonusTutorialLesson::openStepWindow() {
+    if (mStep == SecondWindow) openWindow(mSecondArrowMarkers, mTexts[1]);
+    else openWindow(mFirstArrowMarkers, mTexts[0]);
+}
+
+void BonusTutorialLesson::update(float) {
+    if (mStep != FirstWindow && mStep != SecondWindow) return;
+    if (!mAside && (mState != Active || !mWindow || mWindow->isHiding())) return;
+    // Without a panel (a run without the level's rule objects) nothing tells.
+    BoosterTutorialPanel* panel = findBoosterTutorialPanel();
+    if (!panel) return;
+    const bool works = panel->canPressBooster(mBonusKind, mStep == SecondWindow);
+    if (!mAside && !works) {
+        // The lesson asks for a press that cannot be made (a detonator with no
+        // bonus chip to set off): it must not hold the level, so it waits aside.
+        deleteWindow();
+        mAside = true;
+        TutorialLesson::setState(Waiting);
+    } else if (mAside && works && openDialogCount() <= 0) {
+        mAside = false;
+        openStepWindow();
+        TutorialLesson::setState(Active);
+        reposition();
+    }
 }
 
 void BonusTutorialLesson::reposition() {
@@ -122,14 +149,22 @@ void BonusTutorialLesson::onGameEvent(GameEvent* event) {
                 return;
             }
             mStep = FirstWindow;
+            mAside = false;
             openWindow(mFirstArrowMarkers, mTexts[0]);
             setState(Active);
             reposition();
             break;
         }
         case GameEventType::BoosterEvent: {
-            if (mState == Waiting) return;
             auto* booster = static_cast<BonusEvent*>(event);
+            if (mAside && booster->mBonusKind == mBonusKind &&
+                booster->mAction == BonusEventAction::PressedWithStock) {
+                // Used while the lesson stood aside: that was the lesson's end.
+                mStep = Finished;
+                setState(Done);
+                return;
+            }
+            if (mState == Waiting) return;
             if (booster->mBonusKind != mBonusKind) return;
             if (booster->mAction == BonusEventAction::PressedWithoutStock ||
                 booster->mAction == BonusEventAction::PressedWithStock) {
@@ -138,6 +173,7 @@ void BonusTutorialLesson::onGameEvent(GameEvent* event) {
                 openWindow(mSecondArrowMarkers, mTexts[1]);
                 if (player) player->mBoosterPurchases[mBonusKind].purchases = 1;
                 mStep = SecondWindow;
+                update(0.0f);
             }
             break;
         }

@@ -25,6 +25,8 @@ public:
 
     void setState(int32_t state) override;
     void onGameEvent(GameEvent* event) override;
+    // Steps aside while the button cannot be pressed, and comes back when it can.
+    void update(float dt) override;
     bool isCellAllowed(int32_t column, int32_t row) override;
     void onWindowClosed() override;
     void reposition();
@@ -47,9 +49,14 @@ public:
     QV::Vector2<float> mMaskOffsetH;
     QV::Vector2<float> mMaskOffsetV;
     int32_t mStep = FirstWindow;
+    // The lesson stands aside (no window, waiting, the level plays on) because
+    // the booster's button could not be pressed; it comes back when it can.
+    bool mAside = false;
 
 private:
     void openWindow(const std::string arrowMarkers[2], const std::string& text);
+    // The window of the current step (first or second).
+    void openStepWindow();
     void deleteWindow();
     QV::Vector2<float> buttonPoint() const;
 };

@@ -15,6 +15,10 @@ public:
     virtual void showButtonHint(int32_t bonusKind) = 0;
     // Activates the booster as if the player had pressed its button with stock.
     virtual void useBooster(int32_t bonusKind) = 0;
+    // Whether a press on that booster's button does something now: the panel
+    // takes clicks and the button is enabled; with toUse, the booster also has
+    // something to work on (a detonator needs a bonus chip on the board).
+    virtual bool canPressBooster(int32_t bonusKind, bool toUse) = 0;
 };
 
 // The running level's boosters panel; null when the level has none.

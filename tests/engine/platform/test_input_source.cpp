@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input_source.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -63,33 +64,60 @@ TEST(SystemInput, KeyStateSetsGenericModifiersAndToggles) {
     }
 }
 
-TEST(SystemInput, PollReadsPositionAndSummedWheel) {
+// The window system's events as the window's pump gets them: a click and a key
+// tap that both begin and end before the next frame are each seen, the press
+// (at its point) in one frame and the release in the next.
+TEST(SystemInput, EventsShorterThanAFrameReachThePollsFrameByFrame) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display needed
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    WindowDesc desc;
+    desc.width = 200;
+    desc.height = 100;
+    desc.hidden = true;
+    Window* window = Window::create(desc);
+    ASSERT_NE(window, nullptr) << Window::lastError();
     InputSource* source = createSystemInputSource();
-    SDL_Window* window = SDL_CreateWindow("input", 0, 0, 200, 100, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_WarpMouseInWindow(window, 30, 40);
-    SDL_PumpEvents();
-    onMouseWheelEvent(1);
-    onMouseWheelEvent(2);
-    onMouseWheelEvent(-4);
-    MouseSample first = source->readMouse();
-    MouseSample second = source->readMouse();
-    EXPECT_EQ(first.wheel, -120);
-    EXPECT_EQ(first.x, 30);
-    EXPECT_EQ(first.y, 40);
-    EXPECT_FALSE(first.left || first.right);
-    EXPECT_EQ(second.wheel, 0);
-    uint8_t keys[256];
-    source->readKeyboard(keys);  // no key down on a fresh video subsystem
-    for (int k = 0; k < 256; ++k) {
-        if (k != 0x14 && k != 0x90) {
-            EXPECT_EQ(keys[k] & 0x80, 0) << k;
+    auto push = [](Uint32 type, int x, int y, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
         }
+        SDL_PushEvent(&e);
+    };
+    auto key = [](Uint32 type, SDL_Scancode scancode) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = scancode;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_MOUSEMOTION, 10, 20, 0);
+    push(SDL_MOUSEBUTTONDOWN, 30, 40, SDL_BUTTON_LEFT);
+    push(SDL_MOUSEBUTTONUP, 30, 40, SDL_BUTTON_LEFT);
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    WindowEvent event;
+    while (window->pollEvent(event)) {
     }
+    onMouseWheelEvent(1);
+    onMouseWheelEvent(-2);
+    std::string frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        const MouseSample m = source->readMouse();
+        uint8_t keys[256];
+        source->readKeyboard(keys);
+        frames += std::to_string(m.x) + "," + std::to_string(m.y) + (m.left ? " L" : " -") + (m.right ? "R " : "- ") +
+                  std::to_string(m.wheel) + ((keys[27] & 0x80) ? " esc" : " -") + "; ";
+    }
+    // The wheel turned after the release: it comes the frame after it.
+    EXPECT_EQ(frames, "30,40 L- 0 esc; 30,40 -- 0 -; 30,40 -- -120 -; ");
     delete source;
-    SDL_DestroyWindow(window);
+    delete window;
     SDL_Quit();
 }
 

@@ -184,6 +184,20 @@ inline std::vector<uint8_t> readPng(const std::string& path, uint32_t* width, ui
     return std::vector<uint8_t>(image.pixels(), image.pixels() + size_t(image.width()) * image.height() * 4);
 }
 
+// The pixels of two pictures of one size (RGBA) that differ by more than 12 in a colour channel.
+inline int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int off = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 12) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return off;
+}
+
 // Compares a screenshot with tests/game/expected/<name>.png (QV_UPDATE_EXPECTED=1 writes it): at most
 // one pixel in 200 may differ by more than 12 in a channel.
 inline void expectPicture(const std::string& shot, const std::string& name) {
@@ -200,15 +214,7 @@ inline void expectPicture(const std::string& shot, const std::string& name) {
     ASSERT_FALSE(expected.empty()) << "missing " << expectedPath << " (QV_UPDATE_EXPECTED=1 writes it)";
     ASSERT_EQ(ew, width);
     ASSERT_EQ(eh, height);
-    int off = 0;
-    for (size_t i = 0; i + 3 < got.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(got[i + c]) - int(expected[i + c])) > 12) {
-                ++off;
-                break;
-            }
-        }
-    }
+    const int off = differingPixels(got, expected);
     const std::string actualPath = std::string(QV_BINARY_DIR) + "/" + name + "_actual.png";
     if (off > int(width * height) / 200)
         std::filesystem::copy_file(shot, actualPath, std::filesystem::copy_options::overwrite_existing);

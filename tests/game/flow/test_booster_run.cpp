@@ -64,9 +64,10 @@ struct Stock {
 // The run's content: the game's, with an episode of one level (our own
 // layout in place of the second meadow level, which has no lessons) on the
 // map's first stone; the profile holds the given boosters and silver.
-void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock) {
+void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock,
+                const std::string& level = kLevel) {
     copyContent(dir);
-    qvtest::writeFile(dir.file("media/levels/meadow_2.lua"), kLevel);
+    qvtest::writeFile(dir.file("media/levels/meadow_2.lua"), level);
     oneLevelEpisode(dir, "meadow_2", "2");
     prepareFolders(dir, script);
     PlatformConfig config(1, {});
@@ -174,6 +175,35 @@ TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     expectPicture(dir.file("lesson.png"), "booster_lesson");
     expectPicture(dir.file("lesson_offer.png"), "booster_lesson_free_offer");
     expectPicture(dir.file("lesson_again.png"), "booster_lesson_use_it");
+}
+
+// The detonator's lesson on a board without a bonus chip: once the free
+// detonator is taken, the lesson's "use it" cannot be done (the button is
+// disabled), so the lesson steps aside instead of holding the level: Escape
+// (a key tap of one frame) opens the level's menu and the player may leave.
+TEST(BoosterRun, TheDetonatorsLessonStepsAsideWhileThereIsNothingToSetOff) {
+    qvtest::TempDir dir;
+    std::string level = kLevel;
+    for (const char* bonus : {"WaveHor_R", "Bomb_M", "WaveVer_G"}) {
+        const size_t at = level.find(bonus);
+        ASSERT_NE(at, std::string::npos);
+        level.replace(at, std::string(bonus).size(), std::string(1, bonus[std::string(bonus).size() - 1]));
+    }
+    // The arrow (one in stock, so its lesson is passed) in the first slot, the detonator in the second.
+    std::string script = playIntoTheFirstLevel();
+    script += clickSlot(1580, 1);
+    script += "1670 button btnBuy\n";
+    script += "1760 screenshot aside.png\n";
+    script += "1780 key 27\n1860 button btnMap\n1930 button btnAccept\n2300 close\n";
+    prepareRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin"});
+    EXPECT_EQ(log.find("Booster fired: detonator"), std::string::npos) << log;
+    const std::string dump = saveDump(profileFile(dir));
+    // The free detonator is kept for a board that has something to set off.
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.3 = 1")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.bought_offer.\"MoneyHasBeenIssued:ares\" = \"true\"")) << dump;
 }
 
 }  // namespace

@@ -552,6 +552,65 @@ TEST(FlowScreenshot, ThePassiveBoosterLessonPointsAtItsSlotWhichTakesThePress) {
     expectPicture(dir.file("offer.png"), "passive_booster_lesson_offer");
 }
 
+// Input as a player sends it. A click of one frame skips the first logo; a
+// click held over the second logo skips it and presses nothing on the menu
+// that appears under the pointer (its Play button lies there); Escape tapped
+// within one frame asks to quit; a click of one frame on Play starts the game.
+TEST(FlowRun, QuickClicksAndKeyTapsEachCountOnceAndASkippedLogoPressesNothing) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "10 click 640 380\n20 move 640 380\n20 press left\n30 release left\n"
+                    "400 key 27\n440 button btnReject\n480 click 640 380\n700 close\n");
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"void LogoGameState::onDeactivate()", "void MainMenu::initialize() -end",
+                        "void MovieState::initializeAsync() -begin"});
+    EXPECT_EQ(log.find("void MovieState::initializeAsync() -begin"),
+              log.rfind("void MovieState::initializeAsync() -begin"));
+}
+
+// The first lesson's swap made as a flick (press, moves and release in one
+// frame) swaps and completes the lesson.
+TEST(FlowRun, AFlickOfOneFrameSwapsTheFirstLessonsChips) {
+    qvtest::TempDir dir;
+    std::string script = playThroughTheIntro();
+    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n1510 flick 2 8 2 9\n1600 close\n";
+    prepareRun(dir, script);
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    EXPECT_EQ(errorLines(qvtest::readFile(dir.file("QV.log")), kLevelArtLines), "");
+    EXPECT_TRUE(hasLine(saveDump(dir), "tutorial.0.index = 1")) << saveDump(dir);
+}
+
+// The share of pixels (in thousandths) that differ by more than 12 in a channel between two pictures.
+int differingPerMille(const std::string& a, const std::string& b) {
+    uint32_t wa = 0, ha = 0, wb = 0, hb = 0;
+    const std::vector<uint8_t> pa = readPng(a, &wa, &ha), pb = readPng(b, &wb, &hb);
+    if (pa.empty() || wa != wb || ha != hb) return 1000;
+    return int(int64_t(differingPixels(pa, pb)) * 1000 / int64_t(pa.size() / 4));
+}
+
+// The map's Menu button and the menu window's OK pressed with the mouse (a
+// held click, then a click of one frame): the windows take the presses, and
+// the map stands where it stood.
+TEST(FlowRun, PressesThatTheMapsWindowsTakeNeverScrollTheMap) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n600 screenshot before.png\n610 move 104 42\n610 press left\n"
+                    "616 release left\n700 click 640 546\n800 screenshot after.png\n810 close\n");
+    writeProfileWithProgress(dir);
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"loading ui: map_menu_ui"});
+    // The map's water and leaves move; a scrolled map differs nearly everywhere.
+    EXPECT_LT(differingPerMille(dir.file("before.png"), dir.file("after.png")), 100);
+}
+
 // The options window in the game: the two boxes switch the window mode and the
 // game's cursor, the bars set the volumes, and OK saves them all.
 TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesThem) {

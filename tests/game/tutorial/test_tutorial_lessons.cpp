@@ -12,7 +12,10 @@ extern "C" {
 #include "color.h"
 #include "game/dialogs/menus_world.h"
 #include "lua_script2.h"
+#include "board/plain_mode.h"
+#include "game_helpers/game_helper.h"
 #include "tutorial/bonus_tutorial_lesson.h"
+#include "tutorial/booster_tutorial_panel.h"
 #include "tutorial/destroy_chip_tutorial_lesson.h"
 #include "tutorial/game_event.h"
 #include "tutorial/info_tutorial_lesson.h"
@@ -292,6 +295,66 @@ TEST(BoosterLessons, GrantKeysAndAmountsFollowTheKind) {
     }
     auto unknown = make<BonusTutorialLesson>("BonusLesson", "bonusType = \"hammer\"", &done);
     EXPECT_EQ(unknown->mBonusKind, -1);
+}
+
+// A boosters panel whose detonator can be pressed (with stock) only while `usable` is set.
+class StandInPanel : public GameHelper, public BoosterTutorialPanel {
+public:
+    QV::Vector2<float> getButtonCenter(int32_t) override { return QV::Vector2<float>(1200.0f, 300.0f); }
+    void showButtonHint(int32_t) override {}
+    void useBooster(int32_t) override { ++used; }
+    bool canPressBooster(int32_t, bool toUse) override { return !toUse || usable; }
+    bool usable = false;
+    int used = 0;
+};
+
+class StandInPanelMode : public PlainMode {
+public:
+    GameHelper* getHelper(GameHelperKind kind) override { return kind == kHelperBoostersPanel ? &panel : nullptr; }
+    StandInPanel panel;
+};
+
+// The detonator's lesson once the free detonator is taken, with no bonus chip
+// to set off: it cannot be used, so the lesson stands aside (no window, every
+// cell allowed, no lesson active) and comes back while it can be; the player
+// using it while the lesson stands aside ends the lesson.
+TEST(BoosterLessons, ALessonWhoseBoosterCannotBeUsedStandsAsideUntilItIsUsed) {
+    MenusWorld w;
+    Completions done;
+    StandInPanelMode mode;
+    w.properties.setCurrentMode(&mode);
+    w.profile().unlockBooster(3);
+    auto lesson = make<BonusTutorialLesson>("BonusLesson", "bonusType = \"detonator\"", &done);
+    offer(*lesson, new BeginLevelGameEvent("any_lua"));
+    lesson->update(0.1f);
+    ASSERT_NE(lesson->mWindow, nullptr) << "the first press (a purchase) works";
+    offer(*lesson, new BonusEvent(3, BonusEventAction::PressedWithoutStock));
+    w.frames(10);
+    ASSERT_EQ(lesson->mStep, BonusTutorialLesson::PurchaseOpen);
+    offer(*lesson, new BonusEvent(3, BonusEventAction::Bought));
+    EXPECT_EQ(lesson->mWindow, nullptr);
+    EXPECT_TRUE(lesson->mAside);
+    EXPECT_EQ(lesson->mState, TutorialLesson::Waiting);
+    EXPECT_TRUE(lesson->isCellAllowed(0, 0));
+    lesson->update(0.1f);
+    EXPECT_EQ(lesson->mWindow, nullptr);
+    // A bonus chip came: the lesson points at the button again; gone again: aside again.
+    mode.panel.usable = true;
+    lesson->update(0.1f);
+    ASSERT_NE(lesson->mWindow, nullptr);
+    EXPECT_EQ(lesson->mState, TutorialLesson::Active);
+    EXPECT_EQ(lesson->mStep, BonusTutorialLesson::SecondWindow);
+    EXPECT_FALSE(lesson->isCellAllowed(0, 0));
+    mode.panel.usable = false;
+    lesson->update(0.1f);
+    EXPECT_EQ(lesson->mWindow, nullptr);
+    EXPECT_TRUE(lesson->mAside);
+    // Used while aside: that ends the lesson; the panel fires it, not the lesson.
+    offer(*lesson, new BonusEvent(3, BonusEventAction::PressedWithStock));
+    EXPECT_EQ(lesson->mState, TutorialLesson::Done);
+    EXPECT_EQ(done.count, 1);
+    EXPECT_EQ(mode.panel.used, 0);
+    w.properties.setCurrentMode(nullptr);
 }
 
 // A fresh profile with the comet unlocked: the first window; the press closes
