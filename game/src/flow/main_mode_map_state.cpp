@@ -41,6 +41,7 @@
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_node.h"
 #include "ui/ui_widget.h"
+#include "tutorial/tutorial_registry.h"
 
 namespace {
 
@@ -639,7 +640,7 @@ void MainModeMapState::update(float dt) {
     QV::InputManager* input = QV::InputManager::instancePointer();
     const QV::KeyboardDevice* keyboard = input ? input->getKeyboard() : nullptr;
     if (keyboard && keyboard->isKeyReleased(kEscapeKey) && !windowsOpen() && !mAwardFlights && mMovePhase == 0 &&
-        mOpenPhase == 0)
+        mOpenPhase == 0 && !isTutorialLessonActive(getTutorialSequences()))
         showMenu();
     // A page turn rebuilds the map: nothing of this build may be touched after it.
     if (!windowsOpen() && mNextButton) mNextButton->update();
