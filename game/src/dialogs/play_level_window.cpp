@@ -207,9 +207,10 @@ void PlayLevelWindow::placeInfoWindow() {
     const QV::Vector2<float> size = mInfoWindow->mRoot->getContentSize();
     const float left = std::max(0.0f, middle - size.x * 0.5f);
     const float top = std::max(0.0f, at.y - size.y - kInfoWindowGap);
+    // Its own layout first: it would put the window back at its script's place.
+    mInfoWindow->relayout();
     mInfoWindow->mRoot->setPosition(QV::Vector2<float>(left, top));
     mInfoWindow->mScene->update(0.0f);
-    mInfoWindow->relayout();
 }
 
 void PlayLevelWindow::onWindowClosed(DialogWindow* window) {

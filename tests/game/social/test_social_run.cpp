@@ -1,4 +1,4 @@
-// The social layer in the real game, by script: connect from the main menu,
+// The social layer in the real game, by script: connect from a level window,
 // the map's gifts, the level start window's friends, and what was saved.
 #include <gtest/gtest.h>
 
@@ -44,16 +44,19 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
 
 }  // namespace
 
-// Connect on the menu (waiting, then success), close the window, Play: the
-// map's gifts button opens the three requests; accepting them all gives a
-// heart and three extra moves. The level start window lists the two friends
-// with progress. Closing the game writes the profile and the social data file.
+// Play, then Connect in level 1's start window (waiting, then success), close
+// both windows; back on the map through the main menu, its gifts button
+// opens the three requests that came with the session; accepting
+// them all gives a heart and three extra moves. The level start window lists
+// the two friends with progress. Closing the game writes the profile and the
+// social data file.
 TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "380 button btnFacebook\n420 screenshot connected.png\n440 button btnClose\n"
-               "500 button btnPlay\n640 button btnMail\n720 screenshot mail.png\n760 button btnOk\n"
-               "840 click 190 640\n940 screenshot start.png\n960 button btnClose\n1100 close\n");
+               "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n680 screenshot connected.png\n"
+               "700 button btnClose\n760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnPlay\n"
+               "1140 button btnMail\n1220 screenshot mail.png\n1260 button btnOk\n1340 click 190 640\n"
+               "1440 screenshot start.png\n1460 button btnClose\n1600 close\n");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
