@@ -61,6 +61,18 @@ TEST(LevelRules, AStrongWallFallsOnlyToABlast) {
     EXPECT_EQ(run.out[12].rfind("won ", 0), 0u) << run.out[12];
 }
 
+// The rule objects of one priority stand (and update) in their order of
+// creation: goals, score bar, bonus chips, score texts, ice, chain bombs,
+// generators, rising chips, level end; the limit joins last.
+TEST(LevelRules, RuleObjectsKeepTheirOrder) {
+    qvtest::TempDir home;
+    SimRun run = runSim(home, std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload glade_4\n"
+                              "ready\nhelpers\n");
+    std::string words;
+    for (size_t i = 2; i < run.out.size(); ++i) words += run.out[i].substr(0, run.out[i].find(' ')) + " ";
+    EXPECT_EQ(words, "goals score bonuschips scoretext ice chainbombs generators chipup levelend limit ") << run.err;
+}
+
 TEST(LevelRules, LimitKeys) {
     struct Case {
         const char* level;
