@@ -15,7 +15,7 @@ local layout = {
     "* * * * * * * * *",
     "* * * * * * * * *",
     "* * * * * * * * *",
-    "U.R * . U.B * U.G . * U.Y",
+    "* U.R . U.B * U.G . U.Y *",
 }
 local data = {}
 -- A generator every 5 moves within 2 cells; chain bombs every 6 moves, 2 chains each.

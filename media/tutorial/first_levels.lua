@@ -1,5 +1,6 @@
 -- The first levels: the swap, the goals and the moves on Meadow 1, tiles and
--- the time limit on Meadow 3.
+-- the time limit on Meadow 3. Upright, the arrows point at the panels off
+-- their centres, so that the lesson's panel under them stays on the screen.
 lessons = {
     { class = "DestroyChipLesson", data = {
         level = "meadow_1_lua", text = "TUTORIAL_SWAP",
@@ -11,32 +12,32 @@ lessons = {
     } },
     { class = "InfoLesson", data = {
         level = "meadow_1_lua", text = "TUTORIAL_GOALS",
-        targetH = {356, 136}, targetV = {190, 236},
+        targetH = {356, 136}, targetV = {240, 236},
         hor = "0", ver = "90",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_goals",
-        horMaskOffset = {-320, -116}, verMaskOffset = {-174, -206},
+        horMaskOffset = {-320, -116}, verMaskOffset = {-224, -206},
     } },
     { class = "InfoLesson", data = {
         level = "meadow_1_lua", text = "TUTORIAL_MOVES",
-        targetH = {316, 357}, targetV = {570, 236},
+        targetH = {316, 357}, targetV = {490, 236},
         hor = "0", ver = "90",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_moves",
-        horMaskOffset = {-240, -117}, verMaskOffset = {-134, -206},
+        horMaskOffset = {-240, -117}, verMaskOffset = {-214, -206},
     } },
     { class = "MultiLesson", data = {
         { class = "InfoLesson", data = {
             level = "meadow_3_lua", text = "TUTORIAL_TILES",
-            targetH = {356, 136}, targetV = {190, 236},
+            targetH = {356, 136}, targetV = {240, 236},
             hor = "0", ver = "90",
             maskFile = "tutorial_sprites_lua", maskTable = "mask_goals",
-            horMaskOffset = {-320, -116}, verMaskOffset = {-174, -206},
+            horMaskOffset = {-320, -116}, verMaskOffset = {-224, -206},
         } },
         { class = "InfoLesson", data = {
             level = "meadow_3_lua", text = "TUTORIAL_TIME",
-            targetH = {316, 357}, targetV = {570, 236},
+            targetH = {316, 357}, targetV = {490, 236},
             hor = "0", ver = "90",
             maskFile = "tutorial_sprites_lua", maskTable = "mask_moves",
-            horMaskOffset = {-240, -117}, verMaskOffset = {-134, -206},
+            horMaskOffset = {-240, -117}, verMaskOffset = {-214, -206},
         } },
     } },
 }

@@ -121,20 +121,17 @@ void BuyValutaWindow::deleteRows() {
 
 void BuyValutaWindow::open(int currency, bool queued) {
     mRequestedCurrency = currency;
-    if (mList && mList->getScrollingHelper()) mList->getScrollingHelper()->scrollTo(0.0f);
     const std::vector<StoreItem> offers = Store::getStarOffers(currency);
+    // Only stars are for sale: asked for another currency the shop keeps its
+    // rows and stays closed.
+    if (offers.empty()) return;
+    if (mList && mList->getScrollingHelper()) mList->getScrollingHelper()->scrollTo(0.0f);
 
     // Rows first: each row listens to its item, which goes with the list.
     deleteRows();
     if (mList) mList->clearItems();
-    // A currency with nothing for sale still opens, saying so: a purchase
-    // short of it must not look as if the button did nothing.
-    AE::ISceneNode* note = mScene->findNode("#note");
-    enable(note, offers.empty());
-    // The empty list's well would hide the note.
-    if (mList) mList->setVisible(!offers.empty());
-    if (offers.empty())
-        setText(text(mScene, "#note"), currency == kCurrencyGold ? "SHOP_NO_GOLD" : "SHOP_NO_SILVER", true);
+    enable(mScene->findNode("#note"), false);
+    if (mList) mList->setVisible(true);
     for (size_t i = 0; i < offers.size(); ++i) {
         auto* item = new QV::UISceneListItem("valuta_purchase_item_xml", QV::formatString("item:%d", int(i) / 2));
         if (!mList) {

@@ -8,6 +8,7 @@
 #include "dialogs/panel_follower.h"
 #include "dialogs/window_dim.h"
 #include "format_string.h"
+#include "flow/game_state_manager.h"
 #include "flow/layout_markers.h"
 #include "log_system.h"
 #include "report_assert.h"
@@ -30,6 +31,7 @@ DialogWindow::DialogWindow(const std::string& resource, const std::string& windo
     QV::logLine(QV::formatString("loading ui: %s", resource.c_str()));
     mRoot = QV::UIManager::instance()->loadUI(resource, windowName, nullptr, "default");
     mRoot->hideForcibly();
+    mAuthoredPlace = mRoot->getPosition();
     QV::UIWidget* child = mRoot->findChild(childName);
     if (!child || child->getType() != QV::kUISceneNode) {
         QV_FATAL(QV::formatString("Window '%s' has no scene widget '%s'", resource.c_str(),
@@ -42,6 +44,7 @@ DialogWindow::DialogWindow(const std::string& resource, const std::string& windo
     // The widgets follow the node that "show" animates.
     if (mPanel) mRoot->addComponent(new PanelFollower(child, mPanel));
     adaptWidgetLayout(mRoot);  // not the virtual: a derived window is not made yet
+    placeForScreen();
 }
 
 DialogWindow::DialogWindow(AE::ISceneNode* scene, const std::string& name) : mScene(scene), mResource(name) {
@@ -138,7 +141,24 @@ void DialogWindow::closeForcibly() {
 
 void DialogWindow::relayout() {
     // A window over a bare scene leaves its layout to the scene's owner.
-    if (mRoot) adaptWidgetLayout(mRoot);
+    if (!mRoot) return;
+    adaptWidgetLayout(mRoot);
+    placeForScreen();
+}
+
+void DialogWindow::placeForScreen() {
+    // Window scripts place their windows on the 1280 x 720 landscape screen.
+    constexpr float kAuthoredWidth = 1280.0f;
+    constexpr float kAuthoredHeight = 720.0f;
+    if (!mRoot) return;
+    QV::Vector2<float> at = mAuthoredPlace;
+    const GameStateManager* states = GameStateManager::instancePointer();
+    if (states && states->getOrientation() == 1) {
+        const QV::Vector2<float> screen = states->getDesignScreenSize();
+        at.x += (screen.x - kAuthoredWidth) * 0.5f;
+        at.y += (screen.y - kAuthoredHeight) * 0.5f;
+    }
+    mRoot->setPosition(at);
 }
 
 template <typename Call>

@@ -6,6 +6,7 @@
 
 #include "animationeditor/marker.h"
 #include "function.h"
+#include "vector2.h"
 
 namespace AE {
 class ISceneNode;
@@ -39,6 +40,7 @@ public:
     // Takes the window off screen at once, in whatever state it is, without
     // telling its listeners: a state that leaves drops its windows unanswered.
     void closeForcibly();
+    // The layout markers of the window's scenes, and its place on the screen.
     virtual void relayout();
     // Called each frame while the window is on screen.
     virtual void update(float /*dt*/) {}
@@ -77,6 +79,9 @@ protected:
     // Leaves every marker listened to; a window that owns its scene calls it
     // before deleting the scene.
     void stopListening();
+    // Puts the window where its UI script places it on the landscape screen;
+    // upright, at the same place relative to the screen's centre.
+    void placeForScreen();
     // Binds the button's "clicked" to a member operation of the window.
     template <class T>
     void bindButton(const std::string& name, T* window, void (T::*method)()) {
@@ -96,4 +101,5 @@ private:
     // Set while listeners are told: a listener may delete the window.
     bool* mDestroyed = nullptr;
     std::string mResource;  // for error messages
+    QV::Vector2<float> mAuthoredPlace;  // the root's place as the UI script gives it
 };

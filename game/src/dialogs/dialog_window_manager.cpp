@@ -64,6 +64,9 @@ void DialogWindowManager::onWindowClosed(DialogWindow* window) {
     showPendingIfFree();
 }
 
+// Also called when the last visible window is destroyed or released: a
+// pending window counts as open to the map and the level, which then take no
+// input, so left waiting it would never be shown and the screen would hang.
 void DialogWindowManager::showPendingIfFree() {
     if (!mPending || !mVisible.empty()) return;
     mDimHeir = mPending;

@@ -207,9 +207,10 @@ void PlayLevelWindow::placeInfoWindow() {
     const float middle = panel->getWorldPosition().x + panel->getSize().x * 0.5f;
     const float left = std::max(0.0f, middle - offerPanel->getSize().x * 0.5f);
     const float top = std::max(0.0f, goals->getWorldPosition().y - kInfoWindowGap);
+    // Its own layout first: it would put the window back at its script's place.
+    mInfoWindow->relayout();
     mInfoWindow->mRoot->setPosition(QV::Vector2<float>(left, top));
     mInfoWindow->mScene->update(0.0f);
-    mInfoWindow->relayout();
 }
 
 void PlayLevelWindow::onWindowClosed(DialogWindow* window) {

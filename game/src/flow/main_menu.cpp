@@ -96,7 +96,9 @@ void MainMenu::onActivate() {
     if (mInterface) mInterface->show();
     mMusic.play("main_menu_music_sound");
     FacebookIntegration* social = FacebookIntegration::instancePointer();
-    setSocialButtonVisible(social && !social->sessionOpen);
+    // A player connects from the level windows; the menu's button shows only
+    // after a session closed or failed.
+    setSocialButtonVisible(false);
     if (social && ui()) mConnectionWindow = new FacebookMessageWnd();
     ConfirmWindow* exitWindow = new ConfirmWindow("ExitQuestionWindow", "exit_question_window_ui");
     exitWindow->addListener(this);

@@ -300,20 +300,19 @@ void MainMode::onStateActivated(const std::string& stateName) {
 
 void MainMode::createHelpers() {
     GameLevel* level = gameLevel();
+    // Creation order is the update order of rule objects of one priority.
     mGoals = new GoalsHelper(kGoalsScene);
     if (level) level->addHelper(mGoals);
-    mBonusChips = new BonusChipHelper(this);
-    if (level) level->addHelper(mBonusChips);
     mProgress = new ProgressHelper(kScoreScene);
     if (level) level->addHelper(mProgress);
+    mBonusChips = new BonusChipHelper(this);
+    if (level) level->addHelper(mBonusChips);
     mBoosters = new BonusGoldHelper(mGoals);
     if (level) level->addHelper(mBoosters);
     mScoreText = new ScoreTextHelper();
     if (level) level->addHelper(mScoreText);
     mPassiveBoosters = new PassiveBonusHelper();
     if (level) level->addHelper(mPassiveBoosters);
-    mLevelEnd = new LevelEndHelper();
-    if (level) level->addHelper(mLevelEnd);
     mIce = new IceHelper();
     if (level) level->addHelper(mIce);
     mChainBombs = new ChainBombHelper();
@@ -322,6 +321,8 @@ void MainMode::createHelpers() {
     if (level) level->addHelper(mChipGenerators);
     mChipUp = new ChipUpHelper();
     if (level) level->addHelper(mChipUp);
+    mLevelEnd = new LevelEndHelper();
+    if (level) level->addHelper(mLevelEnd);
 }
 
 void MainMode::deleteHelpers() {
@@ -527,7 +528,10 @@ void MainMode::relayout(int) {
     GameLevel* level = gameLevel();
     if (!level || !mGoals) return;
     const LevelLayoutMarker goals = level->getLayoutMarker("goals");
-    if (goals.found) mGoals->priority = goals.depth;
+    if (goals.found) {
+        mGoals->priority = goals.depth;
+        if (AE::ISceneNode* scene = mGoals->scene()) scene->setPosition(QV::Vector2<float>(goals.x, goals.y));
+    }
     if (mProgress) {
         const LevelLayoutMarker score = level->getLayoutMarker("score");
         if (score.found) {

@@ -41,6 +41,7 @@
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_node.h"
 #include "ui/ui_widget.h"
+#include "tutorial/tutorial_registry.h"
 
 #include "flow/map_state_helpers.h"
 
@@ -580,7 +581,7 @@ void MainModeMapState::update(float dt) {
     QV::InputManager* input = QV::InputManager::instancePointer();
     const QV::KeyboardDevice* keyboard = input ? input->getKeyboard() : nullptr;
     if (keyboard && keyboard->isKeyReleased(kEscapeKey) && !windowsOpen() && !mAwardFlights && mMovePhase == 0 &&
-        mOpenPhase == 0)
+        mOpenPhase == 0 && !isTutorialLessonActive(getTutorialSequences()))
         showMenu();
     // A page turn rebuilds the map: nothing of this build may be touched after it.
     if (!windowsOpen() && mNextButton) mNextButton->update();

@@ -10,6 +10,7 @@
 #include "job_manager.h"
 #include "flow/layout_markers.h"
 #include "log_system.h"
+#include "ui/ui_manager.h"
 #include "video_player.h"
 
 std::vector<CutscenePart> findCutsceneParts(AE::ISceneNode* root) {
@@ -139,6 +140,7 @@ void MovieState::onMarkerFinished(AE::Marker* marker) {
 void MovieState::render() {
     if (!isLoaded()) return;
     if (mSceneRoot) AE::drawScene(mSceneRoot);
+    if (QV::UIManager* ui = QV::UIManager::instancePointer()) ui->draw();
 }
 
 void MovieState::onOrientationChanged(int) {

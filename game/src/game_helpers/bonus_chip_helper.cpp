@@ -150,10 +150,11 @@ bool BonusChipHelper::createBonusChipFromMatch(MatchLines& runs) {
     }
     if (!key) return false;
     if (spec.name.empty()) {
-        // The swap's direction decides: a vertical swap leaves a horizontal wave.
+        // The swap's direction decides, not the run's: a horizontal swap leaves a
+        // horizontal wave; a run the swap did not make (a fall) a vertical one.
         const DataHolder swap = key->getProperty("swap");
-        const bool vertical = swap.container && swap.container->getString() == "ver";
-        spec.name = vertical ? "WaveHor" : "WaveVer";
+        const bool horizontal = swap.container && swap.container->getString() == "hor";
+        spec.name = horizontal ? "WaveHor" : "WaveVer";
     }
     Cell* target = homeCell(board, key);
     const int group = key->group;

@@ -10,13 +10,15 @@
 #include "game_helpers/level_board.h"
 #include "game_helpers/swap_chips_task.h"
 
+GameField* ChipUpHelper::field() const { return mField ? mField : currentGameField(); }
+
 void ChipUpHelper::collectChips() {
     mChips.clear();
     mGenerations.clear();
     mOwed.clear();
     mCheckPending = false;
     mRises = 0;
-    GameField* field = currentGameField();
+    GameField* field = this->field();
     if (!field || !field->chipManager) return;
     for (Chip* chip : field->chipManager->pool) {
         if (chip->destroyed || !chip->hasBehavior(kChipUp)) continue;
@@ -33,7 +35,7 @@ void ChipUpHelper::onLevelStart() {
 }
 
 void ChipUpHelper::onMoveMade() {
-    GameField* field = currentGameField();
+    GameField* field = this->field();
     if (!field) return;
     for (const auto& entry : mChips) mOwed.insert(entry.first);
     if (field->taskManager->size() != 0) mCheckPending = true;
@@ -48,7 +50,7 @@ void ChipUpHelper::forgetChip(Chip* chip) {
 
 void ChipUpHelper::update(float) {
     if (!mCheckPending && mOwed.empty()) return;
-    GameField* field = currentGameField();
+    GameField* field = this->field();
     if (!field || field->taskManager->size() != 0) return;
     mCheckPending = false;
     checkChipsUp();
@@ -65,7 +67,7 @@ std::string ChipUpHelper::describe() const {
 }
 
 void ChipUpHelper::checkChipsUp() {
-    GameField* field = currentGameField();
+    GameField* field = this->field();
     if (!field || field->rows.empty()) return;
     for (auto it = mChips.begin(); it != mChips.end();) {
         Chip* chip = it->first;
@@ -92,16 +94,11 @@ void ChipUpHelper::checkChipsUp() {
                                                    below->chip->destroyInProgress || below->chip->destroyScheduled);
         }
         if (gap) continue;
-        // Row 1 is the top of the board: the extra row above only feeds the refill.
-        if (row - 1 < 1) {
-            mOwed.erase(chip);
-            continue;
-        }
         Cell* above = field->cellAt(column, row - 1);
         const Chip* over = above ? above->chip : nullptr;
         if (over && (over->hasProperty("swap_process") || over->moveState != 0)) continue;
-        // A playable cell above that the refill is about to fill.
-        if (above && above->solidity > 0 && !over && field->refillEnabled) continue;
+        // A playable cell above that the refill is about to fill (it never fills the extra top row).
+        if (row - 1 >= 1 && above && above->solidity > 0 && !over && field->refillEnabled) continue;
         mOwed.erase(chip);
         if (!above || above->solidity == 0 || !over) continue;
         if (over->destroyed || over->behaviors.empty() || !over->behaviors.canFall() ||

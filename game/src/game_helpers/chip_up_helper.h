@@ -8,11 +8,12 @@
 #include "game_helpers/game_helper.h"
 
 class Chip;
+class GameField;
 
 // Rising chips: after each move every chip with a ChipUp layer trades
 // places with the chip above it, once its column below is full; a wall or a
-// goal chip above holds it. At row 1 it stays. A column still filling
-// below delays the rise until it is full.
+// goal chip above holds it. A chip in the extra top row trades like any
+// other. A column still filling below delays the rise until it is full.
 class ChipUpHelper : public GameHelper {
 public:
     static constexpr float kTradeTime = 1.0f;
@@ -28,8 +29,13 @@ public:
     void forgetChip(Chip* chip);
     void update(float dt) override;
     std::string describe() const override;
+    // The board to work on; by default the level state's.
+    void setField(GameField* field) { mField = field; }
 
 private:
+    GameField* field() const;
+
+    GameField* mField = nullptr;
     std::map<Chip*, int> mChips;
     std::map<Chip*, uint32_t> mGenerations;
     // Chips that still owe this move's rise: their column below was not

@@ -47,6 +47,7 @@ public:
     void render() override;
     void onLevelStart() override { buildGoalIcons(); }
     int getKind() const override { return 7; }
+    AE::ISceneNode* scene() const { return mScene; }
     std::string describe() const override;
 
     int configuredKind(int i) const { return mConfigured[i]; }

@@ -87,9 +87,6 @@ void IceHelper::onLimitChanged(int, int newValue) {
 
 bool IceHelper::onNeighbourDestroyed(Chip* destroyed, Chip* neighbour) {
     if (!destroyed || !neighbour) return false;
-    // Only a chip that is gone knocks: one that merely lost a layer (an iced
-    // chip thawing) would otherwise pass the knock on through the ice.
-    if (!destroyed->behaviors.empty()) return false;
     if (hasIceKind(destroyed) || destroyed->hasBehavior(kWall) || destroyed->hasBehavior(kDWall) ||
         destroyed->hasBehavior(kCWall))
         return false;

@@ -76,6 +76,8 @@ public:
 
     const std::string& dataFolder() const { return mDataFolder; }
     std::string filePath(const std::string& name) const { return mDataFolder + name; }
+    // The profile file being read or last written; empty when none.
+    const std::string& loadedPath() const { return mLoadedPath; }
 
 private:
     void createModes();

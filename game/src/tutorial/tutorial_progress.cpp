@@ -5,14 +5,9 @@
 
 #include "animationeditor/vector_stream.h"
 #include "format_string.h"
-#include "log_system.h"
 #include "tutorial/tutorial_sequence.h"
 
 namespace {
-
-void warn(const std::string& message) {
-    if (QV::LogSystem::instancePointer()) QV::logLine(message);
-}
 
 uint32_t readU32(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -72,7 +67,7 @@ void saveTutorialProgress(AE::DataStream& stream, const TutorialSequenceList& li
     }
 }
 
-bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list) {
+bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list, std::string* problem) {
     const int32_t total = stream.size();
     const unsigned left = total > 0 && static_cast<unsigned>(total) > stream.position()
                               ? static_cast<unsigned>(total) - stream.position()
@@ -83,8 +78,7 @@ bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list) 
     std::vector<TutorialProgressRecord> records;
     std::string error;
     if (!decodeTutorialProgress(bytes.data(), bytes.size(), &records, &error)) {
-        warn(QV::formatString("WARNING: Tutorial progress is damaged (%s) and was ignored",
-                              error.c_str()));
+        if (problem) *problem = "damaged (" + error + ")";
         return false;
     }
     bool whole = true;
@@ -92,8 +86,10 @@ bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list) 
     for (const TutorialProgressRecord& record : records) {
         int32_t index = 0;
         if (!record.index(&index)) {
-            warn(QV::formatString("WARNING: Tutorial progress of '%s' holds %u bytes, not an index; ignored",
-                                  record.name.c_str(), static_cast<unsigned>(record.payload.size())));
+            // Only the first fault is told: one line is enough to find the file.
+            if (whole && problem)
+                *problem = QV::formatString("of '%s' holds %u bytes, not an index", record.name.c_str(),
+                                            static_cast<unsigned>(record.payload.size()));
             whole = false;
             indices.erase(record.name);
             continue;

@@ -33,6 +33,6 @@ void saveTutorialProgress(AE::DataStream& stream, const TutorialSequenceList& li
 
 // Reads the section from the stream's position to its end and moves the
 // named sequences to their saved lessons. A damaged section changes nothing
-// and a record too short to hold an index is skipped, each with a warning;
-// false when anything was ignored.
-bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list);
+// and a record too short to hold an index is skipped; false when anything was
+// ignored, with what (the first fault) in `problem` when given.
+bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list, std::string* problem = nullptr);

@@ -74,21 +74,23 @@ TEST(CurrencyShop, ListsTheStarOffers) {
         EXPECT_EQ(shop.mList->getItems()[size_t(i)]->getName(), "item:" + std::to_string(i / 2));
     }
     EXPECT_FALSE(shop.mScene->findNode("#note")->mEnabled);
-    // Silver and gold have no offers: the shop opens with no rows and says so.
-    const char* notes[] = {"SHOP_NO_SILVER", "SHOP_NO_GOLD"};
-    for (int currency : {kCurrencySilver, kCurrencyGold}) {
-        shop.hide();
-        w.frames(4);
-        ASSERT_EQ(shop.mState, DialogWindow::Hidden);
-        shop.open(currency, false);
-        w.frames(4);
-        EXPECT_EQ(shop.mState, DialogWindow::Shown);
-        EXPECT_TRUE(shop.mRows.empty());
-        EXPECT_EQ(shop.mCurrency, currency);
-        AE::ISceneNode* note = shop.mScene->findNode("#note");
-        ASSERT_NE(note, nullptr);
-        EXPECT_TRUE(note->mEnabled);
-        EXPECT_EQ(textOf(shop.mScene, "#note"), notes[currency - 1]);
+    // Silver and gold have no offers: the shop keeps its rows and stays
+    // closed, whether it was open or not.
+    for (bool open : {true, false}) {
+        for (int currency : {kCurrencySilver, kCurrencyGold}) {
+            SCOPED_TRACE(std::to_string(currency) + (open ? " while open" : " while closed"));
+            if (!open) {
+                shop.hide();
+                w.frames(4);
+                ASSERT_EQ(shop.mState, DialogWindow::Hidden);
+            }
+            shop.open(currency, false);
+            w.frames(4);
+            EXPECT_EQ(shop.mState, open ? DialogWindow::Shown : DialogWindow::Hidden);
+            EXPECT_EQ(shop.mRows.size(), 4u);
+            EXPECT_EQ(textOf(shop.mScene, "#title"), "WINDOW_SHOPPING_STARS_TITLE");
+            EXPECT_FALSE(shop.mScene->findNode("#note")->mEnabled);
+        }
     }
 }
 

@@ -141,13 +141,24 @@ TEST(BoardModifiers, AMatchBesideAnIcedChipKnocksOneLayerOff) {
     EXPECT_EQ(cellsWith(run.out, "M:Simple+IceChip1").size(), 1u);
 }
 
-TEST(BoardModifiers, AnIcedChipThatOnlyThawsKnocksNoIceOffItsNeighbour) {
-    // The run's middle chip is iced: the match takes its ice, the chip stays,
-    // and the twice-iced chip above it keeps both layers.
-    SimRun run = runSim(head("m_thaw") + "click 2 7\nclick 3 7\nsettle\nprint\n");
-    ASSERT_GE(run.out.size(), 11u) << run.err;
-    EXPECT_EQ(tokenAt(run.out, 1, 6), "M:Simple+IceChip1+IceChip2");
-    EXPECT_EQ(tokenAt(run.out, 1, 7), "R");
+// The match's middle chip lies under a twice-iced chip. An iced middle chip
+// loses its ice to its neighbour's destruction first and, already hit, passes
+// nothing on; a chained one loses its chain to its own match and, a plain chip
+// then, knocks one ice layer off the chip above.
+TEST(BoardModifiers, AChipPeeledBesideIceKnocksByWhatItStillHolds) {
+    struct Case {
+        const char* level;
+        const char* above;
+    } cases[] = {
+        {"m_thaw", "M:Simple+IceChip1+IceChip2"},
+        {"m_thaw2", "M:Simple+IceChip1"},
+    };
+    for (const Case& c : cases) {
+        SimRun run = runSim(head(c.level) + "click 2 7\nclick 3 7\nsettle\nprint\n");
+        ASSERT_GE(run.out.size(), 11u) << run.err;
+        EXPECT_EQ(tokenAt(run.out, 1, 7), "R") << c.level;
+        EXPECT_EQ(tokenAt(run.out, 1, 6), c.above) << c.level;
+    }
 }
 
 TEST(BoardModifiers, AGeneratorMakesAStuffChipEveryThirdCountedMove) {

@@ -70,10 +70,11 @@ TEST(BonusChips, MatchesLeaveTheirBonusChipInTheKeyCell) {
     } cases[] = {
         {"b_five", "click 2 4\nclick 2 5\n", "DestroyColor", 2, 5, 5, "-:DestroyColor"},
         {"b_cross", "click 3 5\nclick 2 5\n", "Bomb_R", 2, 5, 5, "R:BombStage1"},
-        // The swap's direction decides, across the run: a vertical swap leaves a horizontal wave.
-        {"b_row4", "click 2 4\nclick 2 5\n", "WaveHor_R", 2, 5, 5, "R:WaveHor"},
-        // Made in the swapped chip's cell, it falls into the emptied one below.
-        {"b_col4", "click 2 4\nclick 3 4\n", "WaveVer_R", 2, 4, 5, "R:WaveVer"},
+        // The swap's direction decides, not the run's: a vertical swap into a row leaves a vertical wave.
+        {"b_row4", "click 2 4\nclick 2 5\n", "WaveVer_R", 2, 5, 5, "R:WaveVer"},
+        // A horizontal swap into a column leaves a horizontal wave, made in the
+        // swapped chip's cell; it falls into the emptied one below.
+        {"b_col4", "click 2 4\nclick 3 4\n", "WaveHor_R", 2, 4, 5, "R:WaveHor"},
         {"b_three", "click 2 5\nclick 3 5\n", "", 2, 5, 5, ""},
     };
     for (const char* mode : kModes) {
@@ -108,7 +109,7 @@ TEST(BonusChips, AWaveInTheRunGoesOffAndTheRestMerge) {
         SimRun run = runSim(play(mode, "b_wave4", "click 2 4\nclick 2 5\n"));
         ASSERT_TRUE(has(run.out, "dialogs 0")) << run.err;
         const int wave = frameOf(run.out, "onChipDestroyed 1 5 R WaveHor 0");
-        const int made = frameOf(run.out, "createChip WaveHor_R 2 5");
+        const int made = frameOf(run.out, "createChip WaveVer_R 2 5");
         ASSERT_GE(wave, 0);
         ASSERT_GE(made, 0);
         EXPECT_LT(wave, made);
@@ -117,7 +118,7 @@ TEST(BonusChips, AWaveInTheRunGoesOffAndTheRestMerge) {
         for (const std::string& line : run.out)
             if (line.find(" onChipDestroyed 2 5 R Simple 0") != std::string::npos) ++merged;
         EXPECT_EQ(merged, 3);
-        EXPECT_EQ(cellToken(run.out, 2, 5), "R:WaveHor");
+        EXPECT_EQ(cellToken(run.out, 2, 5), "R:WaveVer");
         // The wave swept the rest of its row.
         EXPECT_GE(frameOf(run.out, "onChipDestroyed 4 5 B Simple 0"), 0);
     }
@@ -131,12 +132,12 @@ TEST(BonusChips, AChainInTheRunIsPeeledBeforeTheMerge) {
         SimRun plain = runSim(play(mode, "b_row4", "click 2 4\nclick 2 5\n"));
         SimRun chained = runSim(play(mode, "b_chain", "click 2 4\nclick 2 5\n"));
         ASSERT_TRUE(has(chained.out, "dialogs 0")) << chained.err;
-        const int plainTime = frameOf(plain.out, "createChip WaveHor_R 2 5") - frameOf(plain.out, "onMoveMade 2 4 2 5");
+        const int plainTime = frameOf(plain.out, "createChip WaveVer_R 2 5") - frameOf(plain.out, "onMoveMade 2 4 2 5");
         const int chainTime =
-            frameOf(chained.out, "createChip WaveHor_R 2 5") - frameOf(chained.out, "onMoveMade 2 4 2 5");
+            frameOf(chained.out, "createChip WaveVer_R 2 5") - frameOf(chained.out, "onMoveMade 2 4 2 5");
         EXPECT_GE(plainTime, 16);
         EXPECT_NEAR(chainTime - plainTime, 16, 2);
-        EXPECT_EQ(cellToken(chained.out, 2, 5), "R:WaveHor");
+        EXPECT_EQ(cellToken(chained.out, 2, 5), "R:WaveVer");
         // The chained chip merged with the others once its chain was gone.
         EXPECT_GE(frameOf(chained.out, "onChipDestroyed 2 5 R Simple 0"), 0);
     }
@@ -148,14 +149,14 @@ TEST(BonusChips, TheSecondMergeOfAFrameWaitsForTheFirst) {
         SCOPED_TRACE(mode);
         SimRun run = runSim(play(mode, "b_two", "click 2 4\nclick 2 5\n"));
         ASSERT_TRUE(has(run.out, "dialogs 0")) << run.err;
-        const int first = frameOf(run.out, "createChip WaveHor_R 2 5");
-        const int second = frameOf(run.out, "createChip WaveHor_G 2 4");
+        const int first = frameOf(run.out, "createChip WaveVer_R 2 5");
+        const int second = frameOf(run.out, "createChip WaveVer_G 2 4");
         ASSERT_GE(first, 0);
         ASSERT_GE(second, 0);
         // A merge slides for 0.28 s (17 frames of 1/60 s).
         EXPECT_GE(second - first, 16);
-        EXPECT_EQ(cellToken(run.out, 2, 5), "R:WaveHor");
-        EXPECT_EQ(cellToken(run.out, 2, 4), "G:WaveHor");
+        EXPECT_EQ(cellToken(run.out, 2, 5), "R:WaveVer");
+        EXPECT_EQ(cellToken(run.out, 2, 4), "G:WaveVer");
     }
 }
 

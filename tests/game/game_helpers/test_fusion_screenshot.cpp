@@ -149,8 +149,8 @@ TEST(BonusChipScreenshot, FusedChipGlowsThenGoesOff) {
     EXPECT_EQ(b.host.dialogs, 0);
 }
 
-// A red row of four closing in: the ring of the merge scene shrinks onto the
-// key cell while the chips slide, and flashes as the wave appears.
+// A red row of four made by a vertical swap closing in: the ring of the merge scene shrinks onto the
+// key cell while the chips slide, and flashes as the vertical wave appears.
 TEST(BonusChipScreenshot, MergeClosesInAndFlashes) {
     qvtest::keepDriverLoaded();
     RulesBoard b("level_merge.lua");
@@ -176,7 +176,7 @@ TEST(BonusChipScreenshot, MergeClosesInAndFlashes) {
     for (int i = 0; i < 3; ++i) b.frame();
     Chip* wave = board.field->cellAt(3, 8)->chip;
     ASSERT_NE(wave, nullptr);
-    EXPECT_TRUE(wave->hasBehavior(kWaveHor));
+    EXPECT_TRUE(wave->hasBehavior(kWaveVer));  // the swap was vertical
     EXPECT_EQ(b.host.dialogs, 0);
     mismatch = b.shot("merge_flash.png", 8, 300);
     EXPECT_TRUE(mismatch.empty()) << mismatch;

@@ -61,6 +61,18 @@ TEST(LevelRules, AStrongWallFallsOnlyToABlast) {
     EXPECT_EQ(run.out[12].rfind("won ", 0), 0u) << run.out[12];
 }
 
+// The rule objects of one priority stand (and update) in their order of
+// creation: goals, score bar, bonus chips, score texts, ice, chain bombs,
+// generators, rising chips, level end; the limit joins last.
+TEST(LevelRules, RuleObjectsKeepTheirOrder) {
+    qvtest::TempDir home;
+    SimRun run = runSim(home, std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload glade_4\n"
+                              "ready\nhelpers\n");
+    std::string words;
+    for (size_t i = 2; i < run.out.size(); ++i) words += run.out[i].substr(0, run.out[i].find(' ')) + " ";
+    EXPECT_EQ(words, "goals score bonuschips scoretext ice chainbombs generators chipup levelend limit ") << run.err;
+}
+
 TEST(LevelRules, LimitKeys) {
     struct Case {
         const char* level;
@@ -284,12 +296,12 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
 
 // A move list that wins meadow_10 (ice, two chain bombs and a generator) on
 // counter 7 with moves to spare.
-const char kMeadow10Moves[] = "1 3 2 3 3 5 3 6 1 6 1 7 4 7 5 7 5 8 5 9 5 9 6 9 0 8 1 8 3 6 3 7 4 3 4 4 3 3 3 4 4 7 4 8 1 9 2 9 1 1 2 1 1 7 2 7 1 7 1 8 5 2 6 2";
-// Thirty moves that bring both acorns of glade_3 home before its time is up.
-const char kGlade3Moves[] = "2 3 3 3 0 2 0 3 1 4 1 5 1 1 2 1 2 1 2 2 2 1 3 1 4 2 5 2 3 2 4 2 0 3 0 4 0 5 1 5 2 2 3 2 2 4 2 5 0 5 1 5 2 6 3 6 2 3 3 3 2 1 2 2 1 1 1 2 4 2 4 3 5 4 5 5 4 4 5 4 5 1 6 1 5 3 6 3 5 6 6 6 6 7 6 8 6 7 7 7 4 4 5 4 3 3 4 3 7 1 7 2 2 6 2 7 3 7 3 8";
+const char kMeadow10Moves[] = "0 1 0 2 1 1 2 1 5 1 5 2 2 2 2 3 2 2 3 2 1 3 2 3 2 2 2 3 2 1 3 1 2 2 2 3 1 1 2 1 2 3 2 4 3 1 4 1 4 3 4 4 3 1 3 2 4 1 4 2 4 1 5 1 7 2 8 2 6 1 7 1 7 1 8 1 8 1 8 2 3 2 3 3 3 1 3 2 2 1 2 2 1 1 2 1 6 2 6 3 3 1 3 2 2 3 3 3 2 3 3 3 0 2 1 2 2 1 3 1 3 4 4 4 0 1 1 1 1 1 2 1 3 1 4 1 4 2 5 2 3 2 4 2 2 1 3 1 5 1 6 1 3 1 4 1 2 1 2 2 5 1 6 1 3 2 3 3 3 1 4 1 3 2 3 3 2 1 3 1 0 1 1 1 5 1 6 1 2 1 3 1 1 1 1 2 4 1 4 2";
+// Moves that bring both acorns of glade_3 home before its time is up.
+const char kGlade3Moves[] = "2 3 3 3 0 2 0 3 1 4 1 5 1 1 2 1 2 1 2 2 2 1 3 1 4 2 5 2 3 2 4 2 0 3 0 4 0 5 1 5 2 2 3 2 2 4 2 5 0 5 1 5 2 6 3 6 2 3 3 3 2 1 2 2 1 1 1 2 4 2 4 3 5 4 5 5 4 4 5 4 5 1 6 1 5 3 6 3 5 6 6 6 6 7 6 8 6 7 7 7 4 9 5 9 1 1 2 1 4 1 5 1 3 5 4 5 3 4 3 5 0 1 1 1 8 1 8 2 2 2 2 3 0 1 1 1 3 3 4 3 5 4 5 5 3 1 3 2 0 1 1 1 2 1 2 2 3 1 4 1 1 1 1 2 6 5 7 5 4 1 5 1 3 1 4 1 0 1 1 1 3 5 4 5 3 1 4 1 6 5 6 6 2 2 3 2 4 1 5 1 5 2 5 3 6 1 6 2 8 2 8 3 3 1 3 2 4 7 4 8 6 4 6 5 4 2 5 2 3 1 4 1 0 1 1 1 6 3 7 3 1 1 1 2 1 1 2 1 3 1 4 1 0 3 1 3 1 1 1 2 1 1 2 1 1 1 1 2 0 1 1 1 3 1 4 1 6 7 6 8 1 1 1 2 5 2 6 2 3 2 3 3 3 3 4 3 0 4 0 5 4 1 4 2 6 2 6 3 5 1 6 1 2 2 3 2 4 1 5 1 4 1 5 1 4 1 4 2 1 1 1 2 3 1 3 2 3 1 3 2 3 1 3 2 2 1 3 1 2 1 3 1 2 2 2 3 2 3 2 4 4 2 5 2 5 2 5 3 6 1 6 2 6 1 7 1 3 1 4 1 0 1 1 1 1 1 2 1";
 // Fifty real moves on meadow_10 on counter 7 that score too little to end it:
 // each is a match, so each freezes.
-const char kMeadow10FiftyMoves[] = "5 1 6 1 0 1 0 2 2 2 2 3 2 5 2 6 1 1 1 2 1 1 2 1 4 8 5 8 6 6 6 7 3 2 4 2 5 9 6 9 6 1 7 1 4 2 5 2 2 7 3 7 6 2 6 3 7 2 8 2 6 2 6 3 6 3 7 3 7 7 7 8 4 6 5 6 7 1 7 2 6 1 6 2 7 1 7 2 7 8 8 8 7 2 8 2 6 2 6 3 6 3 6 4 7 1 7 2 4 1 5 1 4 3 5 3 5 1 6 1 6 2 6 3 5 1 5 2 6 1 7 1 5 1 5 2 5 1 6 1 4 4 5 4 4 3 5 3 4 2 5 2 4 2 4 3 3 2 4 2 2 3 2 4 2 3 2 4 3 1 3 2 1 3 2 3 1 1 1 2 2 1 2 2 1 2 2 2 3 4 3 5 2 2 3 2 4 3 4 4";
+const char kMeadow10FiftyMoves[] = "5 1 6 1 0 1 0 2 2 2 2 3 2 5 2 6 1 1 1 2 0 3 1 3 0 1 1 1 2 2 3 2 2 1 3 1 1 1 1 2 0 3 1 3 0 1 0 2 3 3 4 3 3 1 4 1 1 1 2 1 0 2 1 2 3 2 3 3 0 3 1 3 2 3 2 4 3 2 4 2 3 1 4 1 0 2 1 2 1 3 2 3 2 3 2 4 2 1 2 2 3 2 4 2 2 2 3 2 4 2 5 2 0 3 0 4 2 3 3 3 2 3 3 3 1 1 2 1 0 1 0 2 2 1 3 1 0 2 1 2 2 1 3 1 2 1 3 1 4 2 4 3 3 1 3 2 3 1 4 1 6 1 7 1 1 2 1 3 0 2 1 2 4 1 4 2 3 1 4 1 3 2 4 2 2 2 3 2 0 1 1 1 2 2 3 2 3 1 4 1";
 
 // Our episode's levels open with their goals and limit, and nothing moves or
 // scores before the player's first swap.
@@ -344,14 +356,14 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
         {"meadow_4", "3 7 4 7 2 5 3 5 3 5 4 5 4 8 5 8", ""},
         {"meadow_5", "2 7 3 7 3 3 3 4 4 6 4 7 4 7 5 7 5 3 5 4", ""},
         {"meadow_6", "3 6 3 7 2 7 3 7 5 4 5 5 6 5 6 6 2 5 3 5 3 5 3 6", "run 80\n"},
-        {"meadow_7", "4 7 5 7 6 8 6 9 4 8 5 8 4 7 5 7 6 4 6 5 3 5 4 5 6 2 6 3", ""},
+        {"meadow_7", "0 1 0 2 1 1 1 2 1 1 1 2 6 1 7 1 4 1 4 2 3 2 4 2 2 1 2 2 0 1 0 2 1 1 1 2 0 1 1 1 4 1 5 1 3 1 4 1 4 1 4 2 3 1 3 2 2 1 3 1 4 1 5 1 4 1 4 2", ""},
         {"meadow_8", "7 6 8 6 4 8 5 8 5 7 5 8 5 8 6 8 7 7 8 7", ""},
         {"meadow_9", "2 6 2 7 2 6 2 7 2 8 2 9 0 7 1 7 5 5 5 6", ""},
         {"meadow_10", kMeadow10Moves, ""},
         {"glade_1", "8 4 8 5 7 3 7 4 6 3 6 4 6 5 7 5 2 4 2 5 2 6 2 7 3 6 4 6 5 6 5 7 2 6 2 7 5 2 6 2 0 6 1 6", ""},
         {"glade_2", "2 7 3 7 0 5 1 5 5 5 5 6 3 6 3 7 3 7 3 8 0 5 0 6", ""},
         {"glade_3", kGlade3Moves, ""},
-        {"glade_4", "5 8 6 8 2 6 3 6 1 7 1 8 4 7 4 8", ""},
+        {"glade_4", "1 4 1 5 4 1 4 2 6 1 6 2 1 7 2 7 6 5 6 6 0 2 1 2 1 2 2 2 1 3 2 3 2 3 2 4 1 7 1 8", ""},
     };
     const std::string head = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\n";
     for (const Case& c : cases) {

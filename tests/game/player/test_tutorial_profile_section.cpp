@@ -53,26 +53,47 @@ TEST_F(TutorialProfileSectionTest, ProgressTravelsWithTheProfileFile) {
     EXPECT_EQ(list[0]->mCurrentIndex, 2);
 }
 
+// A damaged section and records too short for an index: the profile loads,
+// the tutorial keeps its place, and one warning names the file.
 TEST_F(TutorialProfileSectionTest, DamagedTutorialSectionCostsOnlyTheTutorial) {
-    SectionMap sections;
-    {
-        AE::VectorStream stream(&sections["profile"]);
-        PlayerProfile profile;
-        profile.mSilver = 999;
-        profile.write(stream);
-    }
-    sections["tutorial"] = savetest::hexBytes("02000000 615f6c756100 04000000 01");
-    std::vector<uint8_t> payload = writeSectionTable(sections);
-    ASSERT_EQ(writeSaveFileAt(dir.file("profile_0.dat"), payload.data(), int(payload.size()), 0), 0);
+    struct Case {
+        const char* what;
+        const char* tutorial;
+        const char* says;
+    } cases[] = {
+        {"payload cut", "02000000 615f6c756100 04000000 01", "damaged (record 0: payload cut short)"},
+        {"two short records", "02000000 615f6c756100 02000000 0100 625f6c756100 00000000",
+         "of 'a_lua' holds 2 bytes, not an index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SectionMap sections;
+        {
+            AE::VectorStream stream(&sections["profile"]);
+            PlayerProfile profile;
+            profile.mSilver = 999;
+            profile.write(stream);
+        }
+        sections["tutorial"] = savetest::hexBytes(c.tutorial);
+        std::vector<uint8_t> payload = writeSectionTable(sections);
+        ASSERT_EQ(writeSaveFileAt(dir.file("profile_0.dat"), payload.data(), int(payload.size()), 0), 0);
 
-    list[0]->setCurrentIndex(1);
-    GameProperties properties(dir.path());
-    registerTutorialSection(properties, list);
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(properties.loadProfile(0));
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(properties.profile()->mSilver, 999);
-    EXPECT_EQ(list[0]->mCurrentIndex, 1);
+        list[0]->setCurrentIndex(1);
+        testing::internal::CaptureStderr();
+        {
+            GameProperties properties(dir.path());
+            registerTutorialSection(properties, list);  // reads the loaded bytes
+            EXPECT_EQ(properties.profile()->mSilver, 999);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(list[0]->mCurrentIndex, 1);
+        const std::string line =
+            "WARNING: Save file '" + dir.file("profile_0.dat") + "': tutorial progress " + c.says + "; ignored\n";
+        size_t count = 0;
+        for (size_t at = err.find("WARNING"); at != std::string::npos; at = err.find("WARNING", at + 1)) ++count;
+        EXPECT_EQ(count, 1u) << err;
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+    }
 }
 
 }  // namespace

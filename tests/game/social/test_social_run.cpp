@@ -1,4 +1,4 @@
-// The social layer in the real game, by script: connect from the main menu,
+// The social layer in the real game, by script: connect from a level window,
 // the map's gifts, the level start window's friends, and what was saved.
 #include <gtest/gtest.h>
 
@@ -44,19 +44,21 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
 
 }  // namespace
 
-// Connect on the menu (waiting, then success), close the window, Play: the
-// map's gifts button opens the three requests; accepting them all gives a
-// heart and three extra moves. The level start window's friends panel lists
-// the player and the two friends who played the level, with their scores
-// there; a friend's heart asks them for a life and the row says so. Closing
-// the game writes the profile and the social data file.
+// Play, then Connect in level 1's start window (waiting, then success), close
+// both windows; back on the map through the main menu, its gifts button
+// opens the three requests that came with the session; accepting them all
+// gives a heart and three extra moves. The level start window's friends panel
+// lists the player and the two friends who played the level, with their
+// scores there; a friend's heart asks them for a life and the row says so.
+// Closing the game writes the profile and the social data file.
 TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "380 button btnFacebook\n420 screenshot connected.png\n440 button btnClose\n"
-               "500 button btnPlay\n640 button btnMail\n720 screenshot mail.png\n760 button btnOk\n"
-               "840 click 190 640\n940 screenshot start.png\n950 move 320 318\n955 press left\n960 release left\n990 screenshot asked.png\n"
-               "1000 button btnClose\n1100 close\n");
+               "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n680 screenshot connected.png\n"
+               "700 button btnClose\n760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnPlay\n"
+               "1140 button btnMail\n1220 screenshot mail.png\n1260 button btnOk\n1340 click 190 640\n"
+               "1440 screenshot start.png\n1450 move 320 318\n1455 press left\n1460 release left\n"
+               "1490 screenshot asked.png\n1500 button btnClose\n1600 close\n");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
@@ -80,17 +82,18 @@ TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
     expectPicture(dir.file("asked.png"), "social_run_friend_asked");
 }
 
-// A fresh profile connects on the menu, then wins the first level with more
+// A fresh profile connects in level 1's start window, then wins the first level with more
 // than the stand-in's Friend1 scored there: the friend-passed window comes
 // first, its Tell them posts the feed entry, then the win window shows.
 TEST(SocialRun, AWinPassingAFriendShowsTheFriendPassedWindowThenTheWinWindow) {
     qvtest::TempDir dir;
     copyContent(dir);
-    std::string script = "330 button btnFacebook\n370 button btnClose\n" + playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n1480 swap 4 8 4 9\n1510 swap 2 8 2 9\n"
-              "1600 button btnClose\n1700 button btnClose\n1800 swap 4 8 4 9\n1950 swap 8 8 8 9\n"
-              "4250 screenshot passed.png\n4300 button btnSend\n4450 screenshot win.png\n4500 button btnClose\n"
-              "4700 close\n";
+    std::string script = playThroughTheIntro();
+    script += "1000 button btnOk\n1100 click 190 640\n1200 button facebook_btn_left\n1260 button btnClose\n"
+              "1300 button btnPlay\n1580 swap 4 8 4 9\n1610 swap 2 8 2 9\n"
+              "1700 button btnClose\n1800 button btnClose\n1900 swap 4 8 4 9\n2050 swap 8 8 8 9\n"
+              "4350 screenshot passed.png\n4400 button btnSend\n4550 screenshot win.png\n4600 button btnClose\n"
+              "4800 close\n";
     prepareFolders(dir, script);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
@@ -103,14 +106,15 @@ TEST(SocialRun, AWinPassingAFriendShowsTheFriendPassedWindowThenTheWinWindow) {
     expectPicture(dir.file("win.png"), "social_run_win_after_friend_passed");
 }
 
-// Connected, the main menu's logout button asks in the connection window; its
+// Connected from a level window, back on the main menu its logout button asks in the connection window; its
 // Log out closes the session and writes the social data file.
 TEST(SocialRun, TheMainMenuLogsOutAndWritesTheSocialDataFile) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "380 button btnFacebook\n440 button btnClose\n480 button btnFacebookLogout\n530 screenshot logout.png\n"
-               "540 button btnLogout\n600 screenshot closed.png\n640 button btnClose\n680 screenshot menu.png\n"
-               "700 close\n");
+               "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n700 button btnClose\n"
+               "760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnFacebookLogout\n"
+               "1050 screenshot logout.png\n1060 button btnLogout\n1120 screenshot closed.png\n1160 button btnClose\n"
+               "1200 screenshot menu.png\n1220 close\n");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"FACEBOOK session opened", "FacebookMessageWnd: mode 1", "FacebookMessageWnd: mode 0",

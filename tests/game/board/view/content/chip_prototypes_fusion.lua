@@ -17,6 +17,7 @@ ChipPrototypes = {
     { Name = "Simple", DropRate = 1, Behavior = { colourLayer("Simple", "s_chip") } },
     { Name = "Bomb", Behavior = { colourLayer("BombStage1", "s_bomb", { "Boom" }) } },
     { Name = "WaveHor", Behavior = { colourLayer("WaveHor", "s_wave_hor", { "WaveHor" }) } },
+    { Name = "WaveVer", Behavior = { colourLayer("WaveVer", "s_wave_ver", { "WaveVer" }) } },
     { Name = "SuperWaveDSide", Behavior = { colourLayer("SuperWaveDSide", "s_super_wave_dside", { "SuperCross" }, false) } },
     { Name = "Star", Behavior = { colourLayer("Star", "s_star", { "Star" }, false) } },
 }

@@ -1,0 +1,101 @@
+// The game on an upright 720 x 1280 screen (the content configured for it):
+// every window a player meets on the first level's road stands inside the
+// screen, and the level's panels stand at their upright places.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <cstdint>
+#include <ctime>
+
+#include "player/game_properties.h"
+#include "player/main_mode_section.h"
+#include "player/platform_config.h"
+#include "game/player/save_test_util.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "game/flow/game_run.h"
+
+namespace {
+
+using namespace gamerun;
+
+// A run folder whose content asks for an upright screen, and a windowed profile.
+void preparePortraitRun(const qvtest::TempDir& dir, const std::string& script) {
+    copyContent(dir);
+    prepareFolders(dir, script);
+    // Upright: the window's height first.
+    qvtest::writeFile(dir.file("resolution.txt"), "1280\n720\n");
+    std::string config = qvtest::readFile(dir.file("media/config.lua"));
+    const std::string landscape = "resolution = { 1280, 720 }";
+    const size_t at = config.find(landscape);
+    ASSERT_NE(at, std::string::npos);
+    config.replace(at, landscape.size(), "resolution = { 720, 1280 }");
+    qvtest::writeFile(dir.file("media/config.lua"), config);
+    PlatformConfig platform(1, {});
+    GameProperties properties(dir.file("data/Varnel/Glimvale/"));
+    properties.profile()->mFullScreen = 0;
+    ASSERT_TRUE(properties.saveProfile());
+}
+
+std::string runToEnd(const qvtest::TempDir& dir) {
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    return qvtest::readFile(dir.file("QV.log"));
+}
+
+// A fresh profile: the daily bonus, the map, level 1's start window, its two
+// lessons (the swap it asks for, the goals), the level and its win window.
+TEST(PortraitScreenshot, FirstLevelRoadWindowsStandInsideTheScreen) {
+    qvtest::TempDir dir;
+    preparePortraitRun(dir, playThroughTheIntro() +
+                                "950 screenshot bonus.png\n1000 button btnOk\n1090 screenshot map.png\n"
+                                "1100 click 190 1196\n1190 screenshot level_start.png\n1200 button btnPlay\n"
+                                "1470 screenshot swap_lesson.png\n1510 swap 2 8 2 9\n1590 screenshot goals_lesson.png\n"
+                                "1600 button btnClose\n1700 button btnClose\n1800 swap 4 8 4 9\n"
+                                "1930 screenshot level.png\n1950 swap 8 8 8 9\n4250 screenshot win.png\n"
+                                "4350 button btnClose\n4600 close\n");
+    const std::string log = runToEnd(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"Level started: meadow_1", "Level won: meadow_1"});
+    expectPicture(dir.file("bonus.png"), "portrait_daily_bonus");
+    expectPicture(dir.file("map.png"), "portrait_map");
+    expectPicture(dir.file("level_start.png"), "portrait_level_start");
+    expectPicture(dir.file("swap_lesson.png"), "portrait_swap_lesson");
+    expectPicture(dir.file("goals_lesson.png"), "portrait_goals_lesson");
+    expectPicture(dir.file("level.png"), "portrait_level");
+    expectPicture(dir.file("win.png"), "portrait_win");
+}
+
+// Level 1 won before and no daily bonus due: the currency shop from the map,
+// then level 1 again with one move and an unreachable score: the in-level
+// menu (Escape) and the fail window.
+TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
+    qvtest::TempDir dir;
+    preparePortraitRun(dir, "400 button btnPlay\n860 command showBuyStarsWindow\n940 screenshot shop.png\n"
+                            "950 button btnClose\n1020 click 190 1196\n1100 button btnPlay\n1450 key 27\n"
+                            "1530 screenshot menu.png\n1540 button btnAccept\n1650 swap 2 8 2 9\n"
+                            "1950 screenshot fail.png\n2000 close\n");
+    PlayerProfile profile;
+    profile.mFullScreen = 0;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentLevel = 1;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
+                                  {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
+    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+    std::string level = qvtest::readFile(dir.file("media/levels/meadow_1.lua"));
+    level += "GameField.LevelLimit = 1\nGameField.stars = { 100000, 200000, 300000 }\n";
+    qvtest::writeFile(dir.file("media/levels/meadow_1.lua"), level);
+    const std::string log = runToEnd(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1"});
+    expectPicture(dir.file("shop.png"), "portrait_currency_shop");
+    expectPicture(dir.file("menu.png"), "portrait_ingame_menu");
+    expectPicture(dir.file("fail.png"), "portrait_fail");
+}
+
+}  // namespace
