@@ -132,10 +132,11 @@ TEST(SocialRun, TheMainMenuLogsOutAndWritesTheSocialDataFile) {
 // while gifts wait and goes back up once they are all accepted.
 TEST(SocialRun, TheMapShowsThePhotosAndTheMailScrollOpensAndCloses) {
     qvtest::TempDir dir;
-    prepareRun(dir, "380 button btnFacebook\n440 button btnClose\n500 button btnPlay\n600 screenshot map.png\n"
-                    "640 button btnMail\n720 button btnOk\n800 screenshot closed.png\n"
+    prepareRun(dir, "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n700 button btnClose\n"
+                    "760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnPlay\n"
+                    "1100 screenshot map.png\n1140 button btnMail\n1220 button btnOk\n1300 screenshot closed.png\n"
                     // Back to the main menu and the map again: the accepted gifts do not come back.
-                    "820 button btnMenu\n880 button btnMainMenu\n960 button btnPlay\n1060 close\n");
+                    "1320 button btnMenu\n1380 button btnMainMenu\n1460 button btnPlay\n1560 close\n");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"FACEBOOK session opened", "void MainModeMapState::initializeAsync() -begin",
