@@ -24,7 +24,9 @@ FacebookDataSaver::FacebookDataSaver(const std::string& dataFolder) : mDataFolde
 void FacebookDataSaver::save() {
     const std::string folder = mDataFolder.empty() ? userSaveFolder() : mDataFolder;
     std::vector<uint8_t> payload = encodeFacebookData(entries);
-    writeSaveFileAt(folder + kFacebookDataFileName, payload.data(), static_cast<int>(payload.size()),
-                    currentPlatformCode());
-    QV::logLine(QV::formatString("FACEBOOK data saved: %d entries", int(entries.size())));
+    const int status = writeSaveFileAt(folder + kFacebookDataFileName, payload.data(),
+                                       static_cast<int>(payload.size()), currentPlatformCode());
+    // A failed write has logged its own error line; tools save without a log.
+    QV::LogSystem* log = QV::LogSystem::instancePointer();
+    if (status == 0 && log) log->write(QV::formatString("FACEBOOK data saved: %d entries", int(entries.size())));
 }

@@ -15,15 +15,14 @@
 
 namespace {
 
-TEST(FieldParameters, DefaultsNumericStringsAndBooleans) {
+TEST(FieldParameters, DefaultsAndNumericStrings) {
     qvtest::BoardWorld world;
     world.prototypes(qvtest::plainPrototypes());
     GameField& field = world.field(
-        "Parameters = { gridWidth = \"7\", gridHeight = 6.9, cellSize = true, hintPeriod = \"2.5\","
-        " drawBehaviors = 0, fallShaking = false, boomShakeTime = {} }");
+        "Parameters = { gridWidth = \"7\", gridHeight = 6.9, hintPeriod = \"2.5\", drawBehaviors = 0 }");
     EXPECT_EQ(field.gridWidth, 7);
     EXPECT_EQ(field.gridHeight, 6);
-    EXPECT_EQ(field.cellSize, 43);  // a Lua boolean is missing
+    EXPECT_EQ(field.cellSize, 43);
     EXPECT_FLOAT_EQ(field.hintPeriod, 2.5f);
     EXPECT_FALSE(field.drawBehaviors);
     EXPECT_FLOAT_EQ(field.fallShaking, 0.08f);
@@ -39,6 +38,10 @@ TEST(FieldParameters, ABoardThatCannotBeBuiltIsAFatalErrorNamingTheKey) {
         {"Parameters = { gridWidth = 256 }", "gridWidth"},
         {"Parameters = { gridHeight = -3 }", "gridHeight"},
         {"Parameters = { cellSize = 0 }", "cellSize"},
+        // A value of another type than a number is refused, not read as missing.
+        {"Parameters = { cellSize = true }", "cellSize"},
+        {"Parameters = { fallShaking = false }", "fallShaking"},
+        {"Parameters = { boomShakeTime = {} }", "boomShakeTime"},
         {"Other = {}", "Parameters"},
         {"Parameters = ", "config"},
     };
