@@ -70,13 +70,14 @@ TEST(PortraitScreenshot, FirstLevelRoadWindowsStandInsideTheScreen) {
 
 // Level 1 won before and no daily bonus due: the currency shop from the map,
 // then level 1 again with one move and an unreachable score: the in-level
-// menu (Escape) and the fail window.
+// menu (Escape), the out-of-moves window and, given up, the fail window.
 TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
     qvtest::TempDir dir;
     preparePortraitRun(dir, "400 button btnPlay\n860 command showBuyStarsWindow\n940 screenshot shop.png\n"
                             "950 button btnClose\n1020 click 190 1196\n1100 button btnPlay\n1450 key 27\n"
                             "1530 screenshot menu.png\n1540 button btnAccept\n1650 swap 2 8 2 9\n"
-                            "1950 screenshot fail.png\n2000 close\n");
+                            "1850 screenshot nomoves.png\n1860 button btnEndLevel\n2060 screenshot fail.png\n"
+                            "2100 close\n");
     PlayerProfile profile;
     profile.mFullScreen = 0;
     profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
@@ -95,6 +96,7 @@ TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
     expectInOrder(log, {"Level started: meadow_1", "Level failed: meadow_1"});
     expectPicture(dir.file("shop.png"), "portrait_currency_shop");
     expectPicture(dir.file("menu.png"), "portrait_ingame_menu");
+    expectPicture(dir.file("nomoves.png"), "portrait_nomoves");
     expectPicture(dir.file("fail.png"), "portrait_fail");
 }
 
