@@ -124,10 +124,23 @@ if(QV_TESTS)
   # machine needs longer for it than for any other test, and it starts first.
   set(QV_LONG_TEST_SUITES "FullRoadRun")
   string(REPLACE ";" ".*:" long_filter "${QV_LONG_TEST_SUITES}.*")
+  set(QV_FIRST_TEST_TARGET "")
   foreach(target ${QV_TEST_TARGETS})
     add_executable(${target} ${QV_TEST_SOURCES_OF_${target}})
     target_link_libraries(${target} PRIVATE qv_test_support GTest::gtest_main)
     target_compile_options(${target} PRIVATE ${QV_TEST_CODE_FLAGS})
+    # Reading GoogleTest's and the standard library's headers is most of a test
+    # file's compile time: they are read once per build, into one precompiled
+    # header every test program shares.
+    if(QV_FIRST_TEST_TARGET)
+      target_precompile_headers(${target} REUSE_FROM ${QV_FIRST_TEST_TARGET})
+    else()
+      set(QV_FIRST_TEST_TARGET ${target})
+      target_precompile_headers(${target} PRIVATE
+        <gmock/gmock.h> <gtest/gtest.h>
+        <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+        <map> <memory> <set> <sstream> <string> <thread> <vector>)
+    endif()
     if(QV_TEST_PROG_TARGETS)
       add_dependencies(${target} ${QV_TEST_PROG_TARGETS})
     endif()
