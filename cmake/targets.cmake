@@ -136,10 +136,11 @@ if(QV_TESTS)
       target_precompile_headers(${target} REUSE_FROM ${QV_FIRST_TEST_TARGET})
     else()
       set(QV_FIRST_TEST_TARGET ${target})
-      target_precompile_headers(${target} PRIVATE
-        <gmock/gmock.h> <gtest/gtest.h>
-        <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional>
-        <map> <memory> <set> <sstream> <string> <thread> <vector>)
+      # (C++ only: the sanitizer builds add a C file to every program.)
+      set(headers gmock/gmock.h gtest/gtest.h algorithm cstdint cstdio cstdlib cstring filesystem
+        fstream functional map memory set sstream string thread vector)
+      list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
+      target_precompile_headers(${target} PRIVATE ${headers})
     endif()
     if(QV_TEST_PROG_TARGETS)
       add_dependencies(${target} ${QV_TEST_PROG_TARGETS})
