@@ -139,7 +139,7 @@ if(QV_TESTS)
       # (C++ only: the sanitizer builds add a C file to every program.)
       set(headers gmock/gmock.h gtest/gtest.h algorithm cstdint cstdio cstdlib cstring filesystem
         fstream functional map memory set sstream string thread vector)
-      list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
+      list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
       target_precompile_headers(${target} PRIVATE ${headers})
     endif()
     if(QV_TEST_PROG_TARGETS)
