@@ -28,6 +28,7 @@ target_link_libraries(qv_engine PUBLIC
 
 if(QV_SANITIZE OR QV_FUZZ)
   target_sources(qv_engine INTERFACE ${PROJECT_SOURCE_DIR}/cmake/keep_libraries_loaded.c)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/keep_libraries_loaded.c PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endif()
 
 file(GLOB_RECURSE QV_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/src/*.cpp)
@@ -136,7 +137,7 @@ if(QV_TESTS)
       target_precompile_headers(${target} REUSE_FROM ${QV_FIRST_TEST_TARGET})
     else()
       set(QV_FIRST_TEST_TARGET ${target})
-      # (C++ only: the sanitizer builds add a C file to every program.)
+      # (C++ only: the sanitizer builds add a C file to every program, which skips it.)
       set(headers gmock/gmock.h gtest/gtest.h algorithm cstdint cstdio cstdlib cstring filesystem
         fstream functional map memory set sstream string thread vector)
       list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
