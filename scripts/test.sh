@@ -9,22 +9,34 @@ cd "$(dirname "$0")/.."
 phase_log=""
 phase_name=""
 phase_start=0
-command_start=$(date +%s)
+phase_cpu=0
+cpu_file="$(mktemp)"
 
 minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+
+# Processor seconds used by the finished commands so far: beside the wall
+# time it tells a slow phase from a busy machine.
+cpu_used() {
+  times >"$cpu_file"
+  awk 'END { s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + a[2] } printf "%d", s }' "$cpu_file"
+}
+
+command_start=$(date +%s)
+command_cpu=$(cpu_used)
 
 phase() {
   phase_end
   phase_name="$1"
   phase_start=$(date +%s)
+  phase_cpu=$(cpu_used)
   echo "=== ${phase_name}"
 }
 
 phase_end() {
   if [ -n "$phase_name" ]; then
-    local took=$(($(date +%s) - phase_start))
+    local took=$(($(date +%s) - phase_start)) cpu=$(($(cpu_used) - phase_cpu))
     echo "=== ${phase_name}: $(minutes "$took")"
-    phase_log+="$(printf '  %-34s %s' "$phase_name" "$(minutes "$took")")"$'\n'
+    phase_log+="$(printf '  %-36s %8s %8s' "$phase_name" "$(minutes "$took")" "$(minutes "$cpu")")"$'\n'
     phase_name=""
   fi
 }
@@ -35,9 +47,11 @@ summary() {
   local status=$?
   if [ -n "$phase_name" ]; then phase_name+=" (failed)"; fi
   phase_end
-  echo "=== phase times (minutes:seconds)"
+  echo "=== phase times (minutes:seconds; wall, then processor time)"
   printf '%s' "$phase_log"
-  printf '  %-34s %s\n' "total" "$(minutes $(($(date +%s) - command_start)))"
+  printf '  %-36s %8s %8s\n' "total" "$(minutes $(($(date +%s) - command_start)))" \
+    "$(minutes $(($(cpu_used) - command_cpu)))"
+  rm -f "$cpu_file"
   exit "$status"
 }
 trap summary EXIT
