@@ -152,7 +152,10 @@ if(QV_TESTS)
     # No processor affinity per test: the programs pin no thread, and a test
     # confined to one processor would run the game, its jobs and the GL
     # driver's threads on that one.
-    set(test_env "QV_TEST_PROGS=${PROJECT_BINARY_DIR}/test_progs;QV_GLIMVALE=$<TARGET_FILE:glimvale>")
+    # One variable only: the discovered tests' properties are written out as
+    # plain arguments, so a list here would split and drop those after it.
+    # The tests find the game beside them (QV_BINARY_DIR) unless told otherwise.
+    set(test_env "QV_TEST_PROGS=${PROJECT_BINARY_DIR}/test_progs")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${long_filter}"
       PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 600
       DISCOVERY_TIMEOUT 60)
