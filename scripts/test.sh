@@ -16,25 +16,30 @@ minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 
 # Processor seconds used by the finished commands so far: beside the wall
 # time it tells a slow phase from a busy machine.
-cpu_used() {
+# (Read in this shell, not a subshell: only it has waited for the commands.)
+cpu_now=0
+read_cpu() {
   times >"$cpu_file"
-  awk 'END { s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + a[2] } printf "%d", s }' "$cpu_file"
+  cpu_now=$(awk 'END { s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); s += a[1] * 60 + a[2] } printf "%d", s }' "$cpu_file")
 }
 
 command_start=$(date +%s)
-command_cpu=$(cpu_used)
+read_cpu
+command_cpu=$cpu_now
 
 phase() {
   phase_end
   phase_name="$1"
   phase_start=$(date +%s)
-  phase_cpu=$(cpu_used)
+  read_cpu
+  phase_cpu=$cpu_now
   echo "=== ${phase_name}"
 }
 
 phase_end() {
   if [ -n "$phase_name" ]; then
-    local took=$(($(date +%s) - phase_start)) cpu=$(($(cpu_used) - phase_cpu))
+    read_cpu
+    local took=$(($(date +%s) - phase_start)) cpu=$((cpu_now - phase_cpu))
     echo "=== ${phase_name}: $(minutes "$took")"
     phase_log+="$(printf '  %-36s %8s %8s' "$phase_name" "$(minutes "$took")" "$(minutes "$cpu")")"$'\n'
     phase_name=""
@@ -49,8 +54,9 @@ summary() {
   phase_end
   echo "=== phase times (minutes:seconds; wall, then processor time)"
   printf '%s' "$phase_log"
+  read_cpu
   printf '  %-36s %8s %8s\n' "total" "$(minutes $(($(date +%s) - command_start)))" \
-    "$(minutes $(($(cpu_used) - command_cpu)))"
+    "$(minutes $((cpu_now - command_cpu)))"
   rm -f "$cpu_file"
   exit "$status"
 }
