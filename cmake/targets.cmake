@@ -4,7 +4,9 @@
 #   game/src/flow/main.cpp     -> glimvale (the game)
 #   tools/*.cpp                -> one executable each
 #   tests/support/*.cpp        -> qv_test_support (shared test helpers)
-#   tests/**/test_*.cpp        -> one GoogleTest executable each
+#   tests/<folder>/test_*.cpp  -> one GoogleTest executable per folder (<folder>_tests,
+#                                 e.g. game_flow_tests); a file that replaces the global
+#                                 operator new gets one of its own (<folder>_<file>)
 #   tests/**/*_prog.cpp        -> one helper program each (driven by tests)
 #   fuzz/fuzz_*.cpp            -> one libFuzzer target each (QV_FUZZ)
 #   bench/bench_*.cpp          -> one benchmark each (QV_BENCH)
@@ -24,8 +26,9 @@ target_link_libraries(qv_engine PUBLIC
   PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::OGG PkgConfig::THEORA PkgConfig::VORBIS
   PkgConfig::OPENAL Threads::Threads ${CMAKE_DL_LIBS})
 
-if(QV_SANITIZE)
+if(QV_SANITIZE OR QV_FUZZ)
   target_sources(qv_engine INTERFACE ${PROJECT_SOURCE_DIR}/cmake/keep_libraries_loaded.c)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/keep_libraries_loaded.c PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endif()
 
 file(GLOB_RECURSE QV_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/src/*.cpp)
@@ -83,26 +86,63 @@ if(QV_TESTS)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE qv_test_support)
+    target_compile_options(${name} PRIVATE ${QV_TEST_CODE_FLAGS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/test_progs)
     list(APPEND QV_TEST_PROG_TARGETS ${name})
   endforeach()
 
+  # One program per folder: a test build links a dozen programs, not hundreds.
+  # ctest still runs every test case in a process of its own, so tests of one
+  # folder share no state beyond what they did before.
   file(GLOB_RECURSE QV_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/test_*.cpp)
+  set(QV_TEST_TARGETS "")
   foreach(src ${QV_TEST_SOURCES})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${src})
     if((QV_TEST_ONLY AND NOT rel MATCHES "${QV_TEST_ONLY}") OR (QV_TEST_SELECT AND NOT rel MATCHES "${QV_TEST_SELECT}"))
       continue()
     endif()
     get_filename_component(dir ${rel} DIRECTORY)
-    get_filename_component(name ${src} NAME_WE)
     string(REPLACE "/" "_" prefix "${dir}")
-    if(prefix)
+    if(NOT prefix)
+      set(prefix "root")
+    endif()
+    # A replaced global operator new would change allocation, and what the
+    # sanitizers see of it, for every other test of the folder.
+    file(STRINGS ${src} own_new REGEX "^[^/ ].*[ *]operator new ?\\(")
+    if(own_new)
+      get_filename_component(name ${src} NAME_WE)
       set(target "${prefix}_${name}")
     else()
-      set(target "${name}")
+      set(target "${prefix}_tests")
     endif()
-    add_executable(${target} ${src})
+    if(NOT target IN_LIST QV_TEST_TARGETS)
+      list(APPEND QV_TEST_TARGETS ${target})
+    endif()
+    list(APPEND QV_TEST_SOURCES_OF_${target} ${src})
+  endforeach()
+
+  # The whole road draws thousands of frames: a sanitized build or a busy
+  # machine needs longer for it than for any other test, and it starts first.
+  set(QV_LONG_TEST_SUITES "FullRoadRun")
+  string(REPLACE ";" ".*:" long_filter "${QV_LONG_TEST_SUITES}.*")
+  set(QV_FIRST_TEST_TARGET "")
+  foreach(target ${QV_TEST_TARGETS})
+    add_executable(${target} ${QV_TEST_SOURCES_OF_${target}})
     target_link_libraries(${target} PRIVATE qv_test_support GTest::gtest_main)
+    target_compile_options(${target} PRIVATE ${QV_TEST_CODE_FLAGS})
+    # Reading GoogleTest's and the standard library's headers is most of a test
+    # file's compile time: they are read once per build, into one precompiled
+    # header every test program shares.
+    if(QV_FIRST_TEST_TARGET)
+      target_precompile_headers(${target} REUSE_FROM ${QV_FIRST_TEST_TARGET})
+    else()
+      set(QV_FIRST_TEST_TARGET ${target})
+      # (C++ only: the sanitizer builds add a C file to every program, which skips it.)
+      set(headers gmock/gmock.h gtest/gtest.h algorithm cstdint cstdio cstdlib cstring filesystem
+        fstream functional map memory set sstream string thread vector)
+      list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
     if(QV_TEST_PROG_TARGETS)
       add_dependencies(${target} ${QV_TEST_PROG_TARGETS})
     endif()
@@ -112,15 +152,15 @@ if(QV_TESTS)
     # No processor affinity per test: the programs pin no thread, and a test
     # confined to one processor would run the game, its jobs and the GL
     # driver's threads on that one.
-    # The whole road draws thousands of frames: a sanitized build or a busy
-    # machine needs longer for it than for any other test.
-    set(timeout 600)
-    if(target STREQUAL "game_flow_test_full_road_run")
-      set(timeout 2400)
-    endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QV_TEST_PROGS=${PROJECT_BINARY_DIR}/test_progs;QV_GLIMVALE=$<TARGET_FILE:glimvale>"
-                 TIMEOUT ${timeout}
+    # One variable only: the discovered tests' properties are written out as
+    # plain arguments, so a list here would split and drop those after it.
+    # The tests find the game beside them (QV_BINARY_DIR) unless told otherwise.
+    set(test_env "QV_TEST_PROGS=${PROJECT_BINARY_DIR}/test_progs")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${long_filter}"
+      PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 600
+      DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${long_filter}"
+      PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 2400 COST 100000
       DISCOVERY_TIMEOUT 60)
   endforeach()
 
@@ -139,7 +179,10 @@ if(QV_FUZZ)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE glimvale_game)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    list(APPEND QV_FUZZ_TARGETS ${name})
   endforeach()
+  # The fuzzers alone, without the tests of the same build.
+  add_custom_target(fuzzers DEPENDS ${QV_FUZZ_TARGETS})
 endif()
 
 if(QV_BENCH)

@@ -3,7 +3,7 @@
 # as many at once as JOBS (default: the processors) allows; each fuzzer uses one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir="${1:-build/fuzz}"
+dir="${1:-build/asan}"
 seconds="${2:-10}"
 jobs="${JOBS:-$(nproc)}"
 shopt -s nullglob

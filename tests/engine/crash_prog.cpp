@@ -26,9 +26,9 @@ struct Unused {};
 volatile int* gNull = nullptr;
 volatile int gZero = 0;
 
-__attribute__((no_sanitize_address, no_sanitize_undefined, noinline)) void dereferenceNull() { *gNull = 42; }
+__attribute__((no_sanitize("address", "undefined"), noinline)) void dereferenceNull() { *gNull = 42; }
 
-__attribute__((no_sanitize_undefined, noinline)) int divideByZero() { return 7 / gZero; }
+__attribute__((no_sanitize("undefined"), noinline)) int divideByZero() { return 7 / gZero; }
 
 void* holdLogLock(void*) {
     pthread_mutex_lock(QV::Singleton<QV::LogSystem>::instance()->mutex());
