@@ -17,19 +17,25 @@ FatalReportHandler& fatalReportHandler() {
     return handler;
 }
 
-thread_local std::string tContentFile;
+// The innermost scope on this thread. Only a pointer lives in thread storage:
+// the name stays with its scope, so no heap block hangs off a thread's
+// storage once the scope has ended.
+thread_local const ContentFileScope* tContentScope = nullptr;
 }  // namespace
 
 std::string withContentFile(const std::string& description) {
-    if (tContentFile.empty() || description.find(tContentFile) != std::string::npos) return description;
-    return description + (description.empty() ? "In content file " : " in content file ") + tContentFile;
+    if (!tContentScope) return description;
+    const std::string& file = tContentScope->mName;
+    if (file.empty() || description.find(file) != std::string::npos) return description;
+    return description + (description.empty() ? "In content file " : " in content file ") + file;
 }
 
-ContentFileScope::ContentFileScope(std::string nameAndPath) : mOuter(std::move(tContentFile)) {
-    tContentFile = std::move(nameAndPath);
+ContentFileScope::ContentFileScope(std::string nameAndPath)
+    : mName(std::move(nameAndPath)), mOuter(tContentScope) {
+    tContentScope = this;
 }
 
-ContentFileScope::~ContentFileScope() { tContentFile = std::move(mOuter); }
+ContentFileScope::~ContentFileScope() { tContentScope = mOuter; }
 
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler) {
     FatalReportHandler previous = std::move(fatalReportHandler());

@@ -21,7 +21,9 @@ public:
     ContentFileScope& operator=(const ContentFileScope&) = delete;
 
 private:
-    std::string mOuter;
+    friend std::string withContentFile(const std::string& description);
+    std::string mName;
+    const ContentFileScope* mOuter;
 };
 
 // The description with the content file being read, when it does not name it.
