@@ -1,9 +1,9 @@
 // The board's frame on the OpenGL back end at 1280x720: the widest board
-// (21x15 cells), every chip carrying a running glint, tiles in a band, and a
-// wave effect and a chip pop running on a new cell every frame, drawn through
-// the field renderer with the board's update between frames. Reports the
-// time per finished frame (a read-back drains the queue before the clock
-// starts and before it stops).
+// (21x15 cells) on its backing, every chip carrying a running glint, tiles in
+// a band, and a wave effect and a chip pop running on a new cell every frame,
+// drawn through the field renderer with the board's update between frames;
+// and the backing alone. Reports the time per finished frame (a read-back
+// drains the queue before the clock starts and before it stops).
 // Builds with the tests (it stands on their fixtures and content).
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,10 @@ void BoardFrame(benchmark::State& state) {
             if (!chip->destroyed) chip->behaviors.updateDrawables(chip, dt);
         }
         board.run(dt, dt);
-        board.world.frame([&] { board.renderer->draw(); });
+        board.world.frame([&] {
+            board.renderer->drawBacking();
+            board.renderer->draw();
+        });
         ++frame;
     };
     for (int i = 0; i < 30; ++i) step();  // pictures uploaded, effects running
@@ -56,6 +59,27 @@ void BoardFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BoardFrame)->Unit(benchmark::kMillisecond)->Iterations(240)->UseRealTime();
+
+void BoardBacking(benchmark::State& state) {
+    boardtest::BoardWorld board(qvtest::HostDevice::OpenGL, 1280, 720,
+                                {{"gamefield_lua", "gamefield_wide.lua"}, {"chip_prototypes_lua", "chip_prototypes_wide.lua"},
+                                 {"level_wide_lua", "level_wide.lua"}});
+    if (!board.ready()) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    board.load("level_wide_lua");
+    board.renderer->camera.x = 188.0f;
+    board.renderer->camera.y = -30.0f;
+    for (int i = 0; i < 3; ++i) board.world.frame([&] { board.renderer->drawBacking(); });
+    std::vector<uint8_t> pixels;
+    uint32_t w = 0, h = 0;
+    board.world.readBack(&pixels, &w, &h);
+    for (auto _ : state) board.world.frame([&] { board.renderer->drawBacking(); });
+    board.world.readBack(&pixels, &w, &h);
+}
+
+BENCHMARK(BoardBacking)->Unit(benchmark::kMillisecond)->Iterations(240)->UseRealTime();
 
 }  // namespace
 
