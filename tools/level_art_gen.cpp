@@ -287,7 +287,9 @@ constexpr int kBackingPitch = 68;  // a piece and its 2 px margins, which repeat
 bool backingField(int shape, int quadrant) { return (shape >> quadrant) & 1; }
 
 // Distance from a point (relative to the corner) to the cells of the shape
-// drawn in 4 px where they border an empty cell: the rim's contours are this
+// drawn in where they border an empty cell, 4 px on their left and top sides
+// and 6 px on their right and bottom ones (the rim stands 16 px out on the
+// left and top, 14 px on the right and bottom): the rim's contours are this
 // distance's levels, so outer corners round and inner corners stay square.
 double backingDistance(int shape, double x, double y) {
     double best = 1e9;
@@ -297,8 +299,8 @@ double backingDistance(int shape, double x, double y) {
         double l = right ? 0 : -kBackingCell, r = right ? kBackingCell : 0;
         double t = bottom ? 0 : -kBackingCell, b = bottom ? kBackingCell : 0;
         // The sides at the corner shrink where they face an empty cell.
-        if (!backingField(shape, q ^ 1)) (right ? l : r) += right ? 4 : -4;
-        if (!backingField(shape, q ^ 2)) (bottom ? t : b) += bottom ? 4 : -4;
+        if (!backingField(shape, q ^ 1)) (right ? l : r) += right ? 4 : -6;
+        if (!backingField(shape, q ^ 2)) (bottom ? t : b) += bottom ? 4 : -6;
         const double dx = std::max({l - x, 0.0, x - r}), dy = std::max({t - y, 0.0, y - b});
         best = std::min(best, std::hypot(dx, dy));
     }

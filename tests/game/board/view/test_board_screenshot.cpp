@@ -284,23 +284,24 @@ TEST(BoardScreenshot, HolesShowWhatLiesBehindTheBoard) {
         SCOPED_TRACE(place.where);
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel(place.x, place.y)[c], sky[c], 2) << "channel " << c;
     }
-    // The rim's wood, 12 px outside the cells: brown, whichever way it faces.
+    // The rim's wood, 10 px outside the cells: brown, whichever way it faces
+    // (under a hole's own shadow too).
     const struct {
         const char* where;
         int x, y;
     } rim[] = {
-        {"the board's left edge", cellX(0) - 12, cellY(5) + 32},
-        {"the board's top edge", cellX(4) + 32, cellY(1) - 12},
-        {"the top of the single hole", cellX(4) + 32, cellY(8) + 12},
-        {"the left of the row of holes", cellX(2) + 12, cellY(5) + 32},
-        {"the step of the top left corner", cellX(1) - 12, cellY(2) + 32},
+        {"the board's left edge", cellX(0) - 10, cellY(5) + 32},
+        {"the board's top edge", cellX(4) + 32, cellY(1) - 10},
+        {"the top of the single hole", cellX(4) + 32, cellY(8) + 10},
+        {"the left of the row of holes", cellX(2) + 10, cellY(5) + 32},
+        {"the step of the top left corner", cellX(1) - 10, cellY(2) + 32},
     };
     for (const auto& place : rim) {
         SCOPED_TRACE(place.where);
         const uint8_t* p = pixel(place.x, place.y);
         EXPECT_GT(int(p[0]), int(p[1]) + 20);
         EXPECT_GT(int(p[1]), int(p[2]) + 10);
-        EXPECT_GT(int(p[0]), 100);
+        EXPECT_GT(int(p[0]), 80);
     }
     // Down the left rim, over four cells' corners, the wood only darkens
     // slowly: no seam where the pieces meet.
