@@ -221,30 +221,41 @@ void GameFieldRenderer::drawBacking() {
         return QV::Color::fromBytes(channel(0xB0, 0x8A), channel(0x7A, 0x5A), channel(0x45, 0x2B), 255);
     };
     const QV::Color white = QV::Color::fromBytes(255, 255, 255, 255);
-    const QV::Vector2<float> size(cs, cs);
+    auto place = [&](QV::Sprite* sprite, float x, float y, float width) {
+        sprite->setPosition(x, y);
+        if (sprite->getSize().x != width || sprite->getSize().y != cs) sprite->setSize(QV::Vector2<float>(width, cs));
+        sprite->updateVertices();
+        sprite->draw();
+    };
     // Corner j lies on the top edge of row j + 1; row 0 stays hidden.
     for (int j = 0; j <= field->gridHeight; ++j) {
-        const float y = cs * float(j + 1);
+        const float y = cs * float(j + 1) - half;
         const QV::Color top = wood(cs * float(j) - half), bottom = wood(cs * float(j) + half);
-        for (int i = 0; i <= field->gridWidth; ++i) {
-            const int shape = int(isBackingCell(i - 1, j)) | int(isBackingCell(i, j)) << 1 |
-                              int(isBackingCell(i - 1, j + 1)) << 2 | int(isBackingCell(i, j + 1)) << 3;
+        // Pieces inside the field are all one colour: a run of them is one quad.
+        int run = 0;
+        for (int i = 0; i <= field->gridWidth + 1; ++i) {
+            const int shape = i > field->gridWidth
+                                  ? 0
+                                  : int(isBackingCell(i - 1, j)) | int(isBackingCell(i, j)) << 1 |
+                                        int(isBackingCell(i - 1, j + 1)) << 2 | int(isBackingCell(i, j + 1)) << 3;
+            if (shape == 15) {
+                ++run;
+                continue;
+            }
+            if (run > 0) {
+                backingPieces[15]->setColor(white);
+                place(backingPieces[15], cs * float(i - run) - half, y, cs * float(run));
+                run = 0;
+            }
             if (shape == 0) continue;
-            const float x = cs * float(i);
-            QV::Sprite* piece = backingPieces[shape];
-            piece->setPosition(x - half, y - half);
-            if (piece->getSize().x != cs || piece->getSize().y != cs) piece->setSize(size);
-            piece->setColor(white);
-            piece->updateVertices();
-            piece->draw();
+            const float x = cs * float(i) - half;
+            backingPieces[shape]->setColor(white);
+            place(backingPieces[shape], x, y, cs);
             QV::Sprite* rim = backingWood[shape];
-            if (!rim || rim->mColorPointers.size() < 4) continue;
-            rim->setPosition(x - half, y - half);
-            if (rim->getSize().x != cs || rim->getSize().y != cs) rim->setSize(size);
+            if (rim->mColorPointers.size() < 4) continue;
             *rim->mColorPointers[0] = *rim->mColorPointers[1] = top;
             *rim->mColorPointers[2] = *rim->mColorPointers[3] = bottom;
-            rim->updateVertices();
-            rim->draw();
+            place(rim, x, y, cs);
         }
     }
     render->setCamera(saved);
