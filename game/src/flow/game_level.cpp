@@ -427,6 +427,7 @@ void GameLevel::render() {
     if (!isLoaded() || mHeadless) return;
     if (mBackground) AE::drawScene(mBackground);
     if (mFieldScene) AE::drawScene(mFieldScene);
+    if (mFieldRenderer) mFieldRenderer->drawBacking();
     for (GameHelper* helper : mHelpers) helper->renderUnderField();
     if (mFieldRenderer) mFieldRenderer->draw();
     for (GameHelper* helper : mHelpers) helper->render();
