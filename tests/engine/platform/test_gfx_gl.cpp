@@ -35,6 +35,12 @@ struct Pixels {
 
 int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
 
+// The top-left size x size block of the picture shows again dx pixels to its right.
+void expectSameAsShifted(const Pixels& p, uint32_t size, uint32_t dx) {
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) EXPECT_EQ(p.at(x, y), p.at(x + dx, y)) << x << "," << y;
+}
+
 class GfxGL : public testing::Test {
 protected:
     void SetUp() override {
@@ -612,8 +618,7 @@ TEST_F(GfxGL, VertexAndPixelShaderPairMatchesFixedPath) {
     device->setPixelShader(0);
     device->setTexture(0, nullptr);
     Pixels p = read();
-    for (uint32_t y = 0; y < 8; ++y)
-        for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(p.at(x, y), p.at(x + 16, y)) << x << "," << y;
+    expectSameAsShifted(p, 8, 16);
     EXPECT_EQ(p.at(1, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(p.at(6, 6) & 0xFFFFFF, 0xFFFFFFu);
 }
@@ -652,8 +657,7 @@ TEST_F(GfxGL, CompilerLibraryGoesAfterABurstAndComesBackForTheNext) {
     device->setPixelShader(0);
     device->setTexture(0, nullptr);
     Pixels p = read();
-    for (uint32_t y = 0; y < 8; ++y)
-        for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(p.at(x, y), p.at(x + 16, y)) << x << "," << y;
+    expectSameAsShifted(p, 8, 16);
     EXPECT_EQ(p.at(1, 1) & 0xFFFFFF, 0x800000u);
 }
 
