@@ -59,12 +59,16 @@ QV::Vector2<float> MainModeMapState::scenePoint(const QV::Vector2<float>& screen
 QV::Vector2<float> MainModeMapState::cameraPositionForLevel(int32_t part, int32_t level) const {
     AE::ISceneNode* button = buttonAt(part, level);
     if (!button || !mCamera) return QV::Vector2<float>(mBounds.minX, mBounds.minY);
+    return cameraPositionFor(worldPoint(button));
+}
+
+QV::Vector2<float> MainModeMapState::cameraPositionFor(const QV::Vector2<float>& point) const {
+    if (!mCamera) return QV::Vector2<float>(mBounds.minX, mBounds.minY);
     const QV::Vector2<float> size = designSize();
-    const QV::Vector2<float> at = worldPoint(button);
     const float zx = mCamera->getScale().x != 0.0f ? mCamera->getScale().x : 1.0f;
     const float zy = mCamera->getScale().y != 0.0f ? mCamera->getScale().y : 1.0f;
-    return QV::Vector2<float>(clampTo(at.x - size.x / 2 / zx, mBounds.minX, mBounds.maxX),
-                              clampTo(at.y - size.y / 2 / zy, mBounds.minY, mBounds.maxY));
+    return QV::Vector2<float>(clampTo(point.x - size.x / 2 / zx, mBounds.minX, mBounds.maxX),
+                              clampTo(point.y - size.y / 2 / zy, mBounds.minY, mBounds.maxY));
 }
 
 void MainModeMapState::placeCameraAtStart() {

@@ -115,6 +115,7 @@ void MainModeMapState::buildMap() {
     mBlockerOpenMarker = nullptr;
     mPendingShow = nullptr;
     mMovePhase = 0;
+    mCameraWalks = false;
     mListened.clear();
     if (QV::UIManager::instancePointer() && !mBlockerWindow) mBlockerWindow = new BlockerMessageWindow();
     mMode->updateProgress();
