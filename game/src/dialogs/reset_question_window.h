@@ -28,6 +28,13 @@ public:
     // a fixed frame time repeats exactly.
     float mHeldSeconds = 0.0f;
 
+    // The hold's length after a frame of dt, and the number shown for a hold
+    // of that length (0 once the hold is complete).
+    static float heldAfter(float held, float dt);
+    static int countAfter(float held);
+
 private:
     void showCount(int count);
+
+    int mShownCount = -1;  // the number last shown, logged once as it changes
 };

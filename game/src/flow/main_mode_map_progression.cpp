@@ -180,6 +180,7 @@ void MainModeMapState::onMarkerFinished(AE::Marker* marker) {
             mCameraWalks = true;
             mTimer = kWalkTime;
             playMarker(mPlayerScene, "move");
+            QV::logLine("MainModeMapState: the marker walks to the way on");
             mMovePhase = 3;
             mOpenPhase = 0;
             mAutoAdvance = false;
