@@ -9,6 +9,7 @@
 #include "format_string.h"
 #include "input_manager.h"
 #include "log_system.h"
+#include "timer_manager.h"
 
 namespace {
 
@@ -57,7 +58,11 @@ void ResetQuestionWindow::update(float dt) {
         mHolding = 0;
         return;
     }
-    mHeldSeconds = heldAfter(mHeldSeconds, dt);
+    // Timed by the clock, not by the game's capped frame time, which runs slow
+    // on a busy machine and would stretch some numbers (under a fixed frame
+    // time the clock steps by exactly that much).
+    const QV::TimerManager* timer = QV::Singleton<QV::TimerManager>::instancePointer();
+    mHeldSeconds = heldAfter(mHeldSeconds, timer ? timer->getFrameDelta() : dt);
     const int count = countAfter(mHeldSeconds);
     showCount(count);
     if (count == 0) {

@@ -939,12 +939,15 @@ TEST(FlowScreenshot, UprightTheCameraAlsoFollowsTheMarkerToTheWayOnAndItsArrowSh
 
 // The reset question held as a player holds it, with frames that follow the
 // clock (no fixed frame time): the countdown shows 3, 2, 1, and 0 as the game
-// starts over, each number once and none skipped. The menu is given time to
-// load however slow the machine's frames are.
+// starts over, each number once and none skipped; held again across a few
+// seconds away from the window, whose first frame back spans them all, it
+// still shows every number. The menu is given time to load however slow the
+// machine's frames are.
 TEST(FlowRun, TheResetCountdownShowsEveryNumberWithFramesThatFollowTheClock) {
     qvtest::TempDir dir;
     prepareRun(dir, "900 button btnOptions\n1000 button btnReset\n1100 move 550 430\n1101 press left\n"
-                    "1600 release left\n1700 close\n");
+                    "1600 release left\n1700 button btnReset\n1800 move 550 430\n1801 press left\n"
+                    "1805 focus lost\n2005 focus gained\n2500 release left\n2600 close\n");
     std::map<std::string, std::string> environment = runEnvironment(dir);
     environment.erase("QV_FIXED_DT");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment);
@@ -956,7 +959,7 @@ TEST(FlowRun, TheResetCountdownShowsEveryNumberWithFramesThatFollowTheClock) {
     const std::string head = "Reset question: the countdown shows ";
     for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1))
         shown.push_back(log.substr(at + head.size(), log.find('\n', at) - at - head.size()));
-    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "0"})) << log;
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "0", "3", "2", "1", "0"})) << log;
 }
 
 }  // namespace
