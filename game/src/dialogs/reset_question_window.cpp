@@ -74,9 +74,9 @@ void ResetQuestionWindow::update(float dt) {
 
 float ResetQuestionWindow::heldAfter(float held, float dt) {
     // A frame may bring the next number, never skip one: a stalled frame
-    // (or a caller's long step) ends at the next whole second.
-    const float next = std::floor(held + kSlack) + 1.0f;
-    return std::min(held + std::max(dt, 0.0f), next);
+    // (a return to the window) ends just short of the second after next.
+    const float limit = std::floor(held + kSlack) + 2.0f - 2.0f * kSlack;
+    return std::min(held + std::max(dt, 0.0f), limit);
 }
 
 int ResetQuestionWindow::countAfter(float held) {

@@ -192,6 +192,15 @@ TEST(MenuWindows, AVerticalBarMapsThePointersY) {
 
 std::string timerText(const ResetQuestionWindow& window) { return QV::toNarrow(window.mTimerText->mText); }
 
+// The options window opened, then its Start over: the reset question.
+ResetQuestionWindow& openResetQuestion(MenusWorld& w, OptionsWindow& options) {
+    options.open();
+    w.frames(6);
+    w.clickWidget(options, "btnReset", 176, 64);
+    w.frames(6);
+    return *options.mResetWindow;
+}
+
 // The options window writes the check boxes into the profile in the frame
 // they change and sets the volumes; the reset question must be held for
 // three seconds (counting 3, 2, 1) and then starts the game over.
@@ -230,11 +239,7 @@ TEST(OptionsWindow, HoldingTheResetThreeSecondsStartsOverAndAnEarlyReleaseDoesNo
     MenusWorld w;
     w.profile().setSilver(999);
     OptionsWindow options;
-    options.open();
-    openShown(w, options);
-    w.clickWidget(options, "btnReset", 176, 64);
-    w.frames(6);
-    ResetQuestionWindow& question = *options.mResetWindow;
+    ResetQuestionWindow& question = openResetQuestion(w, options);
     ASSERT_EQ(question.mState, DialogWindow::Shown);
     EXPECT_FALSE(question.mTimerText->mEnabled);
     // The options' bars do not react under the question.
@@ -291,11 +296,7 @@ TEST(OptionsWindow, TheResetCountdownShowsEveryNumberEvenlyWhateverTheFrameTimes
     for (const Case& c : cases) {
         MenusWorld w;
         OptionsWindow options;
-        options.open();
-        openShown(w, options);
-        w.clickWidget(options, "btnReset", 176, 64);
-        w.frames(6);
-        ResetQuestionWindow& question = *options.mResetWindow;
+        ResetQuestionWindow& question = openResetQuestion(w, options);
         w.press(550, 430);
         std::vector<std::pair<std::string, float>> shown{{timerText(question), 0.0f}};
         float held = 0.0f;
