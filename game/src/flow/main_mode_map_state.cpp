@@ -181,6 +181,8 @@ void MainModeMapState::buildMap() {
         mSilverIcon = mInterfaceScene->findNode("#silverIcon");
         mStarIcon = mInterfaceScene->findNode("#starIcon");
         mGoldIcon = mInterfaceScene->findNode("#goldIcon");
+        mBuyStarsButton = mTopPanel ? mInterface->findChild("btnBuyStars") : nullptr;
+        if (mBuyStarsButton) mBuyStarsOnPanel = mBuyStarsButton->getPosition() - mTopPanel->getPosition();
     } else if (mInterface) {
         QV::logLine("ERROR: The map interface 'map_interface_ui' has no scene widget 'gui'; the top panel is not shown");
     }
@@ -504,6 +506,7 @@ void MainModeMapState::unload() {
     mInterface = nullptr;
     mInterfaceScene = mSilverText = mGoldText = mStarsText = mActionPanel = nullptr;
     mTopPanel = mTimeText = mHeartText = mSilverIcon = mStarIcon = mGoldIcon = nullptr;
+    mBuyStarsButton = nullptr;
     for (CountingNumber* count : {&mSilverCount, &mGoldCount, &mStarsCount, &mHeartsCount}) count->attach(nullptr, 0);
     mMusic.stop();
     setLoaded(false);
@@ -610,6 +613,7 @@ void MainModeMapState::onOrientationChanged(int portrait) {
     if (mInterface) {
         if (mInterfaceScene) adaptSceneLayout(mInterfaceScene);
         for (QV::UIWidget* child : mInterface->mChildren) adaptWidgetLayout(child);
+        if (mBuyStarsButton && mTopPanel) mBuyStarsButton->setPosition(mTopPanel->getPosition() + mBuyStarsOnPanel);
     }
     mSettling = true;
     mBounds = portrait ? mCameraConfig.portrait : mCameraConfig.landscape;

@@ -186,6 +186,9 @@ private:
     AE::ISceneNode* mStarsText = nullptr;
     AE::ISceneNode* mActionPanel = nullptr;
     AE::ISceneNode* mTopPanel = nullptr;
+    // The top panel's "+" (a widget over the scene) and where it sits on the panel, kept when the panel moves.
+    QV::UIWidget* mBuyStarsButton = nullptr;
+    QV::Vector2<float> mBuyStarsOnPanel;
     AE::ISceneNode* mTimeText = nullptr;
     AE::ISceneNode* mHeartText = nullptr;
     AE::ISceneNode* mPlayerScene = nullptr;  // under the map root
