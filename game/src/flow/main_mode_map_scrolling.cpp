@@ -161,14 +161,16 @@ void MainModeMapState::updateScrolling(float dt) {
 
 void MainModeMapState::onMapButton(MapButton* button) {
     const int32_t episodes = int32_t(mMode->getEpisodes().size());
+    // The jump is asked for before the page turns: the new build runs as a
+    // job and may read it at once.
     if (button == mPrevButton) {
         const int32_t index = mEpisodeIndex - 1;
-        if (index >= 0) showEpisode(index);
         mCameraJump = 2;
+        if (index >= 0) showEpisode(index);
     } else if (button == mNextButton) {
         const int32_t index = mEpisodeIndex + 1;
-        if (index < episodes) showEpisode(index);
         mCameraJump = 1;
+        if (index < episodes) showEpisode(index);
     }
 }
 

@@ -886,7 +886,8 @@ void oneSwapLevelFor(const qvtest::TempDir& dir, const std::string& replaced, co
 // second asks: after its cutscene the map opens the way on, the camera brings
 // the opening gate into view and goes along with the marker to the village at
 // the top, where the next-episode arrow stands clear of the top panel, in
-// landscape and upright; a click on the arrow turns the page.
+// landscape and upright; a click on the arrow turns the page (and upright,
+// the second episode's arrow turns it back).
 void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     qvtest::TempDir dir;
     Script script;
@@ -899,7 +900,10 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     // The arrow, pressed and released as a mouse does.
     script.add(upright ? "1920 move 230 230\n1921 press left\n1925 release left\n"
                        : "1920 move 1180 160\n1921 press left\n1925 release left\n");
-    script.at(2000, "close");
+    // Upright, the second episode's map, shorter than the screen, stands still
+    // with its arrow back in view; that arrow turns the page back.
+    if (upright) script.add("2000 screenshot second.png\n2010 move 550 1020\n2011 press left\n2015 release left\n");
+    script.at(2100, "close");
     prepareRun(dir, script.text());
     oneSwapLevelFor(dir, "meadow_10", "gate_test");
     if (upright) {
@@ -927,6 +931,9 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     // The camera on its way up, the gate opening; the marker at the village with the arrow beside it.
     expectPicture(dir.file("opening.png"), upright ? "portrait_episode_end_opening" : "episode_end_opening");
     expectPicture(dir.file("way_on.png"), upright ? "portrait_episode_end_way_on" : "episode_end_way_on");
+    if (!upright) return;
+    expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: episode 0"});
+    expectPicture(dir.file("second.png"), "portrait_episode_two");
 }
 
 TEST(FlowScreenshot, AfterTheEpisodesLastCutsceneTheCameraFollowsTheMarkerToTheWayOn) {
