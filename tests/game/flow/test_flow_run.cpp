@@ -898,7 +898,7 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     script.at(1700, "click 100 650").at(1760, "click 100 650").at(1775, "screenshot opening.png");
     script.at(1900, "screenshot way_on.png");
     // The arrow, pressed and released as a mouse does.
-    script.add(upright ? "1920 move 230 230\n1921 press left\n1925 release left\n"
+    script.add(upright ? "1920 move 250 390\n1921 press left\n1925 release left\n"
                        : "1920 move 1180 160\n1921 press left\n1925 release left\n");
     // Upright, the second episode's map, shorter than the screen, stands still
     // with its arrow back in view; that arrow turns the page back.
