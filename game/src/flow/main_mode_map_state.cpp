@@ -115,6 +115,7 @@ void MainModeMapState::buildMap() {
     mBlockerOpenMarker = nullptr;
     mPendingShow = nullptr;
     mMovePhase = 0;
+    mCameraWalks = false;
     mListened.clear();
     if (QV::UIManager::instancePointer() && !mBlockerWindow) mBlockerWindow = new BlockerMessageWindow();
     mMode->updateProgress();
@@ -635,6 +636,10 @@ void MainModeMapState::onOrientationChanged(int portrait) {
         mBounds.minY -= b;
         mBounds.maxY -= size.y - 2 * b;
     }
+    // A map narrower or shorter than the screen on an axis stands still there,
+    // centred, instead of gliding back and forth between crossed bounds.
+    if (mBounds.minX > mBounds.maxX) mBounds.minX = mBounds.maxX = (mBounds.minX + mBounds.maxX) / 2;
+    if (mBounds.minY > mBounds.maxY) mBounds.minY = mBounds.maxY = (mBounds.minY + mBounds.maxY) / 2;
     if (isLoaded() || mMapRoot) updateScrolling(0.0f);
 }
 
