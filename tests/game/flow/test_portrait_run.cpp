@@ -55,6 +55,21 @@ TEST(PortraitScreenshot, TheMainMenuAndTheIntroFillTheScreen) {
     expectPicture(dir.file("intro_end.png"), "portrait_intro_end");
 }
 
+// The main menu's own windows on the upright menu: the authors, the options
+// and the exit question, each closed by its own button.
+TEST(PortraitScreenshot, TheMainMenusWindowsStandInsideTheScreen) {
+    qvtest::TempDir dir;
+    preparePortraitRun(dir, "390 button btnAuthors\n470 screenshot authors.png\n480 button btnClose\n"
+                            "560 button btnOptions\n640 screenshot options.png\n650 button btnAccept\n"
+                            "730 button btnExit\n810 screenshot exit.png\n820 button btnReject\n900 close\n");
+    const std::string log = runToEnd(dir);
+    EXPECT_EQ(errorLines(log), "");
+    EXPECT_EQ(log.find("MainMenu: exit accepted"), std::string::npos);
+    expectPicture(dir.file("authors.png"), "portrait_authors");
+    expectPicture(dir.file("options.png"), "portrait_options");
+    expectPicture(dir.file("exit.png"), "portrait_exit_question");
+}
+
 // A fresh profile: the daily bonus, the map, level 1's start window, its two
 // lessons (the swap it asks for, the goals), the level and its win window.
 TEST(PortraitScreenshot, FirstLevelRoadWindowsStandInsideTheScreen) {
