@@ -1,6 +1,6 @@
 -- The main menu: the backdrop scene with the lake's water and the version,
 -- and a column of buttons (the authors button opens the authors window from
--- code). The social button connects; while connected the logout button
+-- code), placed in groups that follow their scene places. The social button connects; while connected the logout button
 -- stands in its place. The partner link has no button yet.
 
 local function button(id, x, y, text)
@@ -11,14 +11,19 @@ MainMenu = {
     id = "MainMenu", class = "UIWidget", position = {0, 0},
     childs = {
         { id = "gui", class = "UISceneNode", scene = "main_menu_scene_xml" },
-        button("btnPlay", 552, 352, "Play"),
-        button("btnOptions", 552, 428, "Options"),
-        button("btnAuthors", 552, 504, "Authors"),
-        button("btnExit", 552, 580, "Exit"),
-        button("btnFacebook", 1080, 24, "#FACEBOOK_BTN_TEXT_CONNECT"),
-        -- In the connect button's place while connected: asks whether to log out.
-        { id = "btnFacebookLogout", class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {1080, 24},
-          text = "#FACEBOOK_BTN_TEXT_LOGOUT" },
+        -- The groups stand at their scene places "#buttons" and "#social" in either orientation.
+        { id = "buttons", class = "UIWidget", position = {552, 352}, childs = {
+            button("btnPlay", 0, 0, "Play"),
+            button("btnOptions", 0, 76, "Options"),
+            button("btnAuthors", 0, 152, "Authors"),
+            button("btnExit", 0, 228, "Exit"),
+        } },
+        { id = "social", class = "UIWidget", position = {1064, 18}, childs = {
+            button("btnFacebook", 16, 6, "#FACEBOOK_BTN_TEXT_CONNECT"),
+            -- In the connect button's place while connected: asks whether to log out.
+            { id = "btnFacebookLogout", class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {16, 6},
+              text = "#FACEBOOK_BTN_TEXT_LOGOUT" },
+        } },
     },
     events = {
         { element = "btnPlay", slot = "clicked", command = "activateMode:MainMode" },

@@ -156,6 +156,15 @@ void MainMenu::onOrientationChanged(int) {
     if (mInterface->getType() == QV::kUISceneNode)
         adaptSceneLayout(static_cast<QV::UISceneNode*>(mInterface)->getNode());
     for (QV::UIWidget* child : mInterface->mChildren) adaptWidgetLayout(child);
+    AE::ISceneNode* scene = getInterfaceScene();
+    // The lake's water was built where its placeholder stood before the layout.
+    rebuildMeshes(scene);
+    // The button groups stand where the scene's layout puts their places.
+    for (const char* group : {"buttons", "social"}) {
+        QV::UIWidget* widget = mInterface->findChild(group);
+        AE::ISceneNode* place = scene ? scene->findNode(std::string("#") + group) : nullptr;
+        if (widget && place) widget->setPosition(place->getWorldPosition());
+    }
 }
 
 void MainMenu::onWindowClosed(DialogWindow* window) {

@@ -252,3 +252,17 @@ int replaceMeshPlaceholders(AE::ISceneNode* root) {
     }
     return replaced;
 }
+
+int rebuildMeshes(AE::ISceneNode* root) {
+    if (!root) return 0;
+    int rebuilt = 0;
+    for (AE::ISceneNode* child : root->mChildren) {
+        if (MeshSceneNode* mesh = dynamic_cast<MeshSceneNode*>(child)) {
+            mesh->rebuild();
+            ++rebuilt;
+        } else {
+            rebuilt += rebuildMeshes(child);
+        }
+    }
+    return rebuilt;
+}

@@ -46,6 +46,9 @@ public:
     const QV::Vector2<float>& basePosition(uint32_t index) const { return mBase[index]; }
     // The translation of the node's own world matrix.
     QV::Vector2<float> worldOrigin() const;
+    // The grid again at the node's present world place: its vertices are kept
+    // in world units, so a relayout that moved the node leaves them behind.
+    void rebuild() { buildMesh(); }
 
 private:
     void readMeshMarkers(AE::ISceneNode* placeholder);
@@ -69,6 +72,9 @@ private:
 // Replaces every "#mesh:" node below the root (not searching inside one) with
 // a playing mesh node; returns how many were replaced.
 int replaceMeshPlaceholders(AE::ISceneNode* root);
+
+// Rebuilds every mesh node below the root at its present place; returns how many.
+int rebuildMeshes(AE::ISceneNode* root);
 
 // Marker-name readers of the placeholder conventions; exposed for tests.
 namespace MeshMarkers {

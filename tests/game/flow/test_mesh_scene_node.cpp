@@ -6,6 +6,7 @@
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
 #include "engine/animationeditor/scene_world.h"
+#include "flow/layout_markers.h"
 #include "flow/mesh_scene_node.h"
 #include "flow/mesh_transformer.h"
 
@@ -75,6 +76,26 @@ TEST(MeshSceneNode, PlaceholderIsReplacedInPlaceWithItsGridOfSeparateQuads) {
         }
         EXPECT_FLOAT_EQ(s.mesh->vertexTexCoord(s.mesh->vertexCount() - 2).x, 0.25f);
     }
+}
+
+// The mesh keeps the placeholder's layout markers; a layout moves the node, and
+// only a rebuild brings its grid (and the water's swell around it) along.
+TEST(MeshSceneNode, ARebuildAfterALayoutPutsTheGridWhereTheNodeNowStands) {
+    MeshScene s({"#segments:4,1", "#transformer:Water", "#ver:l!-300t!-200"});
+    ASSERT_NE(s.mesh, nullptr);
+    LayoutContext upright;
+    upright.portrait = 1;
+    upright.width = 720.0f;
+    upright.height = 1280.0f;
+    adaptSceneLayout(s.root.get(), upright);
+    EXPECT_FLOAT_EQ(s.mesh->vertexPosition(0).x, 100.0f);  // left behind until rebuilt
+    EXPECT_EQ(rebuildMeshes(s.root.get()), 1);
+    EXPECT_FLOAT_EQ(s.mesh->vertexPosition(0).x, 300.0f);
+    EXPECT_FLOAT_EQ(s.mesh->vertexPosition(0).y, 200.0f);
+    EXPECT_FLOAT_EQ(s.mesh->vertexPosition(4).x, 316.0f);
+    s.mesh->update(0.5f);
+    for (uint32_t v = 0; v < s.mesh->vertexCount(); ++v) EXPECT_LE(std::fabs(s.mesh->vertexPosition(v).y - s.mesh->basePosition(v).y), 4.0f);
+    EXPECT_FLOAT_EQ(s.mesh->basePosition(2).y, 232.0f);
 }
 
 TEST(MeshSceneNode, NestedPlaceholdersAreNotSearchedAndUnknownTransformersLeaveTheMeshStill) {

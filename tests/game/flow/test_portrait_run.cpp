@@ -1,6 +1,7 @@
 // The game on an upright 720 x 1280 screen (the content configured for it):
-// every window a player meets on the first level's road stands inside the
-// screen, and the level's panels stand at their upright places.
+// the main menu and the cutscenes fill it, every window a player meets on the
+// first level's road stands inside the screen, and the level's panels stand at
+// their upright places.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,36 @@ std::string runToEnd(const qvtest::TempDir& dir) {
     EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
     return qvtest::readFile(dir.file("QV.log"));
+}
+
+// The main menu fills the upright screen (its lake's water on the hills, its
+// buttons in a column), and a click where Play is drawn starts the intro,
+// whose backdrop covers the screen with its picture, caption and hint inside.
+TEST(PortraitScreenshot, TheMainMenuAndTheIntroFillTheScreen) {
+    qvtest::TempDir dir;
+    preparePortraitRun(dir, "390 screenshot menu.png\n400 click 360 495\n480 screenshot intro.png\n"
+                            "490 click 100 650\n520 click 100 650\n780 screenshot intro_end.png\n790 close\n");
+    const std::string log = runToEnd(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"MainMenu::load", "void MovieState::initializeAsync() -begin"});
+    expectPicture(dir.file("menu.png"), "portrait_main_menu");
+    expectPicture(dir.file("intro.png"), "portrait_intro");
+    expectPicture(dir.file("intro_end.png"), "portrait_intro_end");
+}
+
+// The main menu's own windows on the upright menu: the authors, the options
+// and the exit question, each closed by its own button.
+TEST(PortraitScreenshot, TheMainMenusWindowsStandInsideTheScreen) {
+    qvtest::TempDir dir;
+    preparePortraitRun(dir, "390 button btnAuthors\n470 screenshot authors.png\n480 button btnClose\n"
+                            "560 button btnOptions\n640 screenshot options.png\n650 button btnAccept\n"
+                            "730 button btnExit\n810 screenshot exit.png\n820 button btnReject\n900 close\n");
+    const std::string log = runToEnd(dir);
+    EXPECT_EQ(errorLines(log), "");
+    EXPECT_EQ(log.find("MainMenu: exit accepted"), std::string::npos);
+    expectPicture(dir.file("authors.png"), "portrait_authors");
+    expectPicture(dir.file("options.png"), "portrait_options");
+    expectPicture(dir.file("exit.png"), "portrait_exit_question");
 }
 
 // A fresh profile: the daily bonus, the map, level 1's start window, its two
