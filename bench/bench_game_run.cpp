@@ -6,6 +6,8 @@
 //
 // - StartToLogo: from starting the process to the first drawn frame of the
 //   logo, as a player starts it (frames follow the clock).
+// - LogoSkippedToMenu: from the logo's first drawn frame to the main menu's,
+//   the player clicking both logos away at once (frames follow the clock).
 // - BusiestLevel: a fresh profile plays through the menu, the intro and the
 //   map into bench/content/bench_busiest.lua and swaps its bomb with its colour
 //   bomb; the frames of the fifteen seconds after the swap (the red chips
@@ -161,6 +163,37 @@ void StartToLogo(benchmark::State& state) {
     state.counters["worst_s"] = percentile(starts, 1.0);
 }
 BENCHMARK(StartToLogo)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void LogoSkippedToMenu(benchmark::State& state) {
+    qvtest::TempDir dir;
+    std::string error;
+    // The close comes long after the menu, however slow the machine.
+    if (!prepareRun(dir, "1 click 640 360\n3 click 640 360\n400 close\n", "", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> waits;
+    for (auto _ : state) {
+        fs::remove(dir.file("benchmark.txt"));
+        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment(dir, false));
+        if (!game.wait() || game.exitCode() != 0) {
+            state.SkipWithError("the game did not end with status 0");
+            return;
+        }
+        const Report report = readReport(dir.file("benchmark.txt"));
+        const auto logo = report.firstDrawn.find("LogoGameState");
+        const auto menu = report.firstDrawn.find("MainMenu");
+        if (logo == report.firstDrawn.end() || menu == report.firstDrawn.end()) {
+            state.SkipWithError("no logo or no menu frame drawn");
+            return;
+        }
+        waits.push_back(menu->second - logo->second);
+        state.SetIterationTime(waits.back());
+    }
+    state.counters["median_s"] = percentile(waits, 0.5);
+    state.counters["worst_s"] = percentile(waits, 1.0);
+}
+BENCHMARK(LogoSkippedToMenu)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Frames of a fixed 1/60 s step: the road of the scripted tests (which step
 // by 0.02 s) stretched by 1.2.

@@ -40,6 +40,7 @@
 #include "input_manager.h"
 #include "flow/layout_markers.h"
 #include "log_system.h"
+#include "texture_manager.h"
 #include "mouse_device.h"
 #include "particle_system.h"
 #include "platform/gfx/gfx_device.h"
@@ -137,6 +138,10 @@ void GameApplication::create() {
 
 void GameApplication::createAfterFirstFrame() {
     QV::logLine("void GameApplication::createAfterFirstFrame()");
+    // No frame is drawn until this returns: the pictures it asks for decode in
+    // a loading job meanwhile, and are all there before the next frame.
+    QV::TextureManager* textures = QV::Singleton<QV::TextureManager>::instancePointer();
+    if (textures) textures->startDecodingJob();
     // Before anything loads sounds.
     mSoundManager->openDevice();
     createPrograms();
@@ -168,6 +173,7 @@ void GameApplication::createAfterFirstFrame() {
     // Counted now, written with the next save (at the latest at shut-down).
     if (PlayerProfile* profile = currentProfile()) ++profile->mLaunchCounter;
     if (GameProperties* properties = GameProperties::instancePointer()) properties->activateModes();
+    if (textures) textures->finishDecodingJob();
 }
 
 void GameApplication::destroy() {
