@@ -161,7 +161,8 @@ bool JpegImage::readSize(const std::string& name, const std::string& package) {
     uint32_t width = 0, height = 0;
     int components = 0;
     if (!colour || !readWhole(*colour, &bytes) ||
-        !readJpegSize(bytes.data(), bytes.size(), &width, &height, &components) || components != 3) {
+        !readJpegSize(bytes.data(), bytes.size(), &width, &height, &components) ||
+        components != 3) {
         return false;
     }
     freePixels();

@@ -201,14 +201,16 @@ void TextureManager::finishDecodingJob() {
     }
     // The job ends once it has decoded the picture it holds, and must not
     // still count as running when the next frame asks for the loading state.
-    while (mDecodeJob && mDecodeJob->isRunning()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (mDecodeJob && mDecodeJob->isRunning())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     mDecodeJob = nullptr;
 }
 
 void TextureManager::settlePixels(Texture* texture, bool decode) {
     std::unique_lock<std::mutex> lock(mDecodeMutex);
     if (texture->mPixelState == Texture::kPixelsQueued) {
-        mDecodeQueue.erase(std::remove(mDecodeQueue.begin(), mDecodeQueue.end(), texture), mDecodeQueue.end());
+        mDecodeQueue.erase(std::remove(mDecodeQueue.begin(), mDecodeQueue.end(), texture),
+                           mDecodeQueue.end());
         if (decode) {
             decodeTaken(texture, lock);
         } else {

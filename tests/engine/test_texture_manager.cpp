@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -565,7 +567,11 @@ TEST_F(TextureDeathTest, DamagedPicturesStopWithTheSameReportWhereverTheyDecode)
                     QV::JobManager jobs;
                     if (inJob) world.manager->startDecodingJob();
                     world.manager->getTexture(c.name, "default");
-                    world.manager->finishDecodingJob();
+                    if (inJob) {
+                        // The job must stop the process by itself: this thread never decodes it.
+                        std::this_thread::sleep_for(std::chrono::seconds(60));
+                        std::_Exit(3);
+                    }
                 },
                 testing::ExitedWithCode(255), c.message);
         }

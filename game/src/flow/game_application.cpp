@@ -39,6 +39,7 @@
 #include "image_encode.h"
 #include "input_manager.h"
 #include "flow/layout_markers.h"
+#include "flow/logo_game_state.h"
 #include "log_system.h"
 #include "texture_manager.h"
 #include "mouse_device.h"
@@ -173,6 +174,8 @@ void GameApplication::createAfterFirstFrame() {
     // Counted now, written with the next save (at the latest at shut-down).
     if (PlayerProfile* profile = currentProfile()) ++profile->mLaunchCounter;
     if (GameProperties* properties = GameProperties::instancePointer()) properties->activateModes();
+    // The logo's next picture, which the first update would read, decodes with the rest.
+    if (auto* logo = dynamic_cast<LogoGameState*>(mGameStateManager->findState("LogoGameState"))) logo->readAhead();
     if (textures) textures->finishDecodingJob();
 }
 
