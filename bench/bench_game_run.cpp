@@ -132,14 +132,17 @@ double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void StartToLogo(benchmark::State& state) {
+// Frames following the clock, each of the ten runs gives the time from `from`'s
+// first drawn frame (from starting the process when empty) to `to`'s.
+void timeToFirstFrame(benchmark::State& state, const std::string& script, const std::string& from,
+                      const std::string& to) {
     qvtest::TempDir dir;
     std::string error;
-    if (!prepareRun(dir, "30 close\n", "", &error)) {
+    if (!prepareRun(dir, script, "", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> starts;
+    std::vector<double> waits;
     for (auto _ : state) {
         fs::remove(dir.file("benchmark.txt"));
         // The steady clock is the monotonic clock the game reports on.
@@ -150,48 +153,26 @@ void StartToLogo(benchmark::State& state) {
             return;
         }
         const Report report = readReport(dir.file("benchmark.txt"));
-        const auto logo = report.firstDrawn.find("LogoGameState");
-        if (logo == report.firstDrawn.end()) {
-            state.SkipWithError("no logo frame drawn");
+        const auto start = report.firstDrawn.find(from);
+        const auto end = report.firstDrawn.find(to);
+        if ((!from.empty() && start == report.firstDrawn.end()) || end == report.firstDrawn.end()) {
+            const std::string missing = end == report.firstDrawn.end() ? to : from;
+            state.SkipWithError(("no frame of " + missing + " drawn").c_str());
             return;
         }
-        const double seconds = logo->second - launched;
-        starts.push_back(seconds);
-        state.SetIterationTime(seconds);
-    }
-    state.counters["median_s"] = percentile(starts, 0.5);
-    state.counters["worst_s"] = percentile(starts, 1.0);
-}
-BENCHMARK(StartToLogo)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-
-void LogoSkippedToMenu(benchmark::State& state) {
-    qvtest::TempDir dir;
-    std::string error;
-    // The close comes long after the menu, however slow the machine.
-    if (!prepareRun(dir, "1 click 640 360\n3 click 640 360\n400 close\n", "", &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    std::vector<double> waits;
-    for (auto _ : state) {
-        fs::remove(dir.file("benchmark.txt"));
-        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment(dir, false));
-        if (!game.wait() || game.exitCode() != 0) {
-            state.SkipWithError("the game did not end with status 0");
-            return;
-        }
-        const Report report = readReport(dir.file("benchmark.txt"));
-        const auto logo = report.firstDrawn.find("LogoGameState");
-        const auto menu = report.firstDrawn.find("MainMenu");
-        if (logo == report.firstDrawn.end() || menu == report.firstDrawn.end()) {
-            state.SkipWithError("no logo or no menu frame drawn");
-            return;
-        }
-        waits.push_back(menu->second - logo->second);
+        waits.push_back(end->second - (from.empty() ? launched : start->second));
         state.SetIterationTime(waits.back());
     }
     state.counters["median_s"] = percentile(waits, 0.5);
     state.counters["worst_s"] = percentile(waits, 1.0);
+}
+
+void StartToLogo(benchmark::State& state) { timeToFirstFrame(state, "30 close\n", "", "LogoGameState"); }
+BENCHMARK(StartToLogo)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The close comes long after the menu, however slow the machine.
+void LogoSkippedToMenu(benchmark::State& state) {
+    timeToFirstFrame(state, "1 click 640 360\n3 click 640 360\n400 close\n", "LogoGameState", "MainMenu");
 }
 BENCHMARK(LogoSkippedToMenu)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
