@@ -6,6 +6,8 @@
 //
 // - StartToLogo: from starting the process to the first drawn frame of the
 //   logo, as a player starts it (frames follow the clock).
+// - LogoSkippedToMenu: from the logo's first drawn frame to the main menu's,
+//   the player clicking both logos away at once (frames follow the clock).
 // - BusiestLevel: a fresh profile plays through the menu, the intro and the
 //   map into bench/content/bench_busiest.lua and swaps its bomb with its colour
 //   bomb; the frames of the fifteen seconds after the swap (the red chips
@@ -130,14 +132,17 @@ double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void StartToLogo(benchmark::State& state) {
+// Frames following the clock, each of the ten runs gives the time from `from`'s
+// first drawn frame (from starting the process when empty) to `to`'s.
+void timeToFirstFrame(benchmark::State& state, const std::string& script, const std::string& from,
+                      const std::string& to) {
     qvtest::TempDir dir;
     std::string error;
-    if (!prepareRun(dir, "30 close\n", "", &error)) {
+    if (!prepareRun(dir, script, "", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> starts;
+    std::vector<double> waits;
     for (auto _ : state) {
         fs::remove(dir.file("benchmark.txt"));
         // The steady clock is the monotonic clock the game reports on.
@@ -148,19 +153,28 @@ void StartToLogo(benchmark::State& state) {
             return;
         }
         const Report report = readReport(dir.file("benchmark.txt"));
-        const auto logo = report.firstDrawn.find("LogoGameState");
-        if (logo == report.firstDrawn.end()) {
-            state.SkipWithError("no logo frame drawn");
+        const auto start = report.firstDrawn.find(from);
+        const auto end = report.firstDrawn.find(to);
+        if ((!from.empty() && start == report.firstDrawn.end()) || end == report.firstDrawn.end()) {
+            const std::string missing = end == report.firstDrawn.end() ? to : from;
+            state.SkipWithError(("no frame of " + missing + " drawn").c_str());
             return;
         }
-        const double seconds = logo->second - launched;
-        starts.push_back(seconds);
-        state.SetIterationTime(seconds);
+        waits.push_back(end->second - (from.empty() ? launched : start->second));
+        state.SetIterationTime(waits.back());
     }
-    state.counters["median_s"] = percentile(starts, 0.5);
-    state.counters["worst_s"] = percentile(starts, 1.0);
+    state.counters["median_s"] = percentile(waits, 0.5);
+    state.counters["worst_s"] = percentile(waits, 1.0);
 }
+
+void StartToLogo(benchmark::State& state) { timeToFirstFrame(state, "30 close\n", "", "LogoGameState"); }
 BENCHMARK(StartToLogo)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The close comes long after the menu, however slow the machine.
+void LogoSkippedToMenu(benchmark::State& state) {
+    timeToFirstFrame(state, "1 click 640 360\n3 click 640 360\n400 close\n", "LogoGameState", "MainMenu");
+}
+BENCHMARK(LogoSkippedToMenu)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Frames of a fixed 1/60 s step: the road of the scripted tests (which step
 // by 0.02 s) stretched by 1.2.

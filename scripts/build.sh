@@ -35,7 +35,7 @@ case "$kind" in
   tsan)    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON -DQV_SHARED=ON \
              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
              -DQV_TEST_CODE_FLAGS="-O0" \
-             -DQV_TEST_ONLY='^(engine/(animationeditor/(test_|scene_screen_prog)|test_particle_|test_jobs|test_video_|crash_prog)|game/social/test_social_threads)' >/dev/null ;;
+             -DQV_TEST_ONLY='^(engine/(animationeditor/(test_|scene_screen_prog)|test_particle_|test_jobs|test_texture_manager|test_video_|crash_prog)|game/social/test_social_threads)' >/dev/null ;;
   # The game, its tools and benchmarks optimized, with only the tests the test
   # command runs in this build: the long scripted runs and the OpenGL pixel and
   # screenshot tests it repeats on an X server.

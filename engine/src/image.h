@@ -61,6 +61,14 @@ public:
 
     // Reads and decodes the resource through the file system.
     virtual int load(const std::string& name, const std::string& package) = 0;
+    // Reads only what load would give but the pixels (size, byte size,
+    // format), so the decoding can run later on another thread. False when the
+    // kind has no such header or it cannot be read: load then says why.
+    virtual bool readSize(const std::string& name, const std::string& package) {
+        (void)name;
+        (void)package;
+        return false;
+    }
     virtual unsigned char* pixels() { return mPixels; }
     virtual uint32_t width() { return mWidth; }
     virtual uint32_t height() { return mHeight; }

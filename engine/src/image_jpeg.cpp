@@ -46,7 +46,7 @@ struct JpegDecodeState {
 
 bool readJpeg(JpegDecodeState& s, const unsigned char* data, std::size_t size,
               std::vector<unsigned char>* out, uint32_t* width, uint32_t* height,
-              int* components, std::string* error) {
+              int* components, std::string* error, bool sizeOnly) {
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
@@ -58,6 +58,12 @@ bool readJpeg(JpegDecodeState& s, const unsigned char* data, std::size_t size,
                                   s.cinfo.image_height);
         }
         return false;
+    }
+    if (sizeOnly) {
+        *width = s.cinfo.image_width;
+        *height = s.cinfo.image_height;
+        *components = s.cinfo.num_components;
+        return true;
     }
     jpeg_start_decompress(&s.cinfo);
     const std::size_t rowBytes =
@@ -77,9 +83,9 @@ bool readJpeg(JpegDecodeState& s, const unsigned char* data, std::size_t size,
 // Holds the jump target and nothing that needs destroying.
 bool runJpeg(JpegDecodeState& s, const unsigned char* data, std::size_t size,
              std::vector<unsigned char>* out, uint32_t* width, uint32_t* height, int* components,
-             std::string* error) {
+             std::string* error, bool sizeOnly) {
     if (setjmp(s.error.jump)) return false;
-    return readJpeg(s, data, size, out, width, height, components, error);
+    return readJpeg(s, data, size, out, width, height, components, error, sizeOnly);
 }
 
 bool readWhole(ImageSource& source, std::vector<unsigned char>* bytes) {
@@ -88,20 +94,32 @@ bool readWhole(ImageSource& source, std::vector<unsigned char>* bytes) {
     return readExactly(source, bytes->data(), size);
 }
 
-}  // namespace
-
-bool decodeJpegSamples(const unsigned char* data, std::size_t size, std::vector<unsigned char>* out,
-                       uint32_t* width, uint32_t* height, int* components, std::string* error) {
+bool runJpegDecoder(const unsigned char* data, std::size_t size, std::vector<unsigned char>* out,
+                    uint32_t* width, uint32_t* height, int* components, std::string* error,
+                    bool sizeOnly) {
     // Everything the long jump may observe lives on the heap.
     std::unique_ptr<JpegDecodeState> state(new JpegDecodeState());
     state->cinfo.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = errorExit;
     state->error.pub.output_message = outputMessage;
     state->error.message[0] = 0;
-    if (runJpeg(*state, data, size, out, width, height, components, error)) return true;
+    if (runJpeg(*state, data, size, out, width, height, components, error, sizeOnly)) return true;
     if (state->error.message[0] && error) *error = state->error.message;
     out->clear();
     return false;
+}
+
+}  // namespace
+
+bool decodeJpegSamples(const unsigned char* data, std::size_t size, std::vector<unsigned char>* out,
+                       uint32_t* width, uint32_t* height, int* components, std::string* error) {
+    return runJpegDecoder(data, size, out, width, height, components, error, false);
+}
+
+bool readJpegSize(const unsigned char* data, std::size_t size, uint32_t* width, uint32_t* height,
+                  int* components) {
+    std::vector<unsigned char> none;
+    return runJpegDecoder(data, size, &none, width, height, components, nullptr, true);
 }
 
 bool JpegImage::isJpeg(const std::string& name, const std::string& package) {
@@ -133,6 +151,26 @@ int JpegImage::load(const std::string& name, const std::string& package) {
                               package.c_str(), error.c_str()));
     }
     return 1;
+}
+
+bool JpegImage::readSize(const std::string& name, const std::string& package) {
+    const std::string alpha = alphaName(name);
+    if (alpha.empty() || !tryOpenImageResource(alpha, package)) return false;
+    std::unique_ptr<ImageSource> colour = tryOpenImageResource(name, package);
+    std::vector<unsigned char> bytes;
+    uint32_t width = 0, height = 0;
+    int components = 0;
+    if (!colour || !readWhole(*colour, &bytes) ||
+        !readJpegSize(bytes.data(), bytes.size(), &width, &height, &components) ||
+        components != 3) {
+        return false;
+    }
+    freePixels();
+    mFormat = kImageFormatRGBA;
+    mWidth = mDecodedWidth = width;
+    mHeight = mDecodedHeight = height;
+    mByteSize = mRowBytes = width * height * 4;
+    return true;
 }
 
 bool JpegImage::decode(ImageSource& colour, ImageSource& alpha, std::string* error) {

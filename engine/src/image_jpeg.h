@@ -19,6 +19,8 @@ public:
     // A missing file of the pair, an unusable name and any decoding error are fatal.
     // Returns 1.
     int load(const std::string& name, const std::string& package) override;
+    // The colour file's header; false when either file of the pair is missing.
+    bool readSize(const std::string& name, const std::string& package) override;
     // Decodes both streams; false with the reason when either is broken or
     // when they do not match (sizes, 3 colour and 1 alpha component).
     bool decode(ImageSource& colour, ImageSource& alpha, std::string* error);
@@ -40,5 +42,8 @@ private:
 // message (or ours) on any error. Never ends the process.
 bool decodeJpegSamples(const unsigned char* data, std::size_t size, std::vector<unsigned char>* out,
                        uint32_t* width, uint32_t* height, int* components, std::string* error);
+// As decodeJpegSamples, only the header: the size and the components.
+bool readJpegSize(const unsigned char* data, std::size_t size, uint32_t* width, uint32_t* height,
+                  int* components);
 
 }  // namespace QV

@@ -61,6 +61,7 @@ struct PngDecodeState {
     png_uint_32 height = 0;
     int32_t format = 0;
     std::size_t rowBytes = 0;
+    bool sizeOnly = false;
 };
 
 // The libpng calls that may long-jump back into PngImage::decode.
@@ -87,6 +88,7 @@ bool readPng(PngDecodeState& s) {
 
     s.rowBytes = png_get_rowbytes(png, info);
     if (s.rowBytes != static_cast<std::size_t>(s.width) * 4) return false;
+    if (s.sizeOnly) return true;
     s.buffer.reset(new unsigned char[s.rowBytes * s.height]);
     s.rows.resize(s.height);
     for (png_uint_32 y = 0; y < s.height; ++y) s.rows[y] = s.buffer.get() + y * s.rowBytes;
@@ -132,7 +134,12 @@ int PngImage::load(const std::string& name, const std::string& package) {
     return 1;
 }
 
-bool PngImage::decode(ImageSource& source, std::string* error) {
+bool PngImage::readSize(const std::string& name, const std::string& package) {
+    std::unique_ptr<ImageSource> file = tryOpenImageResource(name, package);
+    return file && decode(*file, nullptr, true);
+}
+
+bool PngImage::decode(ImageSource& source, std::string* error, bool sizeOnly) {
     freePixels();
     mWidth = mHeight = mByteSize = mRowBytes = 0;
     mDecodedWidth = mDecodedHeight = 0;
@@ -148,6 +155,7 @@ bool PngImage::decode(ImageSource& source, std::string* error) {
     std::unique_ptr<PngDecodeState> state(new PngDecodeState());
     state->reader.source = &source;
     state->reader.consumed = 8;
+    state->sizeOnly = sizeOnly;
     state->structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state->errorState,
                                                 errorCallback, warningCallback);
     if (!state->structs.png) {

@@ -19,8 +19,10 @@ public:
 
     // A broken stream is fatal. Returns 1.
     int load(const std::string& name, const std::string& package) override;
-    // Decodes the whole stream; false with the reason when it is broken or too large.
-    bool decode(ImageSource& source, std::string* error);
+    bool readSize(const std::string& name, const std::string& package) override;
+    // Decodes the whole stream (only its header with sizeOnly: no pixels);
+    // false with the reason when it is broken or too large.
+    bool decode(ImageSource& source, std::string* error, bool sizeOnly = false);
 
     uint32_t rowBytes() override { return mRowBytes; }
     uint32_t decodedWidth() const { return mDecodedWidth; }

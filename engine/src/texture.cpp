@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "file_system.h"
+#include "format_string.h"
 #include "image.h"
 #include "image_dds.h"
 #include "image_jpeg.h"
@@ -82,12 +83,46 @@ Texture::Texture(const std::string& name, const std::string& package) {
     takeImage(image);
 }
 
+Texture* Texture::withSizeOnly(const std::string& name, const std::string& package) {
+    ContentFileScope file(contentFileText(name, package));
+    Image* image = createImageFor(name, package);
+    if (!image || !image->readSize(name, package)) {
+        delete image;
+        return nullptr;
+    }
+    Texture* texture = new Texture();
+    texture->mWidth = image->width();
+    texture->mHeight = image->height();
+    texture->mByteSize = image->byteSize();
+    texture->mPendingImage = image;
+    texture->mPendingName = name;
+    texture->mPendingPackage = package;
+    texture->mPixelState = kPixelsQueued;
+    return texture;
+}
+
+void Texture::decodePixels() {
+    if (!mPendingImage) return;
+    ContentFileScope file(contentFileText(mPendingName, mPendingPackage));
+    mPendingImage->load(mPendingName, mPendingPackage);
+    if (mPendingImage->width() != mWidth || mPendingImage->height() != mHeight ||
+        mPendingImage->byteSize() != mByteSize) {
+        QV_FATAL(formatString("ERROR: Picture '%s' decoded to %ux%u, its header said %ux%u",
+                              mPendingName.c_str(), mPendingImage->width(),
+                              mPendingImage->height(), mWidth, mHeight));
+    }
+    mImage = mPendingImage;
+    mPixels = mImage->pixels();
+    mPendingImage = nullptr;
+}
+
 Texture::Texture(Image* image) { takeImage(image); }
 
 Texture::Texture(uint32_t width, uint32_t height, int32_t usage, int32_t format)
     : mWidth(width), mHeight(height), mTextureUsage(usage), mTextureFormat(format) {}
 
 Texture::~Texture() {
+    delete mPendingImage;
     delete mImage;
     Gfx::safeRelease(mHandle);
 }
@@ -102,6 +137,8 @@ void Texture::takeImage(Image* image) {
 }
 
 void Texture::deleteImage() {
+    delete mPendingImage;
+    mPendingImage = nullptr;
     delete mImage;
     mImage = nullptr;
     mPixels = nullptr;

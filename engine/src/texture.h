@@ -45,6 +45,10 @@ public:
     // No image: an empty or render texture of the given size.
     Texture(uint32_t width, uint32_t height, int32_t usage, int32_t format);
     ~Texture();
+    // A texture of the resource whose pixels decodePixels decodes later: only
+    // the file's header is read now. Null when its kind cannot be read that
+    // way (the constructor above then decodes it and reports any fault).
+    static Texture* withSizeOnly(const std::string& name, const std::string& package);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -72,11 +76,20 @@ public:
     int32_t getUsage() const { return mTextureUsage; }
     int32_t getFormat() const { return mTextureFormat; }
 
+    // Decodes the pixels of a texture made withSizeOnly, on any thread; a
+    // broken file is fatal as in the constructor.
+    void decodePixels();
     // Frees the decoded image (the texture manager does this on release).
     void deleteImage();
     void setByteSize(uint32_t bytes) { mByteSize = bytes; }
 
 private:
+    friend class TextureManager;
+    // Where the pixels of a texture made withSizeOnly are; changed only under
+    // the texture manager's decode mutex.
+    enum PixelState { kPixelsHere, kPixelsQueued, kPixelsDecoding };
+
+    Texture() = default;
     void takeImage(Image* image);
     void fillLevel(const Gfx::LockedRect& locked, int32_t layout, const unsigned char* source,
                    uint32_t sourceBytes);
@@ -92,6 +105,11 @@ private:
     std::atomic<bool> mUploaded{false};
     int32_t mTextureUsage = TU_NORMAL_TEXTURE;
     int32_t mTextureFormat = TF_A8R8G8B8;
+    // A texture made withSizeOnly: its image without pixels until decodePixels.
+    Image* mPendingImage = nullptr;
+    std::string mPendingName;
+    std::string mPendingPackage;
+    PixelState mPixelState = kPixelsHere;
 };
 
 }  // namespace QV

@@ -1,10 +1,15 @@
 #include "texture_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "format_string.h"
+#include "function.h"
 #include "image.h"
+#include "job.h"
+#include "job_manager.h"
 #include "log_system.h"
 #include "mutex_lock.h"
 #include "platform/process.h"
@@ -66,6 +71,7 @@ TextureManager::TextureManager() {
 }
 
 TextureManager::~TextureManager() {
+    finishDecodingJob();
     setTextureReferenceHooks(TextureReferenceHooks());
     setTextureDeviceHooks(TextureDeviceHooks());
     {
@@ -103,8 +109,15 @@ void TextureManager::addTexture(Texture* texture, const std::string& package,
     mTextures[package][name] = texture;
     mTotalBytes += texture->getByteSize();
     mPeakBytes = std::max(mPeakBytes, mTotalBytes);
-    MutexLock queueLock(&mUploadQueueMutex);
-    mUploadQueue.push_back(texture);
+    {
+        MutexLock queueLock(&mUploadQueueMutex);
+        mUploadQueue.push_back(texture);
+    }
+    if (texture->mPixelState == Texture::kPixelsQueued) {
+        std::lock_guard<std::mutex> decodeLock(mDecodeMutex);
+        mDecodeQueue.push_back(texture);
+        mDecodeChanged.notify_all();
+    }
 }
 
 Texture* TextureManager::storeUnlessPresent(Texture* texture, const std::string& package,
@@ -125,7 +138,86 @@ Texture* TextureManager::getTexture(const std::string& name, const std::string& 
     if (Texture* existing = findTexture(package, name)) return existing;
     // Decoding runs outside the lock, so other threads keep loading meanwhile;
     // when two asked at once, the first one stored wins.
-    return storeUnlessPresent(new Texture(name, package), package, name);
+    Texture* texture = decodesInJob() ? Texture::withSizeOnly(name, package) : nullptr;
+    if (!texture) texture = new Texture(name, package);
+    return storeUnlessPresent(texture, package, name);
+}
+
+bool TextureManager::decodesInJob() {
+    std::lock_guard<std::mutex> lock(mDecodeMutex);
+    return mDecodeJobOpen && pthread_equal(mDecodingThread, pthread_self());
+}
+
+void TextureManager::startDecodingJob() {
+    JobManager* jobs = JobManager::instancePointer();
+    if (!jobs) return;
+    {
+        std::lock_guard<std::mutex> lock(mDecodeMutex);
+        if (mDecodeJobOpen) return;
+        mDecodeJobOpen = true;
+        mDecodingThread = pthread_self();
+    }
+    mDecodeJob = jobs->addJob(new Function<TextureManager>(this, &TextureManager::decodeQueued));
+    mDecodeJob->start();
+    // It waits for the scope to close, so not running means its thread never started.
+    if (!mDecodeJob->isRunning()) {
+        mDecodeJob = nullptr;
+        finishDecodingJob();
+    }
+}
+
+void TextureManager::decodeTaken(Texture* texture, std::unique_lock<std::mutex>& lock) {
+    texture->mPixelState = Texture::kPixelsDecoding;
+    lock.unlock();
+    texture->decodePixels();
+    lock.lock();
+    texture->mPixelState = Texture::kPixelsHere;
+    mDecodeChanged.notify_all();
+}
+
+void TextureManager::decodeQueued() {
+    std::unique_lock<std::mutex> lock(mDecodeMutex);
+    for (;;) {
+        mDecodeChanged.wait(lock, [this] { return !mDecodeQueue.empty() || !mDecodeJobOpen; });
+        if (mDecodeQueue.empty()) return;
+        Texture* texture = mDecodeQueue.front();
+        mDecodeQueue.pop_front();
+        decodeTaken(texture, lock);
+    }
+}
+
+void TextureManager::finishDecodingJob() {
+    {
+        std::unique_lock<std::mutex> lock(mDecodeMutex);
+        if (!mDecodeJobOpen) return;
+        mDecodeJobOpen = false;
+        mDecodeChanged.notify_all();
+        // Two threads at the rest of the queue rather than one.
+        while (!mDecodeQueue.empty()) {
+            Texture* texture = mDecodeQueue.front();
+            mDecodeQueue.pop_front();
+            decodeTaken(texture, lock);
+        }
+    }
+    // The job ends once it has decoded the picture it holds, and must not
+    // still count as running when the next frame asks for the loading state.
+    while (mDecodeJob && mDecodeJob->isRunning())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    mDecodeJob = nullptr;
+}
+
+void TextureManager::settlePixels(Texture* texture, bool decode) {
+    std::unique_lock<std::mutex> lock(mDecodeMutex);
+    if (texture->mPixelState == Texture::kPixelsQueued) {
+        mDecodeQueue.erase(std::remove(mDecodeQueue.begin(), mDecodeQueue.end(), texture),
+                           mDecodeQueue.end());
+        if (decode) {
+            decodeTaken(texture, lock);
+        } else {
+            texture->mPixelState = Texture::kPixelsHere;
+        }
+    }
+    mDecodeChanged.wait(lock, [texture] { return texture->mPixelState == Texture::kPixelsHere; });
 }
 
 Texture* TextureManager::createTextureFromImage(Image* image, const std::string& package,
@@ -176,6 +268,7 @@ void TextureManager::removeTexture(Texture* texture, bool force) {
             }
             const uint32_t bytes = texture->getByteSize();
             mTotalBytes = mTotalBytes > bytes ? mTotalBytes - bytes : 0;
+            settlePixels(texture, false);
             {
                 MutexLock destroyLock(&mDestroyQueueMutex);
                 texture->deleteImage();
@@ -219,6 +312,7 @@ void TextureManager::update() {
             mUploadQueue.erase(mUploadQueue.begin());
             continue;
         }
+        settlePixels(texture, true);
         changedBytes += texture->upload();
         if (!texture->isUploaded()) {
             // A texture the device refused stays undrawn but must not hold up the rest.

@@ -2,8 +2,11 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 namespace QV {
 
 class Image;
+class Job;
 class Texture;
 
 // Owns every texture, by package and resource name. Textures are decoded on
@@ -48,8 +52,16 @@ public:
     // As releaseTexture, whatever the count.
     void destroyTexture(Texture* texture);
 
+    // Main thread, around a load that draws no frame: the pictures this
+    // thread asks for meanwhile are decoded by a loading job while it goes on
+    // (only their headers are read at once). finishDecodingJob decodes beside
+    // the job what it has not reached and returns once every one is decoded
+    // and the job has ended. Without a job manager pictures decode at once.
+    void startDecodingJob();
+    void finishDecodingJob();
+
     // End of frame, main thread: destroys the released textures, then uploads
-    // the queued ones.
+    // the queued ones (a picture still waiting for its decoding is decoded first).
     void update();
     void destroyQueued();
 
@@ -72,6 +84,15 @@ private:
     // The existing texture, or the given one stored; the loser of a race is deleted.
     Texture* storeUnlessPresent(Texture* texture, const std::string& package,
                                 const std::string& name);
+    // Whether this thread's requests go to the decoding job now.
+    bool decodesInJob();
+    // The decoding job's body: queued pictures until the job is finished.
+    void decodeQueued();
+    // Decodes one taken picture outside the lock, which `lock` holds before and after.
+    void decodeTaken(Texture* texture, std::unique_lock<std::mutex>& lock);
+    // Returns once the texture's pixels are no longer queued or being decoded;
+    // a queued one is decoded here when `decode`, else dropped from the queue.
+    void settlePixels(Texture* texture, bool decode);
 
     PackageTable mTextures;
     uint32_t mTotalBytes = 0;
@@ -84,6 +105,15 @@ private:
     bool mTablesMutexCreated = false;
     pthread_mutex_t mDestroyQueueMutex;
     bool mDestroyQueueMutexCreated = false;
+
+    // Textures made with their size only, waiting for the decoding job; the
+    // mutex also guards their pixel states. Taken last, inside any other.
+    std::mutex mDecodeMutex;
+    std::condition_variable mDecodeChanged;
+    std::deque<Texture*> mDecodeQueue;
+    bool mDecodeJobOpen = false;
+    pthread_t mDecodingThread{};
+    Job* mDecodeJob = nullptr;
 };
 
 }  // namespace QV

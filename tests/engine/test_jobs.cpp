@@ -135,6 +135,8 @@ TEST(JobManager, ReapedJobThreadsAreReleased) {
 TEST(JobManager, ClearWaitsForRunningJobs) {
     GatedWork w;
     {
+        // Outlives the manager, whose destructor waits for the job using it.
+        GatedWork later;
         QV::JobManager jobs;
         jobs.addJob(work(w))->start();
         while (!w.entered) usleep(1000);
@@ -148,7 +150,6 @@ TEST(JobManager, ClearWaitsForRunningJobs) {
         releaser.join();
 
         // The destructor waits as well.
-        GatedWork later;
         jobs.addJob(work(later))->start();
         while (!later.entered) usleep(1000);
         later.release();

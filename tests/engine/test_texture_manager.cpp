@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "image_jpeg.h"
 #include "image_png.h"
 #include "image_qvt.h"
+#include "job_manager.h"
 #include "platform/gfx/recording_driver.h"
 #include "render_data.h"
 #include "support/media_fixture.h"
@@ -63,7 +66,10 @@ struct TextureWorld {
               {"indexed_image", "/img/indexed.qvt"},
               {"bogus_image", "/img/bogus.bin"},
               {"gone_image", "/img/gone.png"},
-              {"lonely_image", "/img/lonely.jpg"}}},
+              {"lonely_image", "/img/lonely.jpg"},
+              {"damaged_image", "/img/damaged.png"},
+              {"patchy_image", "/img/patchy.jpg"},
+              {"patchy_a_image", "/img/patchy_a.jpg"}}},
         };
         for (const auto& p : extra) {
             for (const auto& e : p.second) lists[p.first][e.first] = e.second;
@@ -87,6 +93,12 @@ struct TextureWorld {
         qvtest::writeFile(media + "/img/indexed.qvt", QV::encodeQvt3(palette256(), indices, 16, 8));
         qvtest::writeFile(media + "/img/bogus.bin", "neither of the four kinds");
         qvtest::writeFile(media + "/img/gone.png", QV::encodePng(pattern, 16, 8));
+        // Intact headers, broken pixel data: the damage shows only when decoded.
+        std::string damaged = QV::encodePng(pattern, 16, 8);
+        damaged[damaged.find("IDAT") + 6] ^= 0x5A;
+        qvtest::writeFile(media + "/img/damaged.png", damaged);
+        qvtest::writeFile(media + "/img/patchy.jpg", pair.colour);
+        qvtest::writeFile(media + "/img/patchy_a.jpg", "not a picture at all");
 
         engine.reset(new qvtest::MediaEngine(dir.path()));
         driver = new Gfx::RecordingDriver(plan);
@@ -437,6 +449,76 @@ TEST(Texture, UpdatePixelsReportsALockFailure) {
     EXPECT_EQ(t->updatePixels(Bytes(16).data(), QV::TPK_L8, 4, 4), 0);
 }
 
+TEST(TextureManager, PicturesAskedForInADecodingScopeDecodeInALoadingJob) {
+    TextureWorld world;
+    QV::JobManager jobs;
+    world.manager->startDecodingJob();
+    EXPECT_EQ(jobs.updateJobs(), 1);
+    const char* names[] = {"rgba_image", "sky_image", "grey_image", "tiles_image", "opaque_image"};
+    std::vector<QV::Texture*> textures;
+    for (const char* name : names) {
+        QV::Texture* t = world.manager->getTexture(name, "default");
+        // The size is known at once: sprites are cut from it before the pixels come.
+        EXPECT_EQ(t->getWidth(), 16u) << name;
+        EXPECT_EQ(t->getHeight(), 8u) << name;
+        EXPECT_EQ(world.manager->getTexture(name, "default"), t) << name;
+        textures.push_back(t);
+    }
+    EXPECT_EQ(world.manager->getTotalBytes(), 5u * 512u);
+    // A loading thread of its own still decodes what it asks for itself.
+    QV::Texture* fromLoader = nullptr;
+    std::thread loader([&] { fromLoader = world.manager->getTexture("indexed_image", "default"); });
+    loader.join();
+    EXPECT_NE(fromLoader->getImage(), nullptr);
+    // Released while the job may be decoding it: it waits, then goes.
+    QV::Texture* dropped = world.manager->getTexture("gone_image", "default");
+    world.manager->releaseTexture(dropped);
+    EXPECT_EQ(world.manager->findTexture("default", "gone_image"), nullptr);
+
+    world.manager->finishDecodingJob();
+    // Ended, so the next frame is drawn, not the loading screen.
+    EXPECT_EQ(jobs.updateJobs(), 0);
+    EXPECT_EQ(jobs.jobCount(), 0u);
+    for (QV::Texture* t : textures) EXPECT_NE(t->getImage(), nullptr);
+    world.manager->update();
+    EXPECT_EQ(*world.deviceBytes(textures[0]), toBgra(world.pattern));
+    EXPECT_EQ(*world.deviceBytes(textures[2]), toBgra(TextureWorld::greyPattern()));
+    EXPECT_EQ(*world.deviceBytes(textures[3]), toBgra(world.pattern));
+    Gfx::SurfaceDesc desc;
+    textures[4]->getHandle()->getLevelDesc(0, &desc);
+    EXPECT_EQ(desc.format, Gfx::FMT_X8R8G8B8);  // judged from the decoded pixels
+    const Bytes want = toBgra(world.flat);
+    const Bytes* sky = world.deviceBytes(textures[1]);
+    ASSERT_EQ(sky->size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR((*sky)[i], want[i], 4) << i;
+    EXPECT_EQ(world.manager->uploadQueueSize(), 0u);
+
+    // Once finished, this thread decodes at once again.
+    QV::Texture* after = world.manager->getTexture("blocks_image", "default");
+    EXPECT_NE(after->getImage(), nullptr);
+    world.manager->finishDecodingJob();  // a second finish does nothing
+    EXPECT_TRUE(world.deviceErrors().empty());
+}
+
+TEST(TextureManager, PicturesAskedForJustBeforeAFrameStillShowInIt) {
+    TextureWorld world;
+    QV::JobManager jobs;
+    // The frame's upload finds the pixels whoever decodes them, job or frame.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        world.manager->startDecodingJob();
+        QV::Texture* t = world.manager->getTexture(round % 2 ? "rgba_image" : "sky_image", "default");
+        world.manager->update();
+        EXPECT_TRUE(t->isUploaded());
+        world.manager->finishDecodingJob();
+        EXPECT_EQ(jobs.updateJobs(), 0);
+        world.manager->releaseTexture(t);
+        world.manager->update();
+    }
+    EXPECT_EQ(world.manager->textureCount(), 0u);
+    EXPECT_TRUE(world.deviceErrors().empty());
+}
+
 // ---------------------------------------------------------------- fatal paths
 
 class TextureDeathTest : public testing::Test {
@@ -461,6 +543,38 @@ TEST_F(TextureDeathTest, MissingFilesAndUnknownKindsStop) {
                 world.manager->getTexture(c.name, "default");
             },
             testing::ExitedWithCode(255), c.message);
+    }
+}
+
+TEST_F(TextureDeathTest, DamagedPicturesStopWithTheSameReportWhereverTheyDecode) {
+    struct Case {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"damaged_image",
+         "Description:\n  In content file .damaged_image. \\([^\n]*/media/img/damaged.png\\)\n\n"
+         "File:\n  [^\n]*image_png"},
+        {"patchy_image",
+         "ERROR: JPEG 'patchy_image' in package 'default': alpha: [^\n]* in content file "
+         ".patchy_image. \\([^\n]*/media/img/patchy.jpg\\)"},
+    };
+    for (const Case& c : cases) {
+        for (bool inJob : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inJob ? " in the loading job" : " at once"));
+            EXPECT_EXIT(
+                {
+                    TextureWorld world;
+                    QV::JobManager jobs;
+                    if (inJob) world.manager->startDecodingJob();
+                    world.manager->getTexture(c.name, "default");
+                    if (inJob) {
+                        // The job must stop the process by itself: this thread never decodes it.
+                        std::this_thread::sleep_for(std::chrono::seconds(60));
+                        std::_Exit(3);
+                    }
+                },
+                testing::ExitedWithCode(255), c.message);
+        }
     }
 }
 

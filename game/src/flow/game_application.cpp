@@ -39,7 +39,9 @@
 #include "image_encode.h"
 #include "input_manager.h"
 #include "flow/layout_markers.h"
+#include "flow/logo_game_state.h"
 #include "log_system.h"
+#include "texture_manager.h"
 #include "mouse_device.h"
 #include "particle_system.h"
 #include "platform/gfx/gfx_device.h"
@@ -137,6 +139,10 @@ void GameApplication::create() {
 
 void GameApplication::createAfterFirstFrame() {
     QV::logLine("void GameApplication::createAfterFirstFrame()");
+    // No frame is drawn until this returns: the pictures it asks for decode in
+    // a loading job meanwhile, and are all there before the next frame.
+    QV::TextureManager* textures = QV::Singleton<QV::TextureManager>::instancePointer();
+    if (textures) textures->startDecodingJob();
     // Before anything loads sounds.
     mSoundManager->openDevice();
     createPrograms();
@@ -168,6 +174,9 @@ void GameApplication::createAfterFirstFrame() {
     // Counted now, written with the next save (at the latest at shut-down).
     if (PlayerProfile* profile = currentProfile()) ++profile->mLaunchCounter;
     if (GameProperties* properties = GameProperties::instancePointer()) properties->activateModes();
+    // The logo's next picture, which the first update would read, decodes with the rest.
+    if (auto* logo = dynamic_cast<LogoGameState*>(mGameStateManager->findState("LogoGameState"))) logo->readAhead();
+    if (textures) textures->finishDecodingJob();
 }
 
 void GameApplication::destroy() {

@@ -50,6 +50,8 @@ public:
     // The items as loaded (tests give their own, without pictures).
     void setItems(std::vector<LogoItem> items);
     const std::vector<LogoItem>& items() const { return mItems; }
+    // Reads the next item's picture now rather than in the next update.
+    void readAhead() { loadPicture(mCurrentIndex + 1); }
     uint32_t currentIndex() const { return mCurrentIndex; }
 
     // The render system's fade for an item: in over its first second, out over its last.
