@@ -900,10 +900,13 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     // The arrow, pressed and released as a mouse does.
     script.add(upright ? "1920 move 250 390\n1921 press left\n1925 release left\n"
                        : "1920 move 1180 160\n1921 press left\n1925 release left\n");
-    // Upright, the second episode's map, shorter than the screen, stands still
-    // with its arrow back in view; that arrow turns the page back.
-    if (upright) script.add("2000 screenshot second.png\n2010 move 550 1020\n2011 press left\n2015 release left\n");
-    script.at(2100, "close");
+    // Upright, the second episode's map, grown to the screen's height, shows
+    // its first stone (clicked: its window opens) with the arrow back beside
+    // it; that arrow turns the page back.
+    if (upright)
+        script.add("2000 screenshot second.png\n2010 click 360 1094\n2090 button btnClose\n"
+                   "2150 move 585 1094\n2151 press left\n2155 release left\n");
+    script.at(2250, "close");
     prepareRun(dir, script.text());
     oneSwapLevelFor(dir, "meadow_10", "gate_test");
     if (upright) {
@@ -932,7 +935,8 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     expectPicture(dir.file("opening.png"), upright ? "portrait_episode_end_opening" : "episode_end_opening");
     expectPicture(dir.file("way_on.png"), upright ? "portrait_episode_end_way_on" : "episode_end_way_on");
     if (!upright) return;
-    expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: episode 0"});
+    expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: level window of part 0 level 0",
+                        "MainModeMapState: episode 0"});
     expectPicture(dir.file("second.png"), "portrait_episode_two");
 }
 
