@@ -16,7 +16,7 @@ class ResetQuestionWindow : public DialogWindow {
 public:
     static constexpr float kHoldSeconds = 3.0f;
 
-    ResetQuestionWindow();
+    explicit ResetQuestionWindow(Build when = Build::Now);
 
     void show(bool queued) override;
     void update(float dt) override;
@@ -27,6 +27,9 @@ public:
     // The hold's length, summed from frame times so that a scripted run with
     // a fixed frame time repeats exactly.
     float mHeldSeconds = 0.0f;
+
+protected:
+    void onBuilt() override;
 
 private:
     void showCount(int count);

@@ -29,13 +29,16 @@ bool previewOf(const MainMode& mode, const LevelWindowRequest& request, LevelPre
 }  // namespace
 
 MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
-    mWin = new WinLevelWindow();
-    mMenu = new IngameMenuWindow();
-    mFail = new FailLevelWindow();
-    mNoMoves = new NomovesLevelWindow();
+    // Built when they first open: a level that is won, say, never builds the
+    // fail, out-of-moves or menu windows.
+    constexpr DialogWindow::Build kLater = DialogWindow::Build::OnFirstOpen;
+    mWin = new WinLevelWindow(kLater);
+    mMenu = new IngameMenuWindow(kLater);
+    mFail = new FailLevelWindow(kLater);
+    mNoMoves = new NomovesLevelWindow(kLater);
     mode.setNoMovesWindow(mNoMoves);
     mFriendPassed = new FriendPassedWnd();
-    mHeart = new BuyHeartWindow(&mode);
+    mHeart = new BuyHeartWindow(&mode, kLater);
     MainMode* owner = &mMode;
     BuyHeartWindow* heart = mHeart;
     mMode.setLevelWindowOpener("BuyHeartWindow", [heart](const LevelWindowRequest&) -> DialogWindow* {
