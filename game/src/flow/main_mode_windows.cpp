@@ -30,12 +30,14 @@ bool previewOf(const MainMode& mode, const LevelWindowRequest& request, LevelPre
 
 MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
     // Built when they first open: a level that is won, say, never builds the
-    // fail, out-of-moves or menu windows.
+    // fail or menu windows.
     constexpr DialogWindow::Build kLater = DialogWindow::Build::OnFirstOpen;
     mWin = new WinLevelWindow(kLater);
     mMenu = new IngameMenuWindow(kLater);
     mFail = new FailLevelWindow(kLater);
-    mNoMoves = new NomovesLevelWindow(kLater);
+    // Built now: its goal wells are the level's goal dial's picture, which a
+    // level's first frame then finds loaded (else the dial shows a frame late).
+    mNoMoves = new NomovesLevelWindow();
     mode.setNoMovesWindow(mNoMoves);
     mFriendPassed = new FriendPassedWnd();
     mHeart = new BuyHeartWindow(&mode, kLater);
