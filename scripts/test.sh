@@ -76,7 +76,7 @@ done_with() {
 if [ "${QV_NO_GL:-0}" != "1" ]; then export QV_REQUIRE_GL=1; fi
 
 # The long scripted runs of the whole game, by their suites (tests/game/flow/).
-long_runs='^(FlowRun|FlowScreenshot|FullRoadRun|BoosterRun|PassiveBoostersRun|LimitPurchaseRun|ModifierLevelScreenshot|OpeningScreenshot)\.'
+long_runs='^(FlowRun|FlowScreenshot|FullRoadRun|BoosterRun|PassiveBoostersRun|LimitPurchaseRun|ModifierLevelScreenshot|OpeningScreenshot|PortraitScreenshot)\.'
 
 # One clang build with AddressSanitizer and UBSan makes the fuzzers and the
 # sanitized tests.
@@ -107,9 +107,11 @@ phase "runs build"
 bash scripts/build.sh runs
 # Every test runs once: a test that fails now and then is a fault to find.
 # The OpenGL pixel and screenshot tests once more on an X server (Xvfb), so
-# both window back ends of SDL stay covered.
+# both window back ends of SDL stay covered. Without -noreset the server
+# resets whenever its last client leaves, and a test connecting in that
+# moment has its connection dropped.
 phase "x server tests"
-xvfb-run -a -s "-screen 0 1600x900x24" env SDL_VIDEODRIVER=x11 \
+xvfb-run -a -s "-screen 0 1600x900x24 -noreset" env SDL_VIDEODRIVER=x11 \
   ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -E "$long_runs" \
   -R "GfxGL|RenderGL|TextureGL|Screenshot|SceneScreen|LoadingScreen|ParticleRender|Paragraph|VideoRender|WindowFitRun"
 phase "long runs"

@@ -192,7 +192,7 @@ std::vector<Requirement> requirements() {
          {"show", "hide", "bonus0h", "bonus1h", "bonus2h", "bonus3h", "bonus0v", "bonus1v", "bonus2v", "bonus3v",
           "center_h", "center_v"}},
         {"buy_valuta_window_scene_xml", {"#title", "#note", "#action_strip", "#action_title", "#action_time"}, {"show", "hide"}},
-        {"tutorial_window_scene_xml", {}, {"show", "hide", "show_arrow", "hide_arrow", "0", "90", "180", "270", "center"}},
+        {"tutorial_window_scene_xml", {}, {"show", "hide", "show_arrow", "hide_arrow", "0", "90", "180", "270", "270_right", "270_left", "center"}},
     };
     for (const char* button : {"gefest_bonus_button_xml", "zeus_bonus_button_xml", "artemida_bonus_button_xml",
                                "ares_bonus_button_xml"})

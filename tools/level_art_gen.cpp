@@ -12,7 +12,7 @@
 // level/level_dial_well.png (the well of one goal or of the score),
 // level/level_limits.png (moves and time icons, 64 x 64 each),
 // level/level_banner.png (the ribbon of the level's effects) and
-// level/level_board.png (the frame under the board). One light from the top
+// level/board_backing.png (the pieces of the board's backing). One light from the top
 // left, 4 x 4 supersampling.
 static constexpr const char* kPictureTool = "level_art_gen";
 #include <filesystem>
@@ -275,17 +275,77 @@ Rgba banner(double x, double y) {
     return out;
 }
 
-// 620 x 620: the frame under the board: a deep violet well with a wooden rim, open where the cells lie.
-Rgba boardFrame(double x, double y) {
-    Rgba out = over(Rgba{0, 0, 0, 0.35 * smooth(4.0, -4.0, roundedBox(x - 3, y - 3, 6, 6, 612, 612, 20))}, Rgba{});
-    const double d = roundedBox(x, y, 6, 6, 612, 612, 20);
-    if (d > 0) return out;
-    if (d > -8) {
-        const double t = std::clamp((y - 6) / 606, 0.0, 1.0);
-        const Rgba wood = mix(hex(0xB07A45), hex(0x8A5A2B), t);
-        return over(d > -2 || d < -6.5 ? hex(0x5E3B1A) : wood, out);
+// The board's backing, drawn by the board corner by corner so that it follows
+// the field: around each corner of the cells, the four cells that meet there
+// (bit 0 top left, 1 top right, 2 bottom left, 3 bottom right) decide the
+// piece. A deep violet well under the cells with a wooden rim 8 to 16 px
+// outside them and a soft shadow down right; holes show what lies behind.
+// A whole rectangle of pieces gives back one rounded frame (corner radius 20).
+constexpr int kBackingCell = 64;   // the pieces' cell size
+constexpr int kBackingPitch = 68;  // a piece and its 2 px margins, which repeat its edges
+
+bool backingField(int shape, int quadrant) { return (shape >> quadrant) & 1; }
+
+// Distance from a point (relative to the corner) to the cells of the shape
+// drawn in where they border an empty cell, 4 px on their left and top sides
+// and 6 px on their right and bottom ones (the rim stands 16 px out on the
+// left and top, 14 px on the right and bottom): the rim's contours are this
+// distance's levels, so outer corners round and inner corners stay square.
+double backingDistance(int shape, double x, double y) {
+    double best = 1e9;
+    for (int q = 0; q < 4; ++q) {
+        if (!backingField(shape, q)) continue;
+        const bool right = q % 2 == 1, bottom = q >= 2;
+        double l = right ? 0 : -kBackingCell, r = right ? kBackingCell : 0;
+        double t = bottom ? 0 : -kBackingCell, b = bottom ? kBackingCell : 0;
+        // The sides at the corner shrink where they face an empty cell.
+        if (!backingField(shape, q ^ 1)) (right ? l : r) += right ? 4 : -6;
+        if (!backingField(shape, q ^ 2)) (bottom ? t : b) += bottom ? 4 : -6;
+        const double dx = std::max({l - x, 0.0, x - r}), dy = std::max({t - y, 0.0, y - b});
+        best = std::min(best, std::hypot(dx, dy));
     }
+    return best;
+}
+
+// Farther than 22 px (along either axis) from every cell of the shape: nothing.
+bool backingOutside(int shape, double x, double y) {
+    for (int q = 0; q < 4; ++q) {
+        if (!backingField(shape, q)) continue;
+        const double l = q % 2 ? 0 : -kBackingCell, t = q >= 2 ? 0 : -kBackingCell;
+        const double dx = std::max({l - x, 0.0, x - (l + kBackingCell)});
+        const double dy = std::max({t - y, 0.0, y - (t + kBackingCell)});
+        if (std::max(dx, dy) <= 22) return false;
+    }
+    return true;
+}
+
+// The piece without the rim's wood: shadow, well and the rim in its outline colour.
+Rgba backingBase(int shape, double x, double y) {
+    if (backingOutside(shape, x, y)) return {};
+    const double shadow = backingDistance(shape, x - 3, y - 3) - 20;
+    const Rgba out = over(Rgba{0, 0, 0, 0.35 * smooth(4.0, -4.0, shadow)}, Rgba{});
+    const double d = backingDistance(shape, x, y) - 20;
+    if (d > 0) return out;
+    if (d > -8) return over(hex(0x5E3B1A), out);
     return over(hex(0x1C1D3F, 0.55), out);
+}
+
+// Where the rim's wood covers the outline, in white: the board tints it from
+// top to bottom through the corners' colours.
+Rgba backingWood(int shape, double x, double y) {
+    if (backingOutside(shape, x, y)) return {};
+    const double d = backingDistance(shape, x, y) - 20;
+    return d >= -6.5 && d <= -2 ? hex(0xFFFFFF) : Rgba{};
+}
+
+// 544 x 272: the sixteen pieces in eight columns, shapes 0-7 then 8-15, each
+// 64 x 64 inside a 68 px pitch; the two rows of bases, then the two of wood.
+Rgba backingSheet(double x, double y) {
+    const int column = std::min(int(x) / kBackingPitch, 7), row = std::min(int(y) / kBackingPitch, 3);
+    const int shape = (row % 2) * 8 + column;
+    const double lx = std::clamp(x - column * kBackingPitch - 2, 0.0, double(kBackingCell)) - kBackingCell / 2;
+    const double ly = std::clamp(y - row * kBackingPitch - 2, 0.0, double(kBackingCell)) - kBackingCell / 2;
+    return row < 2 ? backingBase(shape, lx, ly) : backingWood(shape, lx, ly);
 }
 
 }  // namespace
@@ -310,6 +370,6 @@ int main(int argc, char** argv) {
                     writePicture(dir + "level_dial_well.png", 128, 104, dialWell) &&
                     writePicture(dir + "level_limits.png", 128, 64, limitIcon) &&
                     writePicture(dir + "level_banner.png", 640, 150, banner) &&
-                    writePicture(dir + "level_board.png", 620, 620, boardFrame);
+                    writePicture(dir + "board_backing.png", 8 * kBackingPitch, 4 * kBackingPitch, backingSheet);
     return ok ? 0 : 1;
 }

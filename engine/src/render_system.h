@@ -251,6 +251,8 @@ private:
     void destroyRenderTexture(RenderTexture& target);
     void createFadeQuad();
     void attachDepthStencil();
+    // The frame drawn so far in the back buffer goes on in the scene texture.
+    void moveSceneIntoTexture();
     void buildIndexBuffer();
     void setFixedStates();
     // Draws a quad of a device texture at a window rectangle, outside the

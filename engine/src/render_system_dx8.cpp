@@ -58,8 +58,8 @@ bool RenderSystemDX8::createDevice(void* windowHandle) {
     params.swapEffect = Gfx::SWAPEFFECT_COPY;
     params.deviceWindow = windowHandle;
     params.windowed = true;
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = Gfx::FMT_D16;
+    // The window has no depth or stencil buffer (see setGLWindowAttributes).
+    params.enableAutoDepthStencil = false;
 
     Gfx::IDriver* driver = mDevice->direct3D;
     Gfx::IDevice* device = nullptr;

@@ -239,11 +239,20 @@ void RenderSystem::unbindDistortionProgram() {
 }
 
 // The driver keeps a screen-sized buffer, in memory as soon as it exists,
-// for the scene texture's depth and stencil: made when a stencil first draws
-// into that texture. The back buffer has its own; the distortion pass none.
+// for depth and stencil: the window asks for none, and the scene texture's is
+// made when a stencil first draws into it. A frame drawn straight into the
+// back buffer moves into the scene texture, with what it drew so far, at its
+// first stencil; the end of the frame puts it back on the screen unchanged.
 void RenderSystem::attachDepthStencil() {
     Gfx::IDevice* device = mDevice->device;
-    if (!device || !mFrameOpen || mSceneInBackBuffer || mDevice->depthStencilSurface) return;
+    if (!device || !mFrameOpen) return;
+    if (mSceneInBackBuffer) {
+        // A back buffer with a stencil of its own keeps the frame.
+        if (mDevice->savedDepthSurface) return;
+        moveSceneIntoTexture();
+        if (mSceneInBackBuffer) return;
+    }
+    if (mDevice->depthStencilSurface) return;
     const Vector2<int> workspace = getWorkspaceSize();
     device->createDepthStencilSurface(static_cast<uint32_t>(std::max(workspace.x, 1)),
                                       static_cast<uint32_t>(std::max(workspace.y, 1)), Gfx::FMT_D24S8,
@@ -260,6 +269,28 @@ void RenderSystem::attachDepthStencil() {
         device->setViewport(&viewport);
     }
     Gfx::safeRelease(current);
+    Gfx::safeRelease(scene);
+}
+
+void RenderSystem::moveSceneIntoTexture() {
+    Gfx::IDevice* device = mDevice->device;
+    const Vector2<int> workspace = getWorkspaceSize();
+    if (!mDevice->sceneTexture.handle())
+        createRenderTexture(mDevice->sceneTexture, static_cast<uint32_t>(std::max(workspace.x, 1)),
+                            static_cast<uint32_t>(std::max(workspace.y, 1)));
+    Gfx::ITexture* texture = mDevice->sceneTexture.handle();
+    Gfx::ISurface* scene = nullptr;
+    if (texture) texture->getSurfaceLevel(0, &scene);
+    Gfx::Viewport viewport;
+    device->getViewport(&viewport);
+    const Gfx::Viewport whole = viewportOf(Gfx::Rect{0, 0, workspace.x, workspace.y});
+    device->setViewport(&whole);
+    if (scene && Gfx::succeeded(device->copyRenderTarget(texture))) {
+        mSceneInBackBuffer = false;
+        device->setRenderTarget(scene, mDevice->depthStencilSurface);
+    }
+    // A new target takes the whole of it as viewport: keep the one in use.
+    device->setViewport(&viewport);
     Gfx::safeRelease(scene);
 }
 

@@ -1,5 +1,6 @@
 -- The board's art: pictures and sprite tables made by board_art_gen, the
--- cell sets, the board's particle effects and its scenes.
+-- backing's pieces (their picture from level_art_gen), the cell sets, the
+-- board's particle effects and its scenes.
 name = "default"
 filelist = {
     { name = "chips_png", filename = "/images/board/chips.png" },
@@ -10,6 +11,8 @@ filelist = {
     { name = "game_field_sprites", filename = "/sprites/game_field.lua" },
     { name = "normalmaps_sprites", filename = "/sprites/normalmaps.lua" },
     { name = "freezing_ring_sprites", filename = "/sprites/freezing_ring.lua" },
+    { name = "board_backing_png", filename = "/level/board_backing.png" },
+    { name = "board_backing_sprites", filename = "/sprites/board_backing.lua" },
     { name = "cells_lua", filename = "/cells.lua" },
     { name = "board_fx_png", filename = "/particles/board/board_fx.png" },
     { name = "board_fx_sxml", filename = "/particles/board/board_fx.xml" },

@@ -24,7 +24,6 @@ filelist = {
     { name = "level_dial_well_png", filename = "/level/level_dial_well.png" },
     { name = "level_limits_png", filename = "/level/level_limits.png" },
     { name = "level_banner_png", filename = "/level/level_banner.png" },
-    { name = "level_board_png", filename = "/level/level_board.png" },
     { name = "level_back_meadow_png", filename = "/images/flow/level_back_meadow.png" },
     { name = "level_back_lake_png", filename = "/images/flow/level_back_lake.png" },
     { name = "level_back_glade_png", filename = "/images/flow/level_back_glade.png" },

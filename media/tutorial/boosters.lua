@@ -10,7 +10,8 @@ lessons = {
     } },
     { class = "BonusLesson", data = {
         bonusType = "arrow", text1 = "TUTORIAL_ARROW_1", text2 = "TUTORIAL_ARROW_2",
-        hor1 = "180", ver1 = "270", hor2 = "180", ver2 = "270",
+        -- Upright, the panel's first and last slots lie near the screen's sides.
+        hor1 = "180", ver1 = "270_right", hor2 = "180", ver2 = "270_right",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_round", maskOffset = {-79, -79},
     } },
     { class = "BonusLesson", data = {
@@ -25,7 +26,7 @@ lessons = {
     } },
     { class = "BonusLesson", data = {
         bonusType = "light", text1 = "TUTORIAL_LIGHT_1", text2 = "TUTORIAL_LIGHT_2",
-        hor1 = "180", ver1 = "270", hor2 = "180", ver2 = "270",
+        hor1 = "180", ver1 = "270_left", hor2 = "180", ver2 = "270_left",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_round", maskOffset = {-79, -79},
     } },
 }

@@ -437,15 +437,15 @@ TEST_F(RenderDevice, ResizedWindowResetsToNewBackBuffer) {
 
 // The scene texture's depth and stencil buffer is made by the first stencil
 // drawn into that texture, at the workspace size, and the draws that follow
-// keep the viewport they had; a scene drawn into the back buffer uses the
-// back buffer's own.
+// keep the viewport they had; the window has none, so a scene drawn into the
+// back buffer moves into the texture at its first stencil.
 TEST_F(RenderDevice, SceneDepthStencilComesWithItsFirstStencil) {
     struct Case {
         const char* name;
         int windowWidth;
         bool made;
     };
-    const Case cases[] = {{"scene in the back buffer", 64, false}, {"scene in its texture", 48, true}};
+    const Case cases[] = {{"scene in the back buffer", 64, true}, {"scene in its texture", 48, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qvtest::RenderSettings settings;

@@ -150,29 +150,38 @@ TEST_F(RenderGL, RecordsAcrossTheVertexBufferBoundary) {
 
 TEST_F(RenderGL, StencilMaskAndColourMask) {
     OPEN_OR_SKIP(qvtest::RenderSettings());
-    render->beginFrame();
-    render->beginStencilWrite();
-    Quad mask = quad(0, 0, 16, 32, 0xFFFFFFFF);  // the left quarter
-    render->draw(mask.get());
-    render->beginStencilTest();
-    const uint8_t* saved = render->getSavedColorWriteMask();
-    render->setColorWriteMask(saved[0], saved[1], saved[2], saved[3]);
-    Quad full = quad(0, 0, 64, 32, 0xFFFF0000);
-    render->draw(full.get());
-    render->endStencil();
-    // Only green may be written: a white quad shows green over black and
-    // leaves the red of the masked area as yellow.
-    render->setColorWriteMask(false, true, false, true);
-    Quad stripe = quad(8, 20, 40, 4, 0xFFFFFFFF);
-    render->draw(stripe.get());
-    render->setColorWriteMask(true, true, true, true);
-    render->endFrame();
-    grab();
-    expectPixel(4, 4, kRed);
-    expectPixel(20, 4, kBlack);
-    expectPixel(60, 30, kBlack);
-    expectPixel(10, 21, Pixel{255, 255, 0});
-    expectPixel(30, 21, kGreen);
+    // The second frame finds the stencil buffer made by the first.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        render->beginFrame();
+        // Drawn before the first stencil, which takes the frame off the back
+        // buffer (the window has no stencil): it stays in the picture.
+        Quad before = quad(40, 0, 8, 8, 0xFF0000FF);
+        render->draw(before.get());
+        render->beginStencilWrite();
+        Quad mask = quad(0, 0, 16, 32, 0xFFFFFFFF);  // the left quarter
+        render->draw(mask.get());
+        render->beginStencilTest();
+        const uint8_t* saved = render->getSavedColorWriteMask();
+        render->setColorWriteMask(saved[0], saved[1], saved[2], saved[3]);
+        Quad full = quad(0, 0, 64, 32, 0xFFFF0000);
+        render->draw(full.get());
+        render->endStencil();
+        // Only green may be written: a white quad shows green over black and
+        // leaves the red of the masked area as yellow.
+        render->setColorWriteMask(false, true, false, true);
+        Quad stripe = quad(8, 20, 40, 4, 0xFFFFFFFF);
+        render->draw(stripe.get());
+        render->setColorWriteMask(true, true, true, true);
+        render->endFrame();
+        grab();
+        expectPixel(4, 4, kRed);
+        expectPixel(44, 4, kBlue);
+        expectPixel(20, 4, kBlack);
+        expectPixel(60, 30, kBlack);
+        expectPixel(10, 21, Pixel{255, 255, 0});
+        expectPixel(30, 21, kGreen);
+    }
 }
 
 TEST_F(RenderGL, DistortionDisplacesTheScene) {

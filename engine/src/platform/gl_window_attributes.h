@@ -3,7 +3,7 @@
 namespace QV::Platform {
 
 // Sets what every window of ours asks of OpenGL before it is created:
-// GL 2.1, double buffered, RGBA8, depth 24, stencil 8.
+// GL 2.1, double buffered, RGBA8, no depth or stencil.
 void setGLWindowAttributes();
 
 }  // namespace QV::Platform

@@ -46,7 +46,7 @@ struct DisplayMetrics {
 };
 
 // The application's one window, with an OpenGL-capable surface
-// (GL 2.1, double buffered, RGBA8, depth 24, stencil 8).
+// (GL 2.1, double buffered, RGBA8, no depth or stencil).
 class Window {
 public:
     // Null (with a log-able reason in lastError()) when the window system refuses.

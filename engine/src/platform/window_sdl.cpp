@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/gfx/rasterizer_threads.h"
 #include "platform/gl_window_attributes.h"
 #include "platform/input_event_queue.h"
 #include "platform/input_source.h"
@@ -58,6 +59,7 @@ const std::string& Window::lastError() { return gLastError; }
 Window* Window::create(const WindowDesc& desc) {
     // Our own SIGINT/SIGTERM handling keeps the shut-down order; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    chooseRasterizerThreads();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         gLastError = SDL_GetError();
         return nullptr;
@@ -297,8 +299,11 @@ void setGLWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // No depth or stencil: a software driver keeps a window-sized buffer for
+    // them in memory from the start; the renderer makes its own when a
+    // stencil is drawn.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 uint32_t tickCount() {

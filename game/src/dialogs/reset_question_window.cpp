@@ -1,12 +1,15 @@
 #include "dialogs/reset_question_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animationeditor/scene_node.h"
 #include "animationeditor/text_scene_node.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
 #include "input_manager.h"
+#include "log_system.h"
+#include "timer_manager.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ void ResetQuestionWindow::show(bool queued) {
 
 void ResetQuestionWindow::showCount(int count) {
     window_nodes::setText(mTimerText, QV::formatString("%d", count), false);
+    if (count == mShownCount) return;
+    mShownCount = count;
+    QV::logLine(QV::formatString("Reset question: the countdown shows %d", count));
 }
 
 void ResetQuestionWindow::update(float dt) {
@@ -45,6 +51,7 @@ void ResetQuestionWindow::update(float dt) {
         if (mAcceptNode && mAcceptNode->hitTest(mouse.x, mouse.y, true)) {
             mHolding = 1;
             mHeldSeconds = 0.0f;
+            mShownCount = -1;
             window_nodes::enable(mTimerText, true);
             showCount(static_cast<int>(kHoldSeconds));
         }
@@ -56,14 +63,30 @@ void ResetQuestionWindow::update(float dt) {
         mHolding = 0;
         return;
     }
-    mHeldSeconds += std::max(dt, 0.0f);
-    // Summed frame times fall a hair short of whole seconds (ten 0.1 s frames
-    // make 0.99999994): a millisecond's slack keeps the count on the frame.
-    const float held = mHeldSeconds + kSlack;
-    showCount(std::max(static_cast<int>(kHoldSeconds) - static_cast<int>(held), 0));
-    if (held >= kHoldSeconds) {
+    // Timed by the clock, not by the game's capped frame time, which runs slow
+    // on a busy machine and would stretch some numbers (under a fixed frame
+    // time the clock steps by exactly that much).
+    const QV::TimerManager* timer = QV::Singleton<QV::TimerManager>::instancePointer();
+    mHeldSeconds = heldAfter(mHeldSeconds, timer ? timer->getFrameDelta() : dt);
+    const int count = countAfter(mHeldSeconds);
+    showCount(count);
+    if (count == 0) {
         mHolding = 0;
         mResult = 0;
         hide();
     }
+}
+
+float ResetQuestionWindow::heldAfter(float held, float dt) {
+    // A frame may bring the next number, never skip one: a stalled frame
+    // (a return to the window) ends just short of the second after next.
+    const float limit = std::floor(held + kSlack) + 2.0f - 2.0f * kSlack;
+    return std::min(held + std::max(dt, 0.0f), limit);
+}
+
+int ResetQuestionWindow::countAfter(float held) {
+    // Summed frame times fall a hair short of whole seconds (ten 0.1 s frames
+    // make 0.99999994): a millisecond's slack keeps the count on the frame.
+    const int elapsed = static_cast<int>(held + kSlack);
+    return std::max(static_cast<int>(kHoldSeconds) - elapsed, 0);
 }

@@ -24,13 +24,20 @@ public:
     AE::ISceneNode* mAcceptNode = nullptr;     // the scene node "btnAccept" (no button binding)
     AE::TextSceneNode* mTimerText = nullptr;   // "#timer"
     uint8_t mHolding = 0;
-    // The hold's length, summed from frame times so that a scripted run with
-    // a fixed frame time repeats exactly.
+    // The hold's length, summed from the clock's frame times so that a
+    // scripted run with a fixed frame time repeats exactly.
     float mHeldSeconds = 0.0f;
+
+    // The hold's length after a frame of dt, and the number shown for a hold
+    // of that length (0 once the hold is complete).
+    static float heldAfter(float held, float dt);
+    static int countAfter(float held);
 
 protected:
     void onBuilt() override;
 
 private:
     void showCount(int count);
+
+    int mShownCount = -1;  // the number last shown, logged once as it changes
 };

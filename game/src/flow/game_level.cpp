@@ -202,7 +202,10 @@ void GameLevel::setBackground(const std::string& name) {
     mBackground = nullptr;
     if (name.empty() || mHeadless) return;
     mBackground = loadSceneOrSay(name, "background scene");
-    if (mBackground) mBackground->play(true);
+    if (!mBackground) return;
+    // A backdrop painted for the wide screen is laid out again for an upright one.
+    adaptSceneLayout(mBackground);
+    mBackground->play(true);
 }
 
 void GameLevel::setFieldScene(const std::string& name) {
@@ -331,6 +334,7 @@ QV::Vector2<float> GameLevel::fieldOrigin() const {
 
 void GameLevel::onOrientationChanged(int portrait) {
     (void)portrait;
+    if (mBackground) adaptSceneLayout(mBackground);
     if (mFieldScene) {
         adaptSceneLayout(mFieldScene);
         mFieldScene->update(0.0f);
@@ -423,6 +427,7 @@ void GameLevel::render() {
     if (!isLoaded() || mHeadless) return;
     if (mBackground) AE::drawScene(mBackground);
     if (mFieldScene) AE::drawScene(mFieldScene);
+    if (mFieldRenderer) mFieldRenderer->drawBacking();
     for (GameHelper* helper : mHelpers) helper->renderUnderField();
     if (mFieldRenderer) mFieldRenderer->draw();
     for (GameHelper* helper : mHelpers) helper->render();

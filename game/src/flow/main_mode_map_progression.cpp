@@ -88,12 +88,7 @@ void MainModeMapState::checkEpisodeOpening() {
             QV::logLine(QV::formatString("MainModeMapState: part %d opens", current));
             mOpenPhase = 1;
             mCameraStart = getCameraPosition();
-            const QV::Vector2<float> size = designSize();
-            const QV::Vector2<float> at = worldPoint(blocker);
-            const float zx = mCamera && mCamera->getScale().x != 0.0f ? mCamera->getScale().x : 1.0f;
-            const float zy = mCamera && mCamera->getScale().y != 0.0f ? mCamera->getScale().y : 1.0f;
-            mCameraTarget = QV::Vector2<float>(clampTo(at.x - size.x / 2 / zx, mBounds.minX, mBounds.maxX),
-                                               clampTo(at.y - size.y / 2 / zy, mBounds.minY, mBounds.maxY));
+            mCameraTarget = cameraPositionFor(worldPoint(blocker));
             mTimer = kPanTime;
             return;
         }
@@ -121,10 +116,24 @@ void MainModeMapState::checkEpisodeOpening() {
     listen(open);
     open->play(true);
     mOpenPhase = 4;
+    // The camera brings the opening gate and the way on into view, wherever
+    // the map was left (the finished episode's last level, under the panel).
+    mCameraStart = getCameraPosition();
+    mCameraTarget = episodeEndView();
+    mTimer = kPanTime;
+}
+
+QV::Vector2<float> MainModeMapState::episodeEndView() const {
+    AE::ISceneNode* end = mMapRoot ? mMapRoot->findNode("#episodeEnd") : nullptr;
+    return end ? cameraPositionFor(worldPoint(end)) : getCameraPosition();
 }
 
 void MainModeMapState::updateEpisodeOpening(float dt) {
-    if (mOpenPhase == 1) {
+    if (mOpenPhase == 4) {
+        mTimer = std::max(mTimer - dt, 0.0f);
+        setCameraPosition(lerp(mCameraStart, mCameraTarget, mTimer, kPanTime));
+        if (mTimer <= 0.0f) mSettling = true;
+    } else if (mOpenPhase == 1) {
         mTimer = std::max(mTimer - dt, 0.0f);
         setCameraPosition(lerp(mCameraStart, mCameraTarget, mTimer, kPanTime));
         if (mTimer > 0.0f) return;
@@ -163,7 +172,15 @@ void MainModeMapState::onMarkerFinished(AE::Marker* marker) {
         mPendingShow = nullptr;
     } else if (marker == mBlockerOpenMarker) {
         if (mOpenPhase == 4) {
+            // The marker walks from its stone to the way on, the camera with it.
             if (mMapRoot) mPlayerTarget = worldPoint(mMapRoot->findNode("#episodeEnd"));
+            if (mPlayerScene) mPlayerStart = worldPoint(mPlayerScene);
+            mCameraStart = getCameraPosition();
+            mCameraTarget = episodeEndView();
+            mCameraWalks = true;
+            mTimer = kWalkTime;
+            playMarker(mPlayerScene, "move");
+            QV::logLine("MainModeMapState: the marker walks to the way on");
             mMovePhase = 3;
             mOpenPhase = 0;
             mAutoAdvance = false;
@@ -241,7 +258,10 @@ void MainModeMapState::updatePlayerMove(float dt) {
         case 3:
             mTimer = std::max(mTimer - dt, 0.0f);
             if (mPlayerScene) mPlayerScene->setWorldPosition(lerp(mPlayerStart, mPlayerTarget, mTimer, kWalkTime));
+            if (mCameraWalks) setCameraPosition(lerp(mCameraStart, mCameraTarget, mTimer, kWalkTime));
             if (mTimer > 0.0f) return;
+            mCameraWalks = false;
+            mSettling = true;
             mMovePhase = 4;
             mPlayerStart = mPlayerTarget;
             return;

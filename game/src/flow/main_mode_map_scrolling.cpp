@@ -59,12 +59,16 @@ QV::Vector2<float> MainModeMapState::scenePoint(const QV::Vector2<float>& screen
 QV::Vector2<float> MainModeMapState::cameraPositionForLevel(int32_t part, int32_t level) const {
     AE::ISceneNode* button = buttonAt(part, level);
     if (!button || !mCamera) return QV::Vector2<float>(mBounds.minX, mBounds.minY);
+    return cameraPositionFor(worldPoint(button));
+}
+
+QV::Vector2<float> MainModeMapState::cameraPositionFor(const QV::Vector2<float>& point) const {
+    if (!mCamera) return QV::Vector2<float>(mBounds.minX, mBounds.minY);
     const QV::Vector2<float> size = designSize();
-    const QV::Vector2<float> at = worldPoint(button);
     const float zx = mCamera->getScale().x != 0.0f ? mCamera->getScale().x : 1.0f;
     const float zy = mCamera->getScale().y != 0.0f ? mCamera->getScale().y : 1.0f;
-    return QV::Vector2<float>(clampTo(at.x - size.x / 2 / zx, mBounds.minX, mBounds.maxX),
-                              clampTo(at.y - size.y / 2 / zy, mBounds.minY, mBounds.maxY));
+    return QV::Vector2<float>(clampTo(point.x - size.x / 2 / zx, mBounds.minX, mBounds.maxX),
+                              clampTo(point.y - size.y / 2 / zy, mBounds.minY, mBounds.maxY));
 }
 
 void MainModeMapState::placeCameraAtStart() {
@@ -157,14 +161,16 @@ void MainModeMapState::updateScrolling(float dt) {
 
 void MainModeMapState::onMapButton(MapButton* button) {
     const int32_t episodes = int32_t(mMode->getEpisodes().size());
+    // The jump is asked for before the page turns: the new build runs as a
+    // job and may read it at once.
     if (button == mPrevButton) {
         const int32_t index = mEpisodeIndex - 1;
-        if (index >= 0) showEpisode(index);
         mCameraJump = 2;
+        if (index >= 0) showEpisode(index);
     } else if (button == mNextButton) {
         const int32_t index = mEpisodeIndex + 1;
-        if (index < episodes) showEpisode(index);
         mCameraJump = 1;
+        if (index < episodes) showEpisode(index);
     }
 }
 

@@ -116,6 +116,7 @@ void MainModeMapState::buildMap() {
     mBlockerOpenMarker = nullptr;
     mPendingShow = nullptr;
     mMovePhase = 0;
+    mCameraWalks = false;
     mListened.clear();
     if (QV::UIManager::instancePointer() && !mBlockerWindow) mBlockerWindow = new BlockerMessageWindow();
     mMode->updateProgress();
@@ -181,6 +182,8 @@ void MainModeMapState::buildMap() {
         mSilverIcon = mInterfaceScene->findNode("#silverIcon");
         mStarIcon = mInterfaceScene->findNode("#starIcon");
         mGoldIcon = mInterfaceScene->findNode("#goldIcon");
+        mBuyStarsButton = mTopPanel ? mInterface->findChild("btnBuyStars") : nullptr;
+        if (mBuyStarsButton) mBuyStarsOnPanel = mBuyStarsButton->getPosition() - mTopPanel->getPosition();
     } else if (mInterface) {
         QV::logLine("ERROR: The map interface 'map_interface_ui' has no scene widget 'gui'; the top panel is not shown");
     }
@@ -504,6 +507,7 @@ void MainModeMapState::unload() {
     mInterface = nullptr;
     mInterfaceScene = mSilverText = mGoldText = mStarsText = mActionPanel = nullptr;
     mTopPanel = mTimeText = mHeartText = mSilverIcon = mStarIcon = mGoldIcon = nullptr;
+    mBuyStarsButton = nullptr;
     for (CountingNumber* count : {&mSilverCount, &mGoldCount, &mStarsCount, &mHeartsCount}) count->attach(nullptr, 0);
     mMusic.stop();
     setLoaded(false);
@@ -610,6 +614,7 @@ void MainModeMapState::onOrientationChanged(int portrait) {
     if (mInterface) {
         if (mInterfaceScene) adaptSceneLayout(mInterfaceScene);
         for (QV::UIWidget* child : mInterface->mChildren) adaptWidgetLayout(child);
+        if (mBuyStarsButton && mTopPanel) mBuyStarsButton->setPosition(mTopPanel->getPosition() + mBuyStarsOnPanel);
     }
     mSettling = true;
     mBounds = portrait ? mCameraConfig.portrait : mCameraConfig.landscape;
@@ -632,6 +637,10 @@ void MainModeMapState::onOrientationChanged(int portrait) {
         mBounds.minY -= b;
         mBounds.maxY -= size.y - 2 * b;
     }
+    // A map narrower or shorter than the screen on an axis stands still there,
+    // centred, instead of gliding back and forth between crossed bounds.
+    if (mBounds.minX > mBounds.maxX) mBounds.minX = mBounds.maxX = (mBounds.minX + mBounds.maxX) / 2;
+    if (mBounds.minY > mBounds.maxY) mBounds.minY = mBounds.maxY = (mBounds.minY + mBounds.maxY) / 2;
     if (isLoaded() || mMapRoot) updateScrolling(0.0f);
 }
 

@@ -102,6 +102,8 @@ public:
 
     // The camera position that centres that level's button, in the bounds.
     QV::Vector2<float> cameraPositionForLevel(int32_t part, int32_t level) const;
+    // The camera position that centres a map point, in the bounds.
+    QV::Vector2<float> cameraPositionFor(const QV::Vector2<float>& point) const;
     // The map point under a workspace point.
     QV::Vector2<float> scenePoint(const QV::Vector2<float>& screen) const;
     void updateScrolling(float dt);
@@ -165,6 +167,8 @@ private:
     void loadAwardScenes();
     AE::ISceneNode* buttonAt(int32_t part, int32_t level) const;
     void checkEpisodeOpening();
+    // The camera position that shows the way on to the next episode.
+    QV::Vector2<float> episodeEndView() const;
     void updateEpisodeOpening(float dt);
     void beginPlayerMove();
     void updatePlayerMove(float dt);
@@ -182,6 +186,9 @@ private:
     AE::ISceneNode* mStarsText = nullptr;
     AE::ISceneNode* mActionPanel = nullptr;
     AE::ISceneNode* mTopPanel = nullptr;
+    // The top panel's "+" (a widget over the scene) and where it sits on the panel, kept when the panel moves.
+    QV::UIWidget* mBuyStarsButton = nullptr;
+    QV::Vector2<float> mBuyStarsOnPanel;
     AE::ISceneNode* mTimeText = nullptr;
     AE::ISceneNode* mHeartText = nullptr;
     AE::ISceneNode* mPlayerScene = nullptr;  // under the map root
@@ -225,6 +232,8 @@ private:
     QV::Vector2<float> mPlayerTarget;
     QV::Vector2<float> mCameraTarget;
     AE::Marker* mPendingShow = nullptr;
+    // The walk to the episode's end: the camera goes along with the marker.
+    bool mCameraWalks = false;
     int32_t mMarkerPart = -1;
     int32_t mMarkerLevel = -1;
 

@@ -7,6 +7,7 @@
 #include "color.h"
 #include "d3dx_math.h"
 #include "platform/gfx/gfx_device.h"
+#include "platform/gfx/gl_device.h"
 #include "platform/gfx/gl_window.h"
 #include "platform/gfx/shader_assembler.h"
 
@@ -33,6 +34,12 @@ struct Pixels {
 };
 
 int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+// The top-left size x size block of the picture shows again dx pixels to its right.
+void expectSameAsShifted(const Pixels& p, uint32_t size, uint32_t dx) {
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) EXPECT_EQ(p.at(x, y), p.at(x + dx, y)) << x << "," << y;
+}
 
 class GfxGL : public testing::Test {
 protected:
@@ -611,10 +618,47 @@ TEST_F(GfxGL, VertexAndPixelShaderPairMatchesFixedPath) {
     device->setPixelShader(0);
     device->setTexture(0, nullptr);
     Pixels p = read();
-    for (uint32_t y = 0; y < 8; ++y)
-        for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(p.at(x, y), p.at(x + 16, y)) << x << "," << y;
+    expectSameAsShifted(p, 8, 16);
     EXPECT_EQ(p.at(1, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(p.at(6, 6) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The compiler's built-in library goes once shaders have been neither
+// compiled nor linked for a spell of presents, and the next compile builds
+// it again: a pixel shader made after that draws as the fixed path does.
+TEST_F(GfxGL, CompilerLibraryGoesAfterABurstAndComesBackForTheNext) {
+    auto* gl = static_cast<GLDevice*>(device);
+    ASSERT_TRUE(gl->compilerHeld());  // the fixed programs of the set-up
+    for (uint32_t i = 1; i < GLDevice::kCompilerIdlePresents; ++i) ASSERT_EQ(device->present(), OK);
+    EXPECT_TRUE(gl->compilerHeld());
+    ASSERT_EQ(device->present(), OK);
+    EXPECT_FALSE(gl->compilerHeld());
+
+    const char* psText =
+        "ps.1.1\n"
+        "tex t0\n"
+        "mul r0, t0, v0\n";
+    ShaderCode ps;
+    std::string errors;
+    ASSERT_TRUE(assembleShader(psText, std::strlen(psText), &ps, &errors)) << errors;
+    uint32_t ph = 0;
+    ASSERT_EQ(device->createPixelShader(&ps, &ph), OK);
+    EXPECT_TRUE(gl->compilerHeld());
+    ITexture* t = makeFilledTexture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    backTarget();
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->setTexture(0, t);
+    device->setTextureStageState(0, TSS_MINFILTER, TEXF_POINT);
+    device->setTextureStageState(0, TSS_MAGFILTER, TEXF_POINT);
+    const QV::Color grey = QV::Color::fromBytes(128, 128, 128, 255);
+    quad(0, 0, 8, 8, grey);
+    ASSERT_EQ(device->setPixelShader(ph), OK);
+    quad(16, 0, 24, 8, grey);
+    device->setPixelShader(0);
+    device->setTexture(0, nullptr);
+    Pixels p = read();
+    expectSameAsShifted(p, 8, 16);
+    EXPECT_EQ(p.at(1, 1) & 0xFFFFFF, 0x800000u);
 }
 
 TEST_F(GfxGL, WhiteAndOpaqueDrawsBlendLikeAnyOther) {

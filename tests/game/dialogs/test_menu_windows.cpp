@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/node_timeline.h"
@@ -190,6 +192,15 @@ TEST(MenuWindows, AVerticalBarMapsThePointersY) {
 
 std::string timerText(const ResetQuestionWindow& window) { return QV::toNarrow(window.mTimerText->mText); }
 
+// The options window opened, then its Start over: the reset question.
+ResetQuestionWindow& openResetQuestion(MenusWorld& w, OptionsWindow& options) {
+    options.open();
+    w.frames(6);
+    w.clickWidget(options, "btnReset", 176, 64);
+    w.frames(6);
+    return *options.mResetWindow;
+}
+
 // The options window writes the check boxes into the profile in the frame
 // they change and sets the volumes; the reset question must be held for
 // three seconds (counting 3, 2, 1) and then starts the game over.
@@ -228,11 +239,7 @@ TEST(OptionsWindow, HoldingTheResetThreeSecondsStartsOverAndAnEarlyReleaseDoesNo
     MenusWorld w;
     w.profile().setSilver(999);
     OptionsWindow options;
-    options.open();
-    openShown(w, options);
-    w.clickWidget(options, "btnReset", 176, 64);
-    w.frames(6);
-    ResetQuestionWindow& question = *options.mResetWindow;
+    ResetQuestionWindow& question = openResetQuestion(w, options);
     ASSERT_EQ(question.mState, DialogWindow::Shown);
     EXPECT_FALSE(question.mTimerText->mEnabled);
     // The options' bars do not react under the question.
@@ -268,6 +275,45 @@ TEST(OptionsWindow, HoldingTheResetThreeSecondsStartsOverAndAnEarlyReleaseDoesNo
     EXPECT_EQ(question.mState, DialogWindow::Hidden);
     EXPECT_EQ(w.profile().mSilver, 350);
     EXPECT_EQ(options.mState, DialogWindow::Shown);
+}
+
+// Held through frames of many lengths, the countdown shows 3, 2 and 1, each
+// for one second of held time (to within a frame), then 0 as the game starts
+// over; a stalled frame longer than a second brings the next number, never
+// skips one.
+TEST(OptionsWindow, TheResetCountdownShowsEveryNumberEvenlyWhateverTheFrameTimes) {
+    struct Case {
+        const char* what;
+        std::vector<float> steps;  // repeated
+        bool even;                 // each number lasts a second
+    };
+    const Case cases[] = {
+        {"steady 0.02 s frames", {0.02f}, true},
+        {"slow frames at the 0.033 s cap", {0.033f}, true},
+        {"frames that follow a busy clock", {0.004f, 0.016f, 0.033f, 0.011f, 0.029f, 0.0f}, true},
+        {"frames stalled for 1.5 s and 2.5 s", {0.02f, 1.5f, 0.02f, 2.5f}, false},
+    };
+    for (const Case& c : cases) {
+        MenusWorld w;
+        OptionsWindow options;
+        ResetQuestionWindow& question = openResetQuestion(w, options);
+        w.press(550, 430);
+        std::vector<std::pair<std::string, float>> shown{{timerText(question), 0.0f}};
+        float held = 0.0f;
+        for (size_t i = 0; i < 1000 && question.mState == DialogWindow::Shown; ++i) {
+            const float dt = c.steps[i % c.steps.size()];
+            w.world->frame(dt);
+            w.manager->update(dt);
+            held += dt;
+            if (timerText(question) != shown.back().first) shown.emplace_back(timerText(question), held);
+        }
+        std::vector<std::string> numbers;
+        for (const auto& entry : shown) numbers.push_back(entry.first);
+        EXPECT_EQ(numbers, (std::vector<std::string>{"3", "2", "1", "0"})) << c.what;
+        EXPECT_EQ(question.mResult, 0) << c.what;
+        if (!c.even || shown.size() != 4) continue;
+        for (size_t k = 1; k < 4; ++k) EXPECT_NEAR(shown[k].second, float(k), 0.034f) << c.what << ", number " << k;
+    }
 }
 
 TEST(OptionsWindow, RejectingTheResetLeavesTheProfile) {

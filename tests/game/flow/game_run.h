@@ -34,6 +34,23 @@ inline void copyContent(const qvtest::TempDir& dir) {
     std::filesystem::copy(QV_SOURCE_DIR "/media", dir.file("media"), std::filesystem::copy_options::recursive);
 }
 
+// The run's copy of the content asks for an upright screen, and the window is
+// 720 x 1280 (copyContent and prepareFolders first).
+inline void makeUpright(const qvtest::TempDir& dir) {
+    // Upright: the window's height first.
+    qvtest::writeFile(dir.file("resolution.txt"), "1280\n720\n");
+    std::string config = qvtest::readFile(dir.file("media/config.lua"));
+    const std::string landscape = "resolution = { 1280, 720 }";
+    const size_t at = config.find(landscape);
+    ASSERT_NE(at, std::string::npos);
+    config.replace(at, landscape.size(), "resolution = { 720, 1280 }");
+    qvtest::writeFile(dir.file("media/config.lua"), config);
+}
+
+// The map's first stone, on a 1280 x 720 screen and on an upright one.
+constexpr char kFirstStone[] = "190 640";
+constexpr char kUprightFirstStone[] = "190 1196";
+
 // The run's copy of the content holds an episode of one level, the given level
 // script's, on the map's first stone.
 inline void oneLevelEpisode(const qvtest::TempDir& dir, const std::string& level, const std::string& title) {
@@ -89,11 +106,11 @@ inline std::string playThroughTheIntro(int from = 400) {
     return script;
 }
 
-// Through the intro, then the daily bonus, the map's first stone and its level
+// Through the intro, then the daily bonus, the map's first stone (at `stone`) and its level
 // start window's Play: the level has counted its moves in 1100 frames after `from`.
-inline std::string playIntoTheFirstLevel(int from = 400) {
+inline std::string playIntoTheFirstLevel(int from = 400, const std::string& stone = kFirstStone) {
     auto at = [from](int frame) { return std::to_string(from + frame - 400); };
-    return playThroughTheIntro(from) + at(1000) + " button btnOk\n" + at(1100) + " click 190 640\n" + at(1200) +
+    return playThroughTheIntro(from) + at(1000) + " button btnOk\n" + at(1100) + " click " + stone + "\n" + at(1200) +
            " button btnPlay\n";
 }
 

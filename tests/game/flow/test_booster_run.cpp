@@ -7,79 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "player/game_properties.h"
-#include "player/platform_config.h"
 #include "support/temp_dir.h"
+#include "game/flow/booster_run.h"
 #include "game/flow/game_run.h"
 
 namespace {
 
 using namespace gamerun;
-
-// Where the panel's buttons stand on a 1280 x 720 screen.
-constexpr int kPanelX = 1215;
-int slotY(int slot) { return 195 + 110 * slot; }
-
-std::string clickSlot(int frame, int slot) {
-    return std::to_string(frame) + " click " + std::to_string(kPanelX) + " " + std::to_string(slotY(slot)) + "\n";
-}
-
-// A 9 x 9 level of plain chips with bonus chips in its middle rows (for the
-// detonator), 30 moves and an easy score goal.
-const char kLevel[] = R"(
-local layout = {
-    "R G B Y M R G B Y",
-    "G B Y M R G B Y M",
-    "B Y M R G B Y M R",
-    "Y M WaveHor_R G B Y Bomb_M R G",
-    "M R G B Y M R G B",
-    "R G B Y M R WaveVer_G B Y",
-    "G B Y M R G B Y M",
-    "B Y M R G B Y M R",
-    "Y M R G B Y M R G",
-}
-local field = { Grid = { Cells = {} }, AvailableChips = { "Simple_R", "Simple_G", "Simple_B", "Simple_Y", "Simple_M" }, Chips = {} }
-field.LevelLimit = 30
-field.LevelLimitType = 0
-field.LevelGoals = { 0, 0 }
-field.stars = { 90000, 95000, 99000 }
-for row = 1, #layout do
-    local column = 0
-    for token in layout[row]:gmatch("%S+") do
-        local name = #token == 1 and ("Simple_" .. token) or token
-        table.insert(field.Chips, { Type = name, PosX = column, PosY = row })
-        column = column + 1
-    end
-end
-GameField = field
-)";
-
-struct Stock {
-    std::vector<int32_t> unlocked;
-    int32_t counts[4];
-    int32_t silver;
-    std::vector<int32_t> unlockedPassive = {};
-};
-
-// The run's content: the game's, with an episode of one level (our own
-// layout in place of the second meadow level, which has no lessons) on the
-// map's first stone; the profile holds the given boosters and silver.
-void prepareRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock,
-                const std::string& level = kLevel) {
-    copyContent(dir);
-    qvtest::writeFile(dir.file("media/levels/meadow_2.lua"), level);
-    oneLevelEpisode(dir, "meadow_2", "2");
-    prepareFolders(dir, script);
-    PlatformConfig config(1, {});
-    GameProperties properties(dir.file("data/Varnel/Glimvale/"));
-    PlayerProfile* profile = properties.profile();
-    profile->mFullScreen = 0;
-    profile->mUnlockedBoosters = stock.unlocked;
-    for (int kind = 0; kind < 4; ++kind) profile->mBoosterCounts[kind] = stock.counts[kind];
-    profile->mSilver = stock.silver;
-    profile->mUnlockedPassiveBoosters = stock.unlockedPassive;
-    properties.saveProfile();
-}
 
 // Slots: arrow (2 in stock), comet (none), detonator (1); the fourth locked.
 // A press on the arrow dragged off the button fires nothing; the comet's
@@ -112,7 +46,7 @@ TEST(BoosterRun, ThePanelsButtonsFireBuyAndRefuseAsThePlayerPressesThem) {
     script += "3360 button btnBuy\n3382 screenshot short_of_silver.png\n";
     script += "3440 screenshot offer_stays.png\n3450 button btnClose\n";
     script += "3600 close\n";
-    prepareRun(dir, script, Stock{{2, 0, 3}, {0, 0, 2, 1}, 150});
+    prepareBoosterRun(dir, script, Stock{{2, 0, 3}, {0, 0, 2, 1}, 150});
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"Booster fired: detonator", "Booster done: detonator", "Booster fired: comet",
@@ -141,7 +75,7 @@ TEST(BoosterRun, TheLightsLightningMidFlight) {
     std::string script = playIntoTheFirstLevel();
     script += clickSlot(1520, 0);
     script += "1592 screenshot light.png\n1700 close\n";
-    prepareRun(dir, script, Stock{{1}, {0, 1, 0, 0}, 0});
+    prepareBoosterRun(dir, script, Stock{{1}, {0, 1, 0, 0}, 0});
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"Booster fired: light", "Booster done: light"});
@@ -163,7 +97,7 @@ TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     script += "1760 screenshot lesson_again.png\n";
     script += clickSlot(1780, 0);
     script += "2100 close\n";
-    prepareRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}});
+    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}});
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"Booster fired: arrow", "Booster done: arrow"});
@@ -183,7 +117,7 @@ TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
 // (a key tap of one frame) opens the level's menu and the player may leave.
 TEST(BoosterRun, TheDetonatorsLessonStepsAsideWhileThereIsNothingToSetOff) {
     qvtest::TempDir dir;
-    std::string level = kLevel;
+    std::string level = kBoosterLevel;
     for (const char* bonus : {"WaveHor_R", "Bomb_M", "WaveVer_G"}) {
         const size_t at = level.find(bonus);
         ASSERT_NE(at, std::string::npos);
@@ -195,7 +129,7 @@ TEST(BoosterRun, TheDetonatorsLessonStepsAsideWhileThereIsNothingToSetOff) {
     script += "1670 button btnBuy\n";
     script += "1760 screenshot aside.png\n";
     script += "1780 key 27\n1860 button btnMap\n1930 button btnAccept\n2300 close\n";
-    prepareRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level);
+    prepareBoosterRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin"});

@@ -859,4 +859,114 @@ TEST(FlowRun, TheLastLevelsFirstWinWithoutACutsceneLeadsToTheMainMenu) {
         << log;
 }
 
+
+// The run's copy of the content plays `file`, one swap from its win (the first
+// level's board without its lessons, 2 moves, low star scores), where the
+// shipped episodes have `replaced`: in the episode list, the file list and on
+// the first map's stone.
+void oneSwapLevelFor(const qvtest::TempDir& dir, const std::string& replaced, const std::string& file) {
+    qvtest::writeFile(dir.file("media/levels/" + file + ".lua"),
+                      qvtest::readFile(dir.file("media/levels/meadow_1.lua")) +
+                          "GameField.LevelLimit = 2\nGameField.stars = { 10, 20, 30 }\n");
+    const auto replace = [](const std::string& path, const std::string& from, const std::string& to) {
+        std::string text = qvtest::readFile(path);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << path;
+        text.replace(at, from.size(), to);
+        qvtest::writeFile(path, text);
+    };
+    const std::string entry = "{ name = \"main_mode_lua\", filename = \"/main_mode.lua\" },";
+    replace(dir.file("media/filelists/flow.lua"), entry,
+            entry + " { name = \"" + file + "_lua\", filename = \"/levels/" + file + ".lua\" },");
+    replace(dir.file("media/main_mode.lua"), "file = \"" + replaced + "\"", "file = \"" + file + "\"");
+    replace(dir.file("media/scenes/flow/map_episode_1.xml"), "name=\"#" + replaced + "\"", "name=\"#" + file + "\"");
+}
+
+// The first episode's last level won for the first time with the stars the
+// second asks: after its cutscene the map opens the way on, the camera brings
+// the opening gate into view and goes along with the marker to the village at
+// the top, where the next-episode arrow stands clear of the top panel, in
+// landscape and upright; a click on the arrow turns the page (and upright,
+// the second episode's arrow turns it back).
+void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
+    qvtest::TempDir dir;
+    Script script;
+    // Level 10's stone; the level's one swap wins it; the win window's close.
+    script.at(400, "button btnPlay").at(520, upright ? "click 330 600" : "click 330 360").at(620, "button btnPlay");
+    script.at(1000, "swap 2 8 2 9").at(1500, "button btnClose");
+    // The cutscene's two parts, then the map's first frames.
+    script.at(1700, "click 100 650").at(1760, "click 100 650").at(1775, "screenshot opening.png");
+    script.at(1900, "screenshot way_on.png");
+    // The arrow, pressed and released as a mouse does.
+    script.add(upright ? "1920 move 250 390\n1921 press left\n1925 release left\n"
+                       : "1920 move 1180 160\n1921 press left\n1925 release left\n");
+    // Upright, the second episode's map, shorter than the screen, stands still
+    // with its arrow back in view; that arrow turns the page back.
+    if (upright) script.add("2000 screenshot second.png\n2010 move 550 1020\n2011 press left\n2015 release left\n");
+    script.at(2100, "close");
+    prepareRun(dir, script.text());
+    oneSwapLevelFor(dir, "meadow_10", "gate_test");
+    if (upright) {
+        // Upright: the window's height first.
+        std::string config = qvtest::readFile(dir.file("media/config.lua"));
+        const std::string landscape = "resolution = { 1280, 720 }";
+        ASSERT_NE(config.find(landscape), std::string::npos);
+        config.replace(config.find(landscape), landscape.size(), "resolution = { 720, 1280 }");
+        qvtest::writeFile(dir.file("media/config.lua"), config);
+    }
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentPart = 1;
+    progress.currentLevel = 6;
+    progress.episodes.resize(1);
+    std::vector<MainModeLevelProgress> partTwo(7, {true, 1500});
+    partTwo.back() = {false, 0};
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}}, {false, partTwo}};
+    writeProfile(dir, progress, 18, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"Level won: gate_test", "void MovieState::initializeAsync() -begin",
+                        "void MainModeMapState::initializeAsync() -begin", "MainModeMapState: episode 1 opens",
+                        "MainModeMapState: the marker walks to the way on", "MainModeMapState: episode 1"});
+    // The camera on its way up, the gate opening; the marker at the village with the arrow beside it.
+    expectPicture(dir.file("opening.png"), upright ? "portrait_episode_end_opening" : "episode_end_opening");
+    expectPicture(dir.file("way_on.png"), upright ? "portrait_episode_end_way_on" : "episode_end_way_on");
+    if (!upright) return;
+    expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: episode 0"});
+    expectPicture(dir.file("second.png"), "portrait_episode_two");
+}
+
+TEST(FlowScreenshot, AfterTheEpisodesLastCutsceneTheCameraFollowsTheMarkerToTheWayOn) {
+    expectTheCameraFollowsTheMarkerToTheWayOn(false);
+}
+
+TEST(FlowScreenshot, UprightTheCameraAlsoFollowsTheMarkerToTheWayOnAndItsArrowShows) {
+    expectTheCameraFollowsTheMarkerToTheWayOn(true);
+}
+
+// The reset question held as a player holds it, with frames that follow the
+// clock (no fixed frame time): the countdown shows 3, 2, 1, and 0 as the game
+// starts over, each number once and none skipped; held again across a few
+// seconds away from the window, whose first frame back spans them all, it
+// still shows every number. The menu is given time to load however slow the
+// machine's frames are.
+TEST(FlowRun, TheResetCountdownShowsEveryNumberWithFramesThatFollowTheClock) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "900 button btnOptions\n1000 button btnReset\n1100 move 550 430\n1101 press left\n"
+                    "1600 release left\n1700 button btnReset\n1800 move 550 430\n1801 press left\n"
+                    "1805 focus lost\n2005 focus gained\n2500 release left\n2600 close\n");
+    std::map<std::string, std::string> environment = runEnvironment(dir);
+    environment.erase("QV_FIXED_DT");
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment);
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log), "");
+    std::vector<std::string> shown;
+    const std::string head = "Reset question: the countdown shows ";
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1))
+        shown.push_back(log.substr(at + head.size(), log.find('\n', at) - at - head.size()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "0", "3", "2", "1", "0"})) << log;
+}
+
 }  // namespace

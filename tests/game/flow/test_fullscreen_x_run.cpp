@@ -44,7 +44,10 @@ std::string waitForOutput(const std::string& command, const std::string& text) {
 
 void fullScreenRun(bool windowManager) {
     qvtest::TempDir dir;
-    qvtest::ChildProcess server("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+    // -noreset: a server that resets when its last client leaves drops a
+    // client that connects in that moment.
+    qvtest::ChildProcess server("/usr/bin/Xvfb",
+                                {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
                                 dir.path());
     std::string number;
     while (number.empty() || number.back() != '\n') {

@@ -14,6 +14,7 @@
 #include "game/player/save_test_util.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "game/flow/booster_run.h"
 #include "game/flow/game_run.h"
 
 namespace {
@@ -24,14 +25,7 @@ using namespace gamerun;
 void preparePortraitRun(const qvtest::TempDir& dir, const std::string& script) {
     copyContent(dir);
     prepareFolders(dir, script);
-    // Upright: the window's height first.
-    qvtest::writeFile(dir.file("resolution.txt"), "1280\n720\n");
-    std::string config = qvtest::readFile(dir.file("media/config.lua"));
-    const std::string landscape = "resolution = { 1280, 720 }";
-    const size_t at = config.find(landscape);
-    ASSERT_NE(at, std::string::npos);
-    config.replace(at, landscape.size(), "resolution = { 720, 1280 }");
-    qvtest::writeFile(dir.file("media/config.lua"), config);
+    makeUpright(dir);
     PlatformConfig platform(1, {});
     GameProperties properties(dir.file("data/Varnel/Glimvale/"));
     properties.profile()->mFullScreen = 0;
@@ -51,7 +45,7 @@ TEST(PortraitScreenshot, FirstLevelRoadWindowsStandInsideTheScreen) {
     qvtest::TempDir dir;
     preparePortraitRun(dir, playThroughTheIntro() +
                                 "950 screenshot bonus.png\n1000 button btnOk\n1090 screenshot map.png\n"
-                                "1100 click 190 1196\n1190 screenshot level_start.png\n1200 button btnPlay\n"
+                                "1100 click " + std::string(kUprightFirstStone) + "\n1190 screenshot level_start.png\n1200 button btnPlay\n"
                                 "1470 screenshot swap_lesson.png\n1510 swap 2 8 2 9\n1590 screenshot goals_lesson.png\n"
                                 "1600 button btnClose\n1700 button btnClose\n1800 swap 4 8 4 9\n"
                                 "1930 screenshot level.png\n1950 swap 8 8 8 9\n4250 screenshot win.png\n"
@@ -74,7 +68,7 @@ TEST(PortraitScreenshot, FirstLevelRoadWindowsStandInsideTheScreen) {
 TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
     qvtest::TempDir dir;
     preparePortraitRun(dir, "400 button btnPlay\n860 command showBuyStarsWindow\n940 screenshot shop.png\n"
-                            "950 button btnClose\n1020 click 190 1196\n1100 button btnPlay\n1450 key 27\n"
+                            "950 button btnClose\n1020 click " + std::string(kUprightFirstStone) + "\n1100 button btnPlay\n1450 key 27\n"
                             "1530 screenshot menu.png\n1540 button btnAccept\n1650 swap 2 8 2 9\n"
                             "1850 screenshot nomoves.png\n1860 button btnEndLevel\n2060 screenshot fail.png\n"
                             "2100 close\n");
@@ -98,6 +92,31 @@ TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
     expectPicture(dir.file("menu.png"), "portrait_ingame_menu");
     expectPicture(dir.file("nomoves.png"), "portrait_nomoves");
     expectPicture(dir.file("fail.png"), "portrait_fail");
+}
+
+// A fresh profile holding the moves passive booster, newly unlocked, and the
+// arrow, none in stock: the start window's lesson points at the passive
+// booster's slot, whose press opens its offer; in the level the arrow's lesson
+// points at its button under the board, gives one free, and points again.
+TEST(PortraitScreenshot, TheBoosterLessonsPointAtTheirButtonsInsideTheScreen) {
+    qvtest::TempDir dir;
+    std::string script = playThroughTheIntro() + "1000 button btnOk\n1100 click " + kUprightFirstStone + "\n";
+    script += "1190 screenshot passive_lesson.png\n1200 click 360 745\n1260 screenshot passive_offer.png\n";
+    script += "1270 button btnClose\n1300 button btnPlay\n1660 screenshot lesson.png\n";
+    script += clickSlot(1680, 0, true);
+    script += "1760 screenshot lesson_offer.png\n1770 button btnBuy\n1860 screenshot lesson_again.png\n";
+    script += clickSlot(1880, 0, true);
+    script += "2200 close\n";
+    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}, true});
+    makeUpright(dir);
+    const std::string log = runToEnd(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"Level started: meadow_2", "Booster fired: arrow", "Booster done: arrow"});
+    expectPicture(dir.file("passive_lesson.png"), "portrait_passive_booster_lesson");
+    expectPicture(dir.file("passive_offer.png"), "portrait_passive_booster_offer");
+    expectPicture(dir.file("lesson.png"), "portrait_booster_lesson");
+    expectPicture(dir.file("lesson_offer.png"), "portrait_booster_lesson_free_offer");
+    expectPicture(dir.file("lesson_again.png"), "portrait_booster_lesson_use_it");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/default_states.h"
 #include "platform/gfx/gl_resources.h"
+#include "platform/process.h"
 #include "platform/run_settings.h"
 
 namespace QV::Gfx {
@@ -177,6 +178,14 @@ Result GLDevice::present() {
     if (!Platform::runSettings().benchmarkFile.empty()) gl.glFinish();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(mState->window));
     mTargetDirty = true;
+    // Shaders are compiled in bursts (the start, a screen's first frames):
+    // once a burst is over, the compiler's library only takes room.
+    ++mPresents;
+    if (mCompilerHeld && mPresents - mLastCompilerUse >= kCompilerIdlePresents) {
+        gl.glReleaseShaderCompiler();
+        mCompilerHeld = false;
+        Platform::releaseFreeMemory();
+    }
     return OK;
 }
 

@@ -81,6 +81,13 @@ public:
     Result copyRenderTarget(ITexture* destination) override;
     Result readBack(std::vector<uint8_t>* bgra, uint32_t* width, uint32_t* height) override;
 
+    // Presents without a compile or link after which the compiler's
+    // built-in library is freed.
+    static constexpr uint32_t kCompilerIdlePresents = 60;
+    // Whether the compiler holds its built-in library (a compile or link
+    // happened since it was last freed); always false without the entry point.
+    bool compilerHeld() const { return mCompilerHeld; }
+
     // The last GLSL compile or link failure, for diagnostics.
     const std::string& lastShaderError() const { return mShaderError; }
 
@@ -108,7 +115,9 @@ private:
     // The bound stream's vertices a draw reads reach its GL buffer.
     void readyStream(bool indexed, uint32_t start, uint32_t count);
     bool vertexRange(bool indexed, uint32_t start, uint32_t count, uint32_t* first, uint32_t* last) const;
-    Program* program(const FixedPixelKey& key);
+    Program* program(uint32_t vertexShader, uint32_t pixelShader, const FixedPixelKey& key);
+    // A compile or link just happened: the compiler holds its library.
+    void compilerUsed();
     GLuint fixedPixel(const FixedPixelKey& key);
     GLuint compile(GLenum kind, const std::string& text);
     void applyTarget();
@@ -161,6 +170,9 @@ private:
     float mPsConstants[8 * 4] = {};
     std::string mShaderError;
     bool mInScene = false;
+    uint32_t mPresents = 0;
+    uint32_t mLastCompilerUse = 0;  // mPresents then
+    bool mCompilerHeld = false;
 };
 
 

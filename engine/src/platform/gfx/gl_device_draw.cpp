@@ -87,6 +87,7 @@ GLuint GLDevice::compile(GLenum kind, const std::string& text) {
     const char* src = text.c_str();
     gl.glShaderSource(shader, 1, &src, nullptr);
     gl.glCompileShader(shader);
+    compilerUsed();
     GLint ok = 0;
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
@@ -108,15 +109,20 @@ GLuint GLDevice::fixedPixel(const FixedPixelKey& key) {
     return shader;
 }
 
-GLDevice::Program* GLDevice::program(const FixedPixelKey& fixed) {
-    const bool fixedVertex = !(mVertexShader & 1u);
-    const uint32_t vsKey = fixedVertex ? 0 : mVertexShader;
-    auto key = std::make_tuple(vsKey, mPixelShader, mPixelShader ? uint64_t(0) : fixed.packed());
+void GLDevice::compilerUsed() {
+    mLastCompilerUse = mPresents;
+    mCompilerHeld = gl.glReleaseShaderCompiler != nullptr;
+}
+
+GLDevice::Program* GLDevice::program(uint32_t vertexShader, uint32_t pixelShader, const FixedPixelKey& fixed) {
+    const bool fixedVertex = !(vertexShader & 1u);
+    const uint32_t vsKey = fixedVertex ? 0 : vertexShader;
+    auto key = std::make_tuple(vsKey, pixelShader, pixelShader ? uint64_t(0) : fixed.packed());
     auto it = mPrograms.find(key);
     if (it != mPrograms.end()) return it->second.program ? &it->second : nullptr;
     Program& p = mPrograms[key];
     GLuint vs = fixedVertex ? mFixedVertex : mVertexShaders[vsKey].shader;
-    GLuint ps = mPixelShader ? mPixelShaders[mPixelShader].shader : fixedPixel(fixed);
+    GLuint ps = pixelShader ? mPixelShaders[pixelShader].shader : fixedPixel(fixed);
     if (!vs || !ps) return nullptr;
     GLuint prog = gl.glCreateProgram();
     gl.glAttachShader(prog, vs);
@@ -132,6 +138,7 @@ GLDevice::Program* GLDevice::program(const FixedPixelKey& fixed) {
             gl.glBindAttribLocation(prog, in.reg, ("a" + std::to_string(in.reg)).c_str());
     }
     gl.glLinkProgram(prog);
+    compilerUsed();
     GLint ok = 0;
     gl.glGetProgramiv(prog, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -360,7 +367,7 @@ Result GLDevice::drawCommon(uint32_t type, uint32_t primitiveCount, bool indexed
         }
         nearest = texelsMatchPixels(type, primitiveCount, indexed, start, transform, flip);
     }
-    Program* p = program(fixed);
+    Program* p = program(mVertexShader, mPixelShader, fixed);
     if (!p) return ERR_INVALIDCALL;
     gl.glUseProgram(p->program);
     applyStates(blendNoOp, nearest);

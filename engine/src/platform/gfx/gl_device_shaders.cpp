@@ -68,6 +68,10 @@ Result GLDevice::createPixelShader(const ShaderCode* code, uint32_t* handle) {
     if (!ps.shader) return ERR_INVALIDCALL;
     *handle = mNextHandle++ << 1;
     mPixelShaders[*handle] = ps;
+    // Linked now with the fixed vertex stage it is drawn with, in the same
+    // burst as its compile: a first draw later needs no compiler (a failure
+    // is kept and reported by that draw, as before).
+    program(0, *handle, FixedPixelKey());
     return OK;
 }
 

@@ -13,6 +13,11 @@ bool GLFunctions::load(const char** missing) {
     }
     QV_GL_FUNCTIONS(QV_GL_LOAD)
 #undef QV_GL_LOAD
+    // A name a context does not support may still resolve to a stub: ask first.
+    glReleaseShaderCompiler = nullptr;
+    if (SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler =
+            reinterpret_cast<decltype(glReleaseShaderCompiler)>(SDL_GL_GetProcAddress("glReleaseShaderCompiler"));
     return true;
 }
 

@@ -32,8 +32,13 @@ struct GLFunctions {
     QV_GL_FUNCTIONS(QV_GL_DECLARE)
 #undef QV_GL_DECLARE
 
+    // Frees the compiler's built-in function library (several megabytes in
+    // Mesa); the next compile or link builds it again. Null where the context
+    // lacks it (before GL 4.1 without ARB_ES2_compatibility).
+    decltype(&::glReleaseShaderCompiler) glReleaseShaderCompiler = nullptr;
+
     // Loads every entry point of the current context; false (with the first
-    // missing name) when one is absent.
+    // missing name) when one is absent. Optional ones stay null when missing.
     bool load(const char** missing);
 };
 

@@ -62,6 +62,13 @@ GameFieldRenderer::GameFieldRenderer(GameField* field) : field(field) {
     blindTileAnimation = new QV::Animation();
     blindTile->bindAnimation(blindTileAnimation);
     blindTileAnimation->load("game_field_sprites", "default", "s_blind_tile");
+    for (int k = 1; k < 16; ++k) {
+        backingPieces[k] = boardSprites().createSprite("board_backing_sprites", QV::formatString("s_backing_%d", k),
+                                                       "default");
+        if (k != 15)
+            backingWood[k] = boardSprites().createSprite("board_backing_sprites",
+                                                         QV::formatString("s_backing_wood_%d", k), "default");
+    }
     shadows.resize(size_t(std::max(field->gridWidth, 0)), nullptr);
     for (int c = 0; c < field->gridWidth; ++c)
         shadows[size_t(c)] =
@@ -81,6 +88,10 @@ GameFieldRenderer::~GameFieldRenderer() {
     delete effects;
     for (QV::Sprite* shadow : shadows) {
         releaseBoardSprite(shadow);
+    }
+    for (int k = 0; k < 16; ++k) {
+        releaseBoardSprite(backingPieces[k]);
+        releaseBoardSprite(backingWood[k]);
     }
     releaseBoardSprite(blindTile);
     delete blindTileAnimation;
@@ -183,6 +194,70 @@ void GameFieldRenderer::draw() {
     particles->drawManagedEffects(0, opacity);
     drawDistortions();
     effects->draw();
+    render->setCamera(saved);
+}
+
+bool GameFieldRenderer::isBackingCell(int column, int row) const {
+    if (row < 1 || row > field->gridHeight || column < 0 || column >= field->gridWidth) return false;
+    const Cell* cell = field->cellAt(column, row);
+    return cell && cell->solidity > 0;
+}
+
+void GameFieldRenderer::drawBacking() {
+    QV::RenderSystem* render = QV::RenderSystem::instance();
+    const QV::Camera saved = render->getCamera();
+    render->setCamera(camera);
+    const float cs = float(field->cellSize);
+    const float half = cs * 0.5f;
+    // The rim's wood darkens from the top of the board to its bottom; the
+    // corners carry the colour and the lines between them blend it.
+    const float unit = cs / 64.0f;
+    const float span = float(field->gridHeight) * cs + 30.0f * unit;
+    auto wood = [&](float y) {
+        const float t = (y + 16.0f * unit) / span;
+        auto channel = [t](int top, int bottom) {
+            return uint8_t(std::clamp(int(std::lround(float(top) + float(bottom - top) * t)), 0, 255));
+        };
+        return QV::Color::fromBytes(channel(0xB0, 0x8A), channel(0x7A, 0x5A), channel(0x45, 0x2B), 255);
+    };
+    const QV::Color white = QV::Color::fromBytes(255, 255, 255, 255);
+    auto place = [&](QV::Sprite* sprite, float x, float y, float width) {
+        sprite->setPosition(x, y);
+        if (sprite->getSize().x != width || sprite->getSize().y != cs) sprite->setSize(QV::Vector2<float>(width, cs));
+        sprite->updateVertices();
+        sprite->draw();
+    };
+    // Corner j lies on the top edge of row j + 1; row 0 stays hidden.
+    for (int j = 0; j <= field->gridHeight; ++j) {
+        const float y = cs * float(j + 1) - half;
+        const QV::Color top = wood(cs * float(j) - half), bottom = wood(cs * float(j) + half);
+        // Pieces inside the field are all one colour: a run of them is one quad.
+        int run = 0;
+        for (int i = 0; i <= field->gridWidth + 1; ++i) {
+            const int shape = i > field->gridWidth
+                                  ? 0
+                                  : int(isBackingCell(i - 1, j)) | int(isBackingCell(i, j)) << 1 |
+                                        int(isBackingCell(i - 1, j + 1)) << 2 | int(isBackingCell(i, j + 1)) << 3;
+            if (shape == 15) {
+                ++run;
+                continue;
+            }
+            if (run > 0) {
+                backingPieces[15]->setColor(white);
+                place(backingPieces[15], cs * float(i - run) - half, y, cs * float(run));
+                run = 0;
+            }
+            if (shape == 0) continue;
+            const float x = cs * float(i) - half;
+            backingPieces[shape]->setColor(white);
+            place(backingPieces[shape], x, y, cs);
+            QV::Sprite* rim = backingWood[shape];
+            if (rim->mColorPointers.size() < 4) continue;
+            *rim->mColorPointers[0] = *rim->mColorPointers[1] = top;
+            *rim->mColorPointers[2] = *rim->mColorPointers[3] = bottom;
+            place(rim, x, y, cs);
+        }
+    }
     render->setCamera(saved);
 }
 

@@ -28,6 +28,10 @@ public:
     virtual ~GameFieldRenderer();
 
     virtual void draw();
+    // The well and rim under the cells, following the field's shape: holes
+    // and the space around the board show what was drawn before. Drawn by
+    // the level before its board, at full strength while the board fades in.
+    void drawBacking();
     void update(float dt);
 
     void queueDrawable(Drawable* drawable, float x, float y);
@@ -60,6 +64,7 @@ public:
 
 private:
     void loadCellSprites();
+    bool isBackingCell(int column, int row) const;
     void drawCell(Cell& cell, int x, int y, int column, int row, float opacity);
     void flushQueue();
     DistortionStrategy* strategy(int32_t kind, int line);
@@ -69,6 +74,10 @@ private:
     QV::Sprite* blindTile = nullptr;
     QV::Animation* blindTileAnimation = nullptr;
     std::vector<QV::Sprite*> shadows;
+    // By the shape of the four cells around a corner: the piece, then the
+    // wood of its rim, which the board tints from top to bottom.
+    QV::Sprite* backingPieces[16] = {};
+    QV::Sprite* backingWood[16] = {};
     std::vector<FreeDrawable> drawableQueue;
     float blindTileTimer = 0.0f;
     GameFieldEffectList* effects = nullptr;

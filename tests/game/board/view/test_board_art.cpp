@@ -91,7 +91,8 @@ TEST_F(BoardArt, EverySpriteTableBuildsAndStaysInsideItsPicture) {
     } scripts[] = {{"chips_sprites", "/sprites/chips.lua", 6 * 12 + 4 + 16 + 3},
                    {"game_field_sprites", "/sprites/game_field.lua", 6 + 1 + 4 + 255},
                    {"normalmaps_sprites", "/sprites/normalmaps.lua", 2},
-                   {"freezing_ring_sprites", "/sprites/freezing_ring.lua", 1}};
+                   {"freezing_ring_sprites", "/sprites/freezing_ring.lua", 1},
+                   {"board_backing_sprites", "/sprites/board_backing.lua", 2 * 16}};
     for (const auto& s : scripts) {
         const std::vector<std::string> tables = spriteTables(s.location);
         EXPECT_GE(tables.size(), s.atLeast) << s.script;

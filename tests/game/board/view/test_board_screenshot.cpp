@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -235,6 +236,82 @@ TEST(BoardScreenshot, CellToScreenFollowsTheRenderersCamera) {
         EXPECT_LT(boxesDifference(first, ax, ay, second, mx, my, 8), 0.5);
         EXPECT_GT(boxesDifference(first, ax, ay, second, ax, ay, 8), 4.0);
     }
+}
+
+// The backing under a field with holes: every hole, the corners cut in steps
+// and the space around the board show what was drawn before the board (here
+// the window's sky colour); the rim runs along the outer edge and around each
+// hole, and the corners' pieces join without a seam.
+TEST(BoardScreenshot, HolesShowWhatLiesBehindTheBoard) {
+    qvtest::keepDriverLoaded();
+    BoardWorld board(qvtest::HostDevice::OpenGL, kWidth, kHeight, {{"level_holes_lua", "level_holes.lua"}});
+    if (!board.ready()) GTEST_SKIP() << "no OpenGL window here: " << QV::Platform::Window::lastError();
+    const uint8_t sky[3] = {122, 178, 214};
+    board.world.render()->setClearColor(QV::Color::fromBytes(sky[0], sky[1], sky[2], 255));
+    fixBoardPerformanceCounter(7);
+    board.load("level_holes_lua");
+    releaseBoardPerformanceCounter();
+    board.renderer->camera.x = 32.0f;
+    board.renderer->camera.y = -32.0f;
+    board.settleCells();
+    board.run(1.5f);
+    auto draw = [&] {
+        board.renderer->drawBacking();
+        board.renderer->draw();
+    };
+    board.world.frame(draw);  // uploads the pictures
+    board.world.frame(draw);
+    const std::vector<uint8_t> shot = picture(board);
+    const std::string mismatch = qvtest::compareWithExpected("board_holes.png", shot, kWidth, kHeight, 8, 200);
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
+
+    auto pixel = [&](int x, int y) { return &shot[(size_t(y) * kWidth + size_t(x)) * 4]; };
+    // Cell (column, row) spans 32 + 64 * column and 64 * row - 32 onwards.
+    auto cellX = [](int column) { return 32 + 64 * column; };
+    auto cellY = [](int row) { return 64 * row - 32; };
+    const struct {
+        const char* where;
+        int x, y;
+    } behind[] = {
+        {"the single hole", cellX(4) + 32, cellY(8) + 32},
+        {"the middle of the row of holes", cellX(3) + 32, cellY(5) + 32},
+        {"the stepped top left corner", cellX(0) + 32, cellY(1) + 32},
+        {"the stepped bottom right corner", cellX(8) + 40, cellY(9) + 40},
+        {"a hole meeting another at a corner", cellX(7) + 32, cellY(7) + 40},
+        {"beside the board", 6, 320},
+    };
+    for (const auto& place : behind) {
+        SCOPED_TRACE(place.where);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel(place.x, place.y)[c], sky[c], 2) << "channel " << c;
+    }
+    // The rim's wood, 10 px outside the cells: brown, whichever way it faces
+    // (under a hole's own shadow too).
+    const struct {
+        const char* where;
+        int x, y;
+    } rim[] = {
+        {"the board's left edge", cellX(0) - 10, cellY(5) + 32},
+        {"the board's top edge", cellX(4) + 32, cellY(1) - 10},
+        {"the top of the single hole", cellX(4) + 32, cellY(8) + 10},
+        {"the left of the row of holes", cellX(2) + 10, cellY(5) + 32},
+        {"the step of the top left corner", cellX(1) - 10, cellY(2) + 32},
+    };
+    for (const auto& place : rim) {
+        SCOPED_TRACE(place.where);
+        const uint8_t* p = pixel(place.x, place.y);
+        EXPECT_GT(int(p[0]), int(p[1]) + 20);
+        EXPECT_GT(int(p[1]), int(p[2]) + 10);
+        EXPECT_GT(int(p[0]), 80);
+    }
+    // Down the left rim, over four cells' corners, the wood only darkens
+    // slowly: no seam where the pieces meet.
+    int steps = 0;
+    for (int y = cellY(4) + 8; y < cellY(8) + 56; ++y) {
+        const uint8_t* a = pixel(cellX(0) - 12, y);
+        const uint8_t* b = pixel(cellX(0) - 12, y + 1);
+        for (int c = 0; c < 3; ++c) steps = std::max(steps, std::abs(int(a[c]) - int(b[c])));
+    }
+    EXPECT_LE(steps, 1);
 }
 
 }  // namespace
