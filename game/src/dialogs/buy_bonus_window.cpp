@@ -33,13 +33,18 @@ const Offer kOffers[kBonusKindCount] = {
 
 }  // namespace
 
-BuyBonusWindow::BuyBonusWindow(BuyBonusListener* offerListener)
-    : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui"), mOfferListener(offerListener) {
+BuyBonusWindow::BuyBonusWindow(BuyBonusListener* offerListener, Build when)
+    : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui", Build::OnFirstOpen), mOfferListener(offerListener) {
     // First among its listeners: the offer's listener hears of the close before anyone else.
     addListener(this);
+    if (when == Build::Now) build();
+}
+
+void BuyBonusWindow::onBuilt() {
     bindButton("btnBuy", this, &BuyBonusWindow::onBuyClicked);
     bindButton("btnClose", this, &BuyBonusWindow::onCloseClicked);
     purchase_window::findNodes(*this);
+    if (mAnchorSet) placeAtAnchor();
 }
 
 // A listener leaves the shop's list (and every window's) by itself.
@@ -48,6 +53,7 @@ BuyBonusWindow::~BuyBonusWindow() = default;
 void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) {
     // A kind outside 0..3 has no offer and no profile slot.
     if (kind < 0 || kind >= kBonusKindCount) return;
+    build();
     if (mIcon) {
         if (QV::Sprite* icon = createBoosterSprite(kind)) mIcon->setSprite(icon);
     }
@@ -81,11 +87,15 @@ void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) 
 
 void BuyBonusWindow::setPosition(const QV::Vector2<float>& point) {
     mAnchor = point;
-    if (mRootGroup) {
-        mRootGroup->setPosition(point);
-        mRootGroup->update(0.0f);
-    }
+    mAnchorSet = true;
+    placeAtAnchor();
     relayout();
+}
+
+void BuyBonusWindow::placeAtAnchor() {
+    if (!mRootGroup) return;
+    mRootGroup->setPosition(mAnchor);
+    mRootGroup->update(0.0f);
 }
 
 void BuyBonusWindow::relayout() {

@@ -23,7 +23,7 @@ class BuyBonusWindow : public DialogWindow, public DialogWindowListener {
 public:
     enum Result { Pending = 0, Bought = 1, Closed = 2 };
 
-    explicit BuyBonusWindow(BuyBonusListener* offerListener = nullptr);
+    explicit BuyBonusWindow(BuyBonusListener* offerListener = nullptr, Build when = Build::Now);
     ~BuyBonusWindow() override;
 
     // Fills the offer of a booster kind and shows it queued; name is the base
@@ -52,9 +52,15 @@ public:
     AE::TextSceneNode* mSilver = nullptr;
     PurchaseNote mNote;
 
+protected:
+    void onBuilt() override;
+
 private:
+    void placeAtAnchor();
+
     BuyBonusListener* mOfferListener;  // not owned
     QV::Vector2<float> mAnchor;  // the booster's button the offer stands beside
+    bool mAnchorSet = false;
     int mKind = 0;
     int mPrice = 0;
     int mCurrency = 1;

@@ -30,8 +30,12 @@ std::string heartCountdownText(int64_t seconds) {
     return QV::formatString("%02d:%02d", int(s / 60), int(s % 60));
 }
 
-BuyHeartWindow::BuyHeartWindow(MainMode* owner)
-    : DialogWindow("buy_heart_window_ui", "BuyHeartWindow", "gui"), mOwner(owner) {
+BuyHeartWindow::BuyHeartWindow(MainMode* owner, Build when)
+    : DialogWindow("buy_heart_window_ui", "BuyHeartWindow", "gui", Build::OnFirstOpen), mOwner(owner) {
+    if (when == Build::Now) build();
+}
+
+void BuyHeartWindow::onBuilt() {
     mBuyButton = requireWidget("btnBuy");
     bindButton("btnBuy", this, &BuyHeartWindow::onBuyClicked);
     bindButton("btnClose", static_cast<DialogWindow*>(this), &DialogWindow::hide);

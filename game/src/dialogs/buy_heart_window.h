@@ -26,7 +26,7 @@ std::string heartCountdownText(int64_t seconds);
 // shows "+1 heart"; without the gold the window shakes and says so.
 class BuyHeartWindow : public DialogWindow {
 public:
-    explicit BuyHeartWindow(MainMode* owner);
+    explicit BuyHeartWindow(MainMode* owner, Build when = Build::Now);
 
     void update(float dt) override;
     void onBuyClicked();
@@ -36,6 +36,9 @@ public:
     // What the last ask for lives handed to the social service.
     std::string askedData;
     std::string askedText;
+
+protected:
+    void onBuilt() override;
 
 private:
     MainMode* mOwner;  // not owned

@@ -24,7 +24,12 @@ const Offer kTime = {"s_plus_15_time_icon_select_ui_p_psd", "BUY_TIME_TITLE", "B
 
 }  // namespace
 
-BuyMovesTimeWindow::BuyMovesTimeWindow() : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui") {
+BuyMovesTimeWindow::BuyMovesTimeWindow(Build when)
+    : DialogWindow("buy_bonus_window_ui", "BuyBonusWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void BuyMovesTimeWindow::onBuilt() {
     bindButton("btnBuy", this, &BuyMovesTimeWindow::onBuyClicked);
     bindButton("btnClose", this, &BuyMovesTimeWindow::onCloseClicked);
     purchase_window::findNodes(*this);
@@ -36,6 +41,7 @@ BuyMovesTimeWindow::~BuyMovesTimeWindow() = default;
 namespace {
 
 void fill(BuyMovesTimeWindow& window, const Offer& offer) {
+    window.build();
     window.currency = kCurrencyGold;
     if (window.mIcon) window.mIcon->loadSprite("ui_sprites_lua", offer.icon);
     if (window.mPriceIcon) window.mPriceIcon->loadSprite("ui_sprites_lua", purchase_window::currencySprite(window.currency));

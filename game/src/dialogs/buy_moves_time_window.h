@@ -17,7 +17,7 @@ class BuyMovesTimeWindow : public DialogWindow, public DialogWindowListener {
 public:
     enum Result { Pending = 0, Paid = 1, Closed = 2 };
 
-    BuyMovesTimeWindow();
+    explicit BuyMovesTimeWindow(Build when = Build::Now);
     ~BuyMovesTimeWindow() override;
 
     // Fill the window; they do not show it.
@@ -42,4 +42,7 @@ public:
     AE::TextSceneNode* mPriceText = nullptr;
     AE::TextSceneNode* mGold = nullptr;
     AE::TextSceneNode* mSilver = nullptr;
+
+protected:
+    void onBuilt() override;
 };

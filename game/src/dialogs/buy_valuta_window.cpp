@@ -104,7 +104,12 @@ void ValutaPurchaseItem::onItemEvent(QV::UISceneListItem*, const std::string& el
     mSubShop->open(mOffer.currency, false);
 }
 
-BuyValutaWindow::BuyValutaWindow() : DialogWindow("buy_valuta_window_ui", "BuyValutaWindow", "gui") {
+BuyValutaWindow::BuyValutaWindow(Build when)
+    : DialogWindow("buy_valuta_window_ui", "BuyValutaWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void BuyValutaWindow::onBuilt() {
     bindButton("btnClose", static_cast<DialogWindow*>(this), &DialogWindow::hide);
     QV::UIWidget* list = requireWidget("list");
     if (list->getType() == QV::kUISceneList) mList = static_cast<QV::UISceneList*>(list);
@@ -125,6 +130,7 @@ void BuyValutaWindow::open(int currency, bool queued) {
     // Only stars are for sale: asked for another currency the shop keeps its
     // rows and stays closed.
     if (offers.empty()) return;
+    build();
     if (mList && mList->getScrollingHelper()) mList->getScrollingHelper()->scrollTo(0.0f);
 
     // Rows first: each row listens to its item, which goes with the list.

@@ -38,7 +38,7 @@ public:
 // The shop that lists the store's offers for one currency as rows of a list.
 class BuyValutaWindow : public DialogWindow {
 public:
-    BuyValutaWindow();
+    explicit BuyValutaWindow(Build when = Build::Now);
     ~BuyValutaWindow() override;
 
     // Fills the list with the store's offers for the currency and shows the
@@ -54,6 +54,9 @@ public:
     // What a purchase gave, or why a row could not be bought.
     PurchaseNote mNote;
 
+protected:
+    void onBuilt() override;
+
 private:
     void deleteRows();
 };
@@ -61,5 +64,5 @@ private:
 // The one currency shop of the game.
 class BuyValutaWindowSingleton : public BuyValutaWindow, public QV::Singleton<BuyValutaWindowSingleton> {
 public:
-    BuyValutaWindowSingleton() = default;
+    explicit BuyValutaWindowSingleton(Build when = Build::Now) : BuyValutaWindow(when) {}
 };

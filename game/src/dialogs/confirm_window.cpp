@@ -1,7 +1,11 @@
 #include "dialogs/confirm_window.h"
 
-ConfirmWindow::ConfirmWindow(const std::string& windowName, const std::string& resource)
-    : DialogWindow(resource, windowName, "gui") {
+ConfirmWindow::ConfirmWindow(const std::string& windowName, const std::string& resource, Build when)
+    : DialogWindow(resource, windowName, "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void ConfirmWindow::onBuilt() {
     bindButton("btnAccept", this, &ConfirmWindow::onAccept);
     bindButton("btnReject", this, &ConfirmWindow::onReject);
 }

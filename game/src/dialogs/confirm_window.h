@@ -10,8 +10,11 @@ class ConfirmWindow : public DialogWindow {
 public:
     enum Answer { Accepted = 0, Rejected = 1 };
 
-    ConfirmWindow(const std::string& windowName, const std::string& resource);
+    ConfirmWindow(const std::string& windowName, const std::string& resource, Build when = Build::Now);
 
     void onAccept();
     void onReject();
+
+protected:
+    void onBuilt() override;
 };

@@ -26,29 +26,39 @@ void stopTree(AE::ISceneNode* node) {
 }  // namespace
 
 DialogWindow::DialogWindow(const std::string& resource, const std::string& windowName,
-                           const std::string& childName)
-    : mResource(resource) {
+                           const std::string& childName, Build when)
+    : mResource(resource), mWindowName(windowName), mChildName(childName), mBuilt(false) {
+    // Said when the window is made, built or not: the log reads the same either way.
     QV::logLine(QV::formatString("loading ui: %s", resource.c_str()));
-    mRoot = QV::UIManager::instance()->loadUI(resource, windowName, nullptr, "default");
-    mRoot->hideForcibly();
-    mAuthoredPlace = mRoot->getPosition();
-    QV::UIWidget* child = mRoot->findChild(childName);
-    if (!child || child->getType() != QV::kUISceneNode) {
-        QV_FATAL(QV::formatString("Window '%s' has no scene widget '%s'", resource.c_str(),
-                                  childName.c_str()));
-    }
-    mScene = static_cast<QV::UISceneNode*>(child)->getNode();
-    attachScene(resource);
-    // The dim comes first: components draw in order, before the children.
-    mRoot->addComponent(new WindowDim(this));
-    // The widgets follow the node that "show" animates.
-    if (mPanel) mRoot->addComponent(new PanelFollower(child, mPanel));
-    adaptWidgetLayout(mRoot);  // not the virtual: a derived window is not made yet
-    placeForScreen();
+    if (when == Build::Now) build();
+    if (DialogWindowManager* manager = DialogWindowManager::instancePointer()) manager->registerWindow(this);
 }
 
 DialogWindow::DialogWindow(AE::ISceneNode* scene, const std::string& name) : mScene(scene), mResource(name) {
     attachScene(name);
+    if (DialogWindowManager* manager = DialogWindowManager::instancePointer()) manager->registerWindow(this);
+}
+
+void DialogWindow::build() {
+    if (mBuilt) return;
+    mBuilt = true;
+    mRoot = QV::UIManager::instance()->loadUI(mResource, mWindowName, nullptr, "default");
+    mRoot->hideForcibly();
+    mAuthoredPlace = mRoot->getPosition();
+    QV::UIWidget* child = mRoot->findChild(mChildName);
+    if (!child || child->getType() != QV::kUISceneNode) {
+        QV_FATAL(QV::formatString("Window '%s' has no scene widget '%s'", mResource.c_str(),
+                                  mChildName.c_str()));
+    }
+    mScene = static_cast<QV::UISceneNode*>(child)->getNode();
+    attachScene(mResource);
+    // The dim comes first: components draw in order, before the children.
+    mRoot->addComponent(new WindowDim(this));
+    // The widgets follow the node that "show" animates.
+    if (mPanel) mRoot->addComponent(new PanelFollower(child, mPanel));
+    adaptWidgetLayout(mRoot);  // not the virtual: a window built in its constructor is not made yet
+    placeForScreen();
+    onBuilt();
 }
 
 QV::UIWidget* DialogWindow::requireWidget(const std::string& name) {
@@ -85,9 +95,6 @@ void DialogWindow::attachScene(const std::string& name) {
     const std::vector<AE::Marker::Entry*>& shown = mShowMarker->getEntries();
     if (!shown.empty()) mPanel = shown.front()->node;
     if (AE::Marker* init = mScene->getMarker("init")) init->play(true);
-    if (DialogWindowManager* manager = DialogWindowManager::instancePointer()) {
-        manager->registerWindow(this);
-    }
 }
 
 DialogWindow::~DialogWindow() {
@@ -109,6 +116,7 @@ void DialogWindow::stopListening() {
 
 void DialogWindow::show(bool queued) {
     if (mState == Shown || mState == Showing) return;
+    build();
     if (!queued) {
         showTree();
         mHideMarker->stop(false);
@@ -132,6 +140,10 @@ void DialogWindow::hide() {
 }
 
 void DialogWindow::closeForcibly() {
+    if (!mBuilt) {
+        mState = Hidden;
+        return;
+    }
     mShowMarker->stop(false);
     mHideMarker->stop(false);
     mState = Hidden;
@@ -140,7 +152,8 @@ void DialogWindow::closeForcibly() {
 }
 
 void DialogWindow::relayout() {
-    // A window over a bare scene leaves its layout to the scene's owner.
+    // A window over a bare scene leaves its layout to the scene's owner; one
+    // not built yet is laid out when it is.
     if (!mRoot) return;
     adaptWidgetLayout(mRoot);
     placeForScreen();

@@ -22,11 +22,16 @@ class DialogWindowListener;
 class DialogWindow : public AE::MarkerListener {
 public:
     enum State : int32_t { Shown = 0, Hidden = 1, Showing = 2, Hiding = 3 };
+    // When the widget tree and scene are made: at construction, or when the
+    // window first opens (most windows of a session are never opened, and an
+    // unopened one holds no widgets, scene or pictures).
+    enum class Build { Now, OnFirstOpen };
 
     // Loads the UI script `resource` (table `windowName`, package "default")
-    // as a root widget and takes the scene of its scene widget `childName`.
+    // as a root widget and takes the scene of its scene widget `childName`;
+    // with OnFirstOpen only when the window first opens (`build`).
     DialogWindow(const std::string& resource, const std::string& windowName,
-                 const std::string& childName);
+                 const std::string& childName, Build when = Build::Now);
     ~DialogWindow() override;
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
@@ -44,6 +49,11 @@ public:
     virtual void relayout();
     // Called each frame while the window is on screen.
     virtual void update(float /*dt*/) {}
+
+    // Makes the widget tree and the scene now, then lets the window take its
+    // nodes and apply what it was told before; nothing once they are made.
+    void build();
+    bool isBuilt() const { return mBuilt; }
 
     void addListener(DialogWindowListener* listener);
     void removeListener(DialogWindowListener* listener);
@@ -68,6 +78,11 @@ protected:
     // A window over a bare scene, without a widget tree: its scene is updated
     // and drawn by whoever owns it.
     DialogWindow(AE::ISceneNode* scene, const std::string& name);
+
+    // The window's own part of `build`: its buttons, the nodes it fills, and
+    // whatever it was told before it was built. A window that has one passes
+    // OnFirstOpen to this base and calls `build` itself when it is to be built now.
+    virtual void onBuilt() {}
 
     // The widget of that name in the window; a window resource that lacks it is fatal.
     QV::UIWidget* requireWidget(const std::string& name);
@@ -100,6 +115,9 @@ private:
     AE::ISceneNode* mPanel = nullptr;          // the node "show" animates; in mScene
     // Set while listeners are told: a listener may delete the window.
     bool* mDestroyed = nullptr;
-    std::string mResource;  // for error messages
+    std::string mResource;  // for error messages, and the UI script to build from
+    std::string mWindowName;
+    std::string mChildName;
+    bool mBuilt = true;
     QV::Vector2<float> mAuthoredPlace;  // the root's place as the UI script gives it
 };

@@ -5,8 +5,12 @@
 #include "format_string.h"
 #include "player/store.h"
 
-EverydayBonusWindow::EverydayBonusWindow()
-    : DialogWindow("everyday_bonus_window_ui", "EverydayBonusWindow", "gui") {
+EverydayBonusWindow::EverydayBonusWindow(Build when)
+    : DialogWindow("everyday_bonus_window_ui", "EverydayBonusWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void EverydayBonusWindow::onBuilt() {
     bindButton("btnOk", static_cast<DialogWindow*>(this), &DialogWindow::hide);
     for (int day = 1; day <= kDays; ++day) {
         AE::ISceneNode* panel = mScene->findNode(QV::formatString("#day_%d", day));
@@ -30,12 +34,19 @@ EverydayBonusWindow::EverydayBonusWindow()
                                   slot.value > 0 ? QV::formatString("%d", slot.value) : "", false);
         }
     }
+    if (mTodayMarked) showToday();
 }
 
 void EverydayBonusWindow::markToday(int day) {
+    mToday = day;
+    mTodayMarked = true;
+    if (isBuilt()) showToday();
+}
+
+void EverydayBonusWindow::showToday() {
     for (int d = 1; d <= kDays; ++d) {
         AE::ISceneNode* panel = mScene->findNode(QV::formatString("#day_%d", d));
         if (!panel) continue;
-        window_nodes::enable(panel->findNode("today"), d == day);
+        window_nodes::enable(panel->findNode("today"), d == mToday);
     }
 }

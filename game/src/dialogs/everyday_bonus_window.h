@@ -8,7 +8,17 @@ class EverydayBonusWindow : public DialogWindow {
 public:
     static constexpr int kDays = 5;
 
-    EverydayBonusWindow();
-    // Marks the day (1 to 5) whose reward is paid now; 0 marks none.
+    explicit EverydayBonusWindow(Build when = Build::Now);
+    // Marks the day (1 to 5) whose reward is paid now; 0 marks none. Kept
+    // for a window not built yet and shown once it is.
     void markToday(int day);
+
+protected:
+    void onBuilt() override;
+
+private:
+    void showToday();
+
+    int mToday = 0;
+    bool mTodayMarked = false;
 };

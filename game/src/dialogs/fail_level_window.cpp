@@ -39,7 +39,12 @@ void fillGoalRow(AE::ISceneNode* row, const std::string& table, const std::strin
 
 }  // namespace
 
-FailLevelWindow::FailLevelWindow() : DialogWindow("fail_level_window_ui", "FailLevelWindow", "gui") {
+FailLevelWindow::FailLevelWindow(Build when)
+    : DialogWindow("fail_level_window_ui", "FailLevelWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void FailLevelWindow::onBuilt() {
     bindButton("btnClose", this, &FailLevelWindow::onCloseClicked);
     bindButton("btnReplay", this, &FailLevelWindow::onReplayClicked);
     mLeftPanelMarker = mScene->findMarker("leftPanel");
@@ -56,6 +61,7 @@ FailLevelWindow::~FailLevelWindow() {
 }
 
 void FailLevelWindow::open(const LevelPreview& level, int32_t score, const FailProgress& progress) {
+    build();
     mLevel = level;
     if (AE::Marker* stars = mScene->findMarker("stars0")) stars->play(true);
     if (mScoreNode) mScoreNode->setText(translatedWithNumber("FAIL_SCORE", score));

@@ -25,7 +25,7 @@ class FailLevelWindow : public DialogWindow {
 public:
     enum Result { Replay = 0, Closed = 1 };
 
-    FailLevelWindow();
+    explicit FailLevelWindow(Build when = Build::Now);
     ~FailLevelWindow() override;
 
     void open(const LevelPreview& level, int32_t score, const FailProgress& progress = FailProgress());
@@ -38,4 +38,7 @@ public:
     AE::TextSceneNode* mScoreNode = nullptr;
     LevelPreview mLevel;
     LevelWindowFriends mFriends;
+
+protected:
+    void onBuilt() override;
 };

@@ -1,6 +1,10 @@
 #include "dialogs/help_window.h"
 
-HelpWindow::HelpWindow() : DialogWindow("help_window_ui", "HelpWindow", "gui") {
+HelpWindow::HelpWindow(Build when) : DialogWindow("help_window_ui", "HelpWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void HelpWindow::onBuilt() {
     bindButton("btnClose", static_cast<DialogWindow*>(this), &DialogWindow::hide);
 }
 

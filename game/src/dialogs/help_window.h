@@ -5,7 +5,10 @@
 // How to play; each menu window owns one.
 class HelpWindow : public DialogWindow {
 public:
-    HelpWindow();
+    explicit HelpWindow(Build when = Build::Now);
     // Shows at once unless the window is already up.
     void open();
+
+protected:
+    void onBuilt() override;
 };

@@ -37,8 +37,12 @@ Offer offerOf(int kind, bool timeLimit) {
 
 }  // namespace
 
-InfoPassiveBonusWindow::InfoPassiveBonusWindow()
-    : DialogWindow("info_passive_bonus_window_ui", "InfoPassiveBonusWindow", "gui") {
+InfoPassiveBonusWindow::InfoPassiveBonusWindow(Build when)
+    : DialogWindow("info_passive_bonus_window_ui", "InfoPassiveBonusWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void InfoPassiveBonusWindow::onBuilt() {
     bindButton("btnClose", this, &InfoPassiveBonusWindow::onCloseClicked);
     bindButton("btnBuy", this, &InfoPassiveBonusWindow::onBuyClicked);
     mRootGroup = mScene->findNode("root_group");

@@ -18,7 +18,7 @@ class InfoPassiveBonusWindow : public DialogWindow {
 public:
     enum Result { Closed = 0, Bought = 1 };
 
-    InfoPassiveBonusWindow();
+    explicit InfoPassiveBonusWindow(Build when = Build::Now);
 
     // Shows at once, then fills the offer of the kind (0 colour, 1 moves or
     // time, 2 boom) and plays the scene's marker of that name.
@@ -34,4 +34,7 @@ public:
     bool mTimeLimit = false;  // set by the opener before open
     int mKind = 0;
     PurchaseNote mNote;
+
+protected:
+    void onBuilt() override;
 };

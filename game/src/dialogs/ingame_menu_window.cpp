@@ -5,16 +5,20 @@
 #include "dialogs/scroll_bar.h"
 #include "dialogs/volume_bars.h"
 
-IngameMenuWindow::IngameMenuWindow() : DialogWindow("ingame_menu_ui", "InGameMenu", "gui") {
+IngameMenuWindow::IngameMenuWindow(Build when) : DialogWindow("ingame_menu_ui", "InGameMenu", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+    mConfirmWindow = new ConfirmWindow("ConfirmExitLevelWindow", "confirm_exit_level_window_ui", when);
+    mConfirmWindow->addListener(static_cast<DialogWindowListener*>(this));
+    mHelpWindow = new HelpWindow(when);
+}
+
+void IngameMenuWindow::onBuilt() {
     bindButton("btnAccept", this, &IngameMenuWindow::onAcceptClicked);
     bindButton("btnClose", this, &IngameMenuWindow::onCloseClicked);
     bindButton("btnMap", this, &IngameMenuWindow::onMapClicked);
     bindButton("btnHelp", this, &IngameMenuWindow::onHelpClicked);
     mSoundBar = volume_bars::makeBar(mScene, "#soundBar", this);
     mMusicBar = volume_bars::makeBar(mScene, "#musicBar", this);
-    mConfirmWindow = new ConfirmWindow("ConfirmExitLevelWindow", "confirm_exit_level_window_ui");
-    mConfirmWindow->addListener(static_cast<DialogWindowListener*>(this));
-    mHelpWindow = new HelpWindow();
 }
 
 IngameMenuWindow::~IngameMenuWindow() {
@@ -26,6 +30,7 @@ IngameMenuWindow::~IngameMenuWindow() {
 }
 
 void IngameMenuWindow::open() {
+    build();
     mResult = 1;
     volume_bars::remember(mSoundBar, mMusicBar, &mSavedSoundVolume, &mSavedMusicVolume);
     if (mState != Shown && mState != Showing) show(true);

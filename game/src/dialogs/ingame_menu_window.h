@@ -12,7 +12,7 @@ class ScrollBar;
 // a confirmation. Closes with 1 (stay) or 0 (the player confirmed leaving).
 class IngameMenuWindow : public DialogWindow, public ScrollBarListener, public DialogWindowListener {
 public:
-    IngameMenuWindow();
+    explicit IngameMenuWindow(Build when = Build::Now);
     ~IngameMenuWindow() override;
 
     void open();
@@ -31,4 +31,7 @@ public:
     float mSavedSoundVolume = 0.0f;
     ConfirmWindow* mConfirmWindow = nullptr;  // released with the menu
     HelpWindow* mHelpWindow = nullptr;        // released with the menu
+
+protected:
+    void onBuilt() override;
 };

@@ -25,10 +25,18 @@ AE::ISceneNode* child(AE::ISceneNode* panel, const char* name) { return panel ? 
 
 }  // namespace
 
-NomovesLevelWindow::NomovesLevelWindow() : DialogWindow("nomoves_level_window_ui", "NomovesLevelWindow", "gui") {
+NomovesLevelWindow::NomovesLevelWindow(Build when)
+    : DialogWindow("nomoves_level_window_ui", "NomovesLevelWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void NomovesLevelWindow::onBuilt() {
     bindButton("btnContinue", this, &NomovesLevelWindow::onContinueClicked);
     bindButton("btnEndLevel", this, &NomovesLevelWindow::onEndLevelClicked);
     findNodes();
+    if (mLimitKindSet) showLimitKind();
+    if (mLevelTitleSet) showLevelNumber();
+    if (mGoalsSet) showGoals();
 }
 
 NomovesLevelWindow::NomovesLevelWindow(AE::ISceneNode* scene) : DialogWindow(scene, "NomovesLevelWindow") { findNodes(); }
@@ -42,10 +50,19 @@ void NomovesLevelWindow::findNodes() {
 }
 
 void NomovesLevelWindow::setGoals(int firstKind, int secondKind, int firstTarget, int secondTarget, int scoreTarget) {
-    mGoalCount = 0;
+    mGoalKinds[0] = firstKind;
+    mGoalKinds[1] = secondKind;
     mGoalTargets[0] = firstTarget;
     mGoalTargets[1] = secondTarget;
-    for (int kind : {firstKind, secondKind}) {
+    mScoreTarget = scoreTarget;
+    mGoalsSet = true;
+    mGoalCount = (firstKind != 0 ? 1 : 0) + (secondKind != 0 ? 1 : 0);
+    if (isBuilt()) showGoals();
+}
+
+void NomovesLevelWindow::showGoals() {
+    mGoalCount = 0;
+    for (int kind : mGoalKinds) {
         if (kind == 0) continue;
         AE::ISceneNode* panel = mGoalPanels[mGoalCount];
         window_nodes::setSprite(child(panel, "icon"), "targets_sprites_lua", getLevelGoalSpriteName(kind));
@@ -58,17 +75,29 @@ void NomovesLevelWindow::setGoals(int firstKind, int secondKind, int firstTarget
     window_nodes::enable(mScoreTargetText, mGoalCount == 0);
     if (mGoalCount == 0 && mScoreTargetText) {
         mScoreTargetText->mTranslate = false;
-        mScoreTargetText->setText(translatedWithNumber("SCORE_TARGET", scoreTarget));
+        mScoreTargetText->setText(translatedWithNumber("SCORE_TARGET", mScoreTarget));
     }
     for (int i = mGoalCount; i < 2; ++i) window_nodes::enable(mGoalPanels[i], false);
 }
 
 void NomovesLevelWindow::setLevelNumber(const std::string& title) {
-    window_nodes::setText(window_nodes::text(mScene, "#levelNum"), title, false);
+    mLevelTitle = title;
+    mLevelTitleSet = true;
+    if (isBuilt()) showLevelNumber();
+}
+
+void NomovesLevelWindow::showLevelNumber() {
+    window_nodes::setText(window_nodes::text(mScene, "#levelNum"), mLevelTitle, false);
 }
 
 void NomovesLevelWindow::setLimitKind(bool timeLimited) {
     mTimeLimited = timeLimited ? 1 : 0;
+    mLimitKindSet = true;
+    if (isBuilt()) showLimitKind();
+}
+
+void NomovesLevelWindow::showLimitKind() {
+    const bool timeLimited = mTimeLimited != 0;
     window_nodes::setText(window_nodes::text(mScene, "#title"), timeLimited ? "NOTIME_TITLE" : "NOMOVES_TITLE", true);
     window_nodes::setSprite(mScene->findNode("#limit_icon"), "ui_sprites_lua",
                             timeLimited ? "s_plus_5_time_icon_ui_p_psd" : "s_plus_5_icon_ui_p_psd");
@@ -77,6 +106,7 @@ void NomovesLevelWindow::setLimitKind(bool timeLimited) {
 }
 
 void NomovesLevelWindow::updateGoalChecks(int firstProgress, int secondProgress) {
+    build();
     const int progress[2] = {firstProgress, secondProgress};
     for (int i = 0; i < mGoalCount && i < 2; ++i) {
         AE::ISceneNode* panel = mGoalPanels[i];

@@ -23,8 +23,10 @@ public:
     static constexpr int32_t kMovesGrant = 5;
     static constexpr int32_t kTimeGrant = 15;
 
-    NomovesLevelWindow();
+    explicit NomovesLevelWindow(Build when = Build::Now);
 
+    // The level's goals, number and limit, told at the level's start: kept
+    // while the window is not built and shown once it is.
     void setGoals(int firstKind, int secondKind, int firstTarget, int secondTarget, int scoreTarget);
     void setLevelNumber(const std::string& title);
     void setLimitKind(bool timeLimited);
@@ -36,6 +38,7 @@ public:
     void onEndLevelClicked();
 
 protected:
+    void onBuilt() override;
     // Over a bare scene without buttons (a headless stand-in answers through
     // the two click handlers); the scene is the caller's.
     explicit NomovesLevelWindow(AE::ISceneNode* scene);
@@ -53,4 +56,14 @@ public:
 
 private:
     void findNodes();
+    void showGoals();
+    void showLevelNumber();
+    void showLimitKind();
+
+    int32_t mGoalKinds[2] = {0, 0};
+    int32_t mScoreTarget = 0;
+    bool mGoalsSet = false;
+    std::string mLevelTitle;
+    bool mLevelTitleSet = false;
+    bool mLimitKindSet = false;
 };

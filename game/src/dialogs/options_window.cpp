@@ -22,7 +22,14 @@ QV::UICheckBox* checkBox(QV::UIWidget* root, const char* name) {
 
 }  // namespace
 
-OptionsWindow::OptionsWindow() : DialogWindow("options_window_ui", "OptionsWindow", "gui") {
+OptionsWindow::OptionsWindow(Build when)
+    : DialogWindow("options_window_ui", "OptionsWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+    mResetWindow = new ResetQuestionWindow(when);
+    mResetWindow->addListener(static_cast<DialogWindowListener*>(this));
+}
+
+void OptionsWindow::onBuilt() {
     bindButton("btnReset", this, &OptionsWindow::onResetClicked);
     bindButton("btnAccept", this, &OptionsWindow::onAcceptClicked);
     bindButton("btnClose", this, &OptionsWindow::onCloseClicked);
@@ -30,8 +37,6 @@ OptionsWindow::OptionsWindow() : DialogWindow("options_window_ui", "OptionsWindo
     mSoundBar = volume_bars::makeBar(mScene, "#soundBar", this);
     mConnectText = window_nodes::text(mScene, "#facebook_btn_text");
     window_nodes::setText(mConnectText, "FACEBOOK_BTN_TEXT_CONNECT", true);
-    mResetWindow = new ResetQuestionWindow();
-    mResetWindow->addListener(static_cast<DialogWindowListener*>(this));
     // The social button is not offered here.
     window_nodes::enable(mScene ? mScene->findNode("facebook_btn") : nullptr, false);
 }
@@ -44,6 +49,7 @@ OptionsWindow::~OptionsWindow() {
 }
 
 void OptionsWindow::open() {
+    build();
     PlayerProfile* player = volume_bars::profile();
     if (QV::UICheckBox* box = checkBox(mRoot, "checkFullScreen")) box->setChecked(player && player->mFullScreen != 0);
     if (QV::UICheckBox* box = checkBox(mRoot, "checkGameCursor")) box->setChecked(player && player->mCustomCursor != 0);

@@ -18,7 +18,7 @@ class OptionsWindow : public DialogWindow,
                       public DialogWindowListener,
                       public ScrollBarListener {
 public:
-    OptionsWindow();
+    explicit OptionsWindow(Build when = Build::Now);
     ~OptionsWindow() override;
 
     // Fills the window from the profile and shows it queued.
@@ -38,4 +38,7 @@ public:
     float mSavedSoundVolume = 0.0f;
     AE::TextSceneNode* mConnectText = nullptr;  // "#facebook_btn_text"
     ResetQuestionWindow* mResetWindow = nullptr;  // released with the window
+
+protected:
+    void onBuilt() override;
 };

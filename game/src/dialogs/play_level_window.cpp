@@ -60,7 +60,14 @@ bool boughtForNextLevel(int32_t kind) {
 
 }  // namespace
 
-PlayLevelWindow::PlayLevelWindow() : DialogWindow("play_level_window_ui", "PlayLevelWindow", "gui") {
+PlayLevelWindow::PlayLevelWindow(Build when)
+    : DialogWindow("play_level_window_ui", "PlayLevelWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+    mInfoWindow = new InfoPassiveBonusWindow(when);
+    mInfoWindow->addListener(this);
+}
+
+void PlayLevelWindow::onBuilt() {
     bindButton("btnPlay", this, &PlayLevelWindow::onPlayClicked);
     bindButton("btnClose", this, &PlayLevelWindow::onCloseClicked);
     bindButton("btnBonusBuy1", this, &PlayLevelWindow::onSlot0Clicked);
@@ -74,8 +81,6 @@ PlayLevelWindow::PlayLevelWindow() : DialogWindow("play_level_window_ui", "PlayL
     if (mLeftPanelMarker) mLeftPanelMarker->addListener(this);
     if (mBottomPanelMarker) mBottomPanelMarker->addListener(this);
     for (int i = 0; i < 3; ++i) mSlotNodes[i] = mScene->findNode(QV::formatString("#bonus%d", i));
-    mInfoWindow = new InfoPassiveBonusWindow();
-    mInfoWindow->addListener(this);
     mSilverText = window_nodes::text(mScene, "#silver");
 }
 
@@ -94,6 +99,7 @@ int32_t PlayLevelWindow::sellBackPrice(int32_t kind) {
 }
 
 void PlayLevelWindow::openForLevel(const LevelPreview& level, bool showCurrencyPanel) {
+    build();
     mLevel = level;
     mResult = Closed;
     window_nodes::enable(mScene->findNode("#time_limit_icon"), level.timeLimited);

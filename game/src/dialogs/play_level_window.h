@@ -20,7 +20,7 @@ class PlayLevelWindow : public DialogWindow, public DialogWindowListener {
 public:
     enum Result { Closed = 0, Play = 1 };
 
-    PlayLevelWindow();
+    explicit PlayLevelWindow(Build when = Build::Now);
     ~PlayLevelWindow() override;
 
     // Fills the window for the level and shows it queued. The currency panel
@@ -59,6 +59,9 @@ public:
     bool mShowCurrencyPanel = false;
     AE::TextSceneNode* mSilverText = nullptr;
     LevelWindowFriends mFriends;
+
+protected:
+    void onBuilt() override;
 
 private:
     void setPassiveSlots(const int32_t kinds[3], bool timeLimited);

@@ -17,7 +17,12 @@ constexpr float kSlack = 0.001f;
 
 }  // namespace
 
-ResetQuestionWindow::ResetQuestionWindow() : DialogWindow("reset_question_window_ui", "ResetQuestionWindow", "gui") {
+ResetQuestionWindow::ResetQuestionWindow(Build when)
+    : DialogWindow("reset_question_window_ui", "ResetQuestionWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void ResetQuestionWindow::onBuilt() {
     bindButton("btnReject", static_cast<DialogWindow*>(this), &DialogWindow::hide);
     mAcceptNode = mScene ? mScene->findNode("btnAccept") : nullptr;
     mTimerText = window_nodes::text(mScene, "#timer");

@@ -16,7 +16,7 @@ class ResetQuestionWindow : public DialogWindow {
 public:
     static constexpr float kHoldSeconds = 3.0f;
 
-    ResetQuestionWindow();
+    explicit ResetQuestionWindow(Build when = Build::Now);
 
     void show(bool queued) override;
     void update(float dt) override;
@@ -32,6 +32,9 @@ public:
     // of that length (0 once the hold is complete).
     static float heldAfter(float held, float dt);
     static int countAfter(float held);
+
+protected:
+    void onBuilt() override;
 
 private:
     void showCount(int count);

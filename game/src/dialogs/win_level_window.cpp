@@ -40,7 +40,12 @@ void setNumber(AE::ISceneNode* scene, const char* name, int32_t value) {
 
 }  // namespace
 
-WinLevelWindow::WinLevelWindow() : DialogWindow("win_level_window_ui", "WinLevelWindow", "gui") {
+WinLevelWindow::WinLevelWindow(Build when)
+    : DialogWindow("win_level_window_ui", "WinLevelWindow", "gui", Build::OnFirstOpen) {
+    if (when == Build::Now) build();
+}
+
+void WinLevelWindow::onBuilt() {
     bindButton("btnClose", this, &WinLevelWindow::onCloseClicked);
     bindButton("btnNext", this, &WinLevelWindow::onNextClicked);
     mLeftPanelMarker = mScene->findMarker("leftPanel");
@@ -61,6 +66,7 @@ WinLevelWindow::~WinLevelWindow() {
 }
 
 void WinLevelWindow::open(const LevelPreview& level, int32_t score, int32_t money) {
+    build();
     mCountState = NotCounted;
     mScore = score;
     setNumber(mScene, "#score", 0);

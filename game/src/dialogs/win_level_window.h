@@ -19,7 +19,7 @@ public:
     enum CountState { NotCounted = 0, Counting = 1, Counted = 2 };
     static constexpr float kCountSeconds = 2.0f;
 
-    WinLevelWindow();
+    explicit WinLevelWindow(Build when = Build::Now);
     ~WinLevelWindow() override;
 
     // A score of -1 rates the level's best score instead.
@@ -44,6 +44,9 @@ public:
     int32_t mShownMoney = 0;
     int32_t mCountState = NotCounted;
     LevelWindowFriends mFriends;
+
+protected:
+    void onBuilt() override;
 
 private:
     AE::Marker* mStarMarkers[4] = {};

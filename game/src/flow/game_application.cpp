@@ -80,10 +80,10 @@ void deleteSingleton() {
     delete QV::Singleton<T>::instancePointer();
 }
 
-template <class T>
-T* createSingleton() {
+template <class T, class... Args>
+T* createSingleton(Args... args) {
     if (T* existing = QV::Singleton<T>::instancePointer()) return existing;
-    return new T();
+    return new T(args...);
 }
 
 PlayerProfile* currentProfile() {
@@ -168,8 +168,9 @@ void GameApplication::createAfterFirstFrame() {
     createSingleton<RemoteStorage>()->addListener(saver);
     if (GameProperties* properties = GameProperties::instancePointer()) properties->registerMainModeListener();
     mFFIcon = new FFIcon();
-    createSingleton<BuyValutaWindowSingleton>();
-    createSingleton<OptionsWindow>();
+    // Built when first opened: most sessions open neither.
+    createSingleton<BuyValutaWindowSingleton>(DialogWindow::Build::OnFirstOpen);
+    createSingleton<OptionsWindow>(DialogWindow::Build::OnFirstOpen);
 
     // Counted now, written with the next save (at the latest at shut-down).
     if (PlayerProfile* profile = currentProfile()) ++profile->mLaunchCounter;

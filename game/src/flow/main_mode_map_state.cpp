@@ -71,11 +71,12 @@ int32_t dueEverydayBonusDay(const PlayerProfile& profile, uint64_t now) {
 
 MainModeMapState::MainModeMapState(MainMode* mode) : mMode(mode) {
     if (QV::UIManager::instancePointer()) {
-        mBonusWindow = new EverydayBonusWindow();
+        // Built when they first open, not with the map.
+        mBonusWindow = new EverydayBonusWindow(DialogWindow::Build::OnFirstOpen);
         mBonusWindow->addListener(this);
-        mLevelWindow = new PlayLevelWindow();
+        mLevelWindow = new PlayLevelWindow(DialogWindow::Build::OnFirstOpen);
         mLevelWindow->addListener(this);
-        mHeartWindow = new BuyHeartWindow(mode);
+        mHeartWindow = new BuyHeartWindow(mode, DialogWindow::Build::OnFirstOpen);
         mHeartWindow->addListener(this);
     }
 }

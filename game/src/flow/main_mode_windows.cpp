@@ -29,13 +29,18 @@ bool previewOf(const MainMode& mode, const LevelWindowRequest& request, LevelPre
 }  // namespace
 
 MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
-    mWin = new WinLevelWindow();
-    mMenu = new IngameMenuWindow();
-    mFail = new FailLevelWindow();
+    // Built when they first open: a level that is won, say, never builds the
+    // fail or menu windows.
+    constexpr DialogWindow::Build kLater = DialogWindow::Build::OnFirstOpen;
+    mWin = new WinLevelWindow(kLater);
+    mMenu = new IngameMenuWindow(kLater);
+    mFail = new FailLevelWindow(kLater);
+    // Built now: its goal wells are the level's goal dial's picture, which a
+    // level's first frame then finds loaded (else the dial shows a frame late).
     mNoMoves = new NomovesLevelWindow();
     mode.setNoMovesWindow(mNoMoves);
     mFriendPassed = new FriendPassedWnd();
-    mHeart = new BuyHeartWindow(&mode);
+    mHeart = new BuyHeartWindow(&mode, kLater);
     MainMode* owner = &mMode;
     BuyHeartWindow* heart = mHeart;
     mMode.setLevelWindowOpener("BuyHeartWindow", [heart](const LevelWindowRequest&) -> DialogWindow* {

@@ -112,7 +112,7 @@ BonusGoldHelper::BonusGoldHelper(GoalsHelper* goals) : mGoals(goals) {
     for (int i = 0; i < kSlots; ++i) mSlotNodes[i] = mPanelScene->findNode(QV::formatString("#bonus:%d", i));
     // The purchase window is a widget tree: only a run with an interface has one.
     if (QV::UIManager::instancePointer()) {
-        mBuyWindow = new BuyBonusWindow(this);
+        mBuyWindow = new BuyBonusWindow(this, DialogWindow::Build::OnFirstOpen);
     }
 }
 

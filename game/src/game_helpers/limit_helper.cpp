@@ -84,7 +84,7 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
         }
         // Windows are listed by the dialog window manager: none, nothing to sell.
         if (hasResource(kBuyWindowUi) && DialogWindowManager::instancePointer()) {
-            mBuyWindow = new BuyMovesTimeWindow();
+            mBuyWindow = new BuyMovesTimeWindow(DialogWindow::Build::OnFirstOpen);
             mBuyWindow->addListener(this);
         }
     }

@@ -5,8 +5,10 @@
 #include "ui/ui_scene_list.h"
 #include "ui/ui_widget.h"
 
-CheckListWindow::CheckListWindow(const std::string& resource, const std::string& windowName)
-    : DialogWindow(resource, windowName, "gui") {
+CheckListWindow::CheckListWindow(const std::string& resource, const std::string& windowName, Build)
+    : DialogWindow(resource, windowName, "gui", Build::OnFirstOpen) {}
+
+void CheckListWindow::onBuilt() {
     QV::UIWidget* widget = requireWidget("requests_list");
     if (widget->getType() == QV::kUISceneList) list = static_cast<QV::UISceneList*>(widget);
     selectAllNode = mScene ? mScene->findNode("#thumb") : nullptr;

@@ -17,7 +17,8 @@ class CheckListItem;
 // ("#thumb", enabled = all selected) and the buttons "btnSelectAll" and "btnClose".
 class CheckListWindow : public DialogWindow, public CheckBoxListener {
 public:
-    CheckListWindow(const std::string& resource, const std::string& windowName);
+    // The window that derives from it builds itself when `when` is Now.
+    CheckListWindow(const std::string& resource, const std::string& windowName, Build when);
     ~CheckListWindow() override;
 
     void toggleSelectAll();
@@ -31,4 +32,7 @@ public:
     QV::UISceneList* list = nullptr;
     AE::ISceneNode* selectAllNode = nullptr;
     bool updating = false;
+
+protected:
+    void onBuilt() override;
 };

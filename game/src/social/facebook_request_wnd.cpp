@@ -5,11 +5,18 @@
 #include "social/request_item.h"
 #include "ui/ui_scene_list.h"
 
-FacebookRequestWnd::FacebookRequestWnd() : CheckListWindow("requests_wnd_ui", "RequestsWnd") {
+FacebookRequestWnd::FacebookRequestWnd(Build when) : CheckListWindow("requests_wnd_ui", "RequestsWnd", when) {
+    if (when == Build::Now) build();
+}
+
+void FacebookRequestWnd::onBuilt() {
+    CheckListWindow::onBuilt();
     bindButton("btnOk", this, &FacebookRequestWnd::acceptSelected);
 }
 
 void FacebookRequestWnd::setRequests(const std::vector<FacebookRequest>& requests) {
+    // An empty list needs no rows, and no window to hold them yet.
+    if (!requests.empty()) build();
     deleteItems();
     FacebookIntegration* fb = FacebookIntegration::instancePointer();
     if (!list || !fb) return;

@@ -9,7 +9,7 @@ struct FacebookRequest;
 // "RequestsWnd": the requests friends sent, accepted by selection.
 class FacebookRequestWnd : public CheckListWindow {
 public:
-    FacebookRequestWnd();
+    explicit FacebookRequestWnd(Build when = Build::Now);
     ~FacebookRequestWnd() override = default;
 
     // Replaces the list; requests from unknown senders are skipped.
@@ -17,4 +17,7 @@ public:
     // Accepts and removes the checked requests, then hides.
     void acceptSelected();
     void refreshPhotos();
+
+protected:
+    void onBuilt() override;
 };

@@ -19,7 +19,13 @@ constexpr size_t kMaxOffered = 5;
 constexpr int32_t kNoToken = -1;
 }
 
-HelpRandomFriendsWnd::HelpRandomFriendsWnd() : CheckListWindow("help_random_friends_wnd_ui", "HelpRandomFriendsWnd") {
+HelpRandomFriendsWnd::HelpRandomFriendsWnd(Build when)
+    : CheckListWindow("help_random_friends_wnd_ui", "HelpRandomFriendsWnd", when) {
+    if (when == Build::Now) build();
+}
+
+void HelpRandomFriendsWnd::onBuilt() {
+    CheckListWindow::onBuilt();
     bindButton("btnOk", this, &HelpRandomFriendsWnd::sendStepsRequest);
 }
 
@@ -31,6 +37,8 @@ void HelpRandomFriendsWnd::open() {
         for (FacebookUser* record : fb->friends)
             if (record->playsGame) candidates.push_back(record);
     }
+    // Nobody to offer: no rows, and no window to hold them yet.
+    if (!candidates.empty()) build();
     deleteItems();
     if (!list) return;
     const size_t count = std::min(candidates.size(), kMaxOffered);

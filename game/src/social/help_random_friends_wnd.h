@@ -7,7 +7,7 @@
 // Up to five random friends who play, to be asked for extra moves.
 class HelpRandomFriendsWnd : public CheckListWindow {
 public:
-    HelpRandomFriendsWnd();
+    explicit HelpRandomFriendsWnd(Build when = Build::Now);
     ~HelpRandomFriendsWnd() override = default;
 
     // Fills the list and shows it queued; nobody to offer shows nothing.
@@ -19,4 +19,7 @@ public:
     std::string recipients;
     std::string requestData;
     std::string requestText;
+
+protected:
+    void onBuilt() override;
 };

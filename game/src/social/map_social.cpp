@@ -38,8 +38,9 @@ bool hasPhoto(FacebookUser* user) {
 MapSocial::MapSocial() {
     // The windows need the UI and a social layer (a headless map has neither).
     if (!QV::UIManager::instancePointer() || !FacebookIntegration::instancePointer()) return;
-    mRequestsWindow = new FacebookRequestWnd();
-    mHelpFriendsWindow = new HelpRandomFriendsWnd();
+    // Built once there is something to show: most sessions never open them.
+    mRequestsWindow = new FacebookRequestWnd(DialogWindow::Build::OnFirstOpen);
+    mHelpFriendsWindow = new HelpRandomFriendsWnd(DialogWindow::Build::OnFirstOpen);
 }
 
 MapSocial::~MapSocial() {

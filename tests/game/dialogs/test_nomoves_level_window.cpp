@@ -59,6 +59,31 @@ TEST(NomovesLevelWindow, PanelsFollowTheGoalsAndTheChecksTheProgress) {
     EXPECT_EQ(textOf(window.mScene, "#score_target_text"), "Score 900 points");
 }
 
+// Built when it first opens, the window shows the limit, number and goals it
+// was told at the level's start.
+TEST(NomovesLevelWindow, BuiltOnFirstOpenWithWhatItWasToldBefore) {
+    LevelWorld w(qvtest::HostDevice::None, nomovesMedia());
+    NomovesLevelWindow window(DialogWindow::Build::OnFirstOpen);
+    window.setLimitKind(true);
+    window.setLevelNumber("Level 9");
+    window.setGoals(1, 0, 15, 0, 500);
+    EXPECT_FALSE(window.isBuilt());
+    EXPECT_EQ(window.mScene, nullptr);
+    EXPECT_EQ(window.mGoalCount, 1);
+    w.frames(2);
+    EXPECT_FALSE(window.isBuilt());
+
+    window.updateGoalChecks(12, 0);
+    ASSERT_TRUE(window.isBuilt());
+    EXPECT_NE(window.mState, DialogWindow::Hidden);
+    EXPECT_EQ(textOf(window.mScene, "#levelNum"), "Level 9");
+    EXPECT_EQ(textOf(window.mScene, "#price"), "4");
+    EXPECT_TRUE(enabled(window.mScene, "target1"));
+    EXPECT_FALSE(enabled(window.mScene, "target2"));
+    EXPECT_FALSE(enabled(window.mScene, "#score_target_text"));
+    EXPECT_EQ(textOf(window.mScene->findNode("target1"), "text"), "12/15");
+}
+
 // Silver at the price and one below, for moves and for time.
 TEST(NomovesLevelWindow, ContinuingCostsItsPriceOrNothingHappens) {
     struct Case {

@@ -296,6 +296,39 @@ TEST(EverydayBonus, DayPanelsShowThePacks) {
     }
 }
 
+// A window built on first open holds nothing until then; the day marked
+// before shows once it is built, beside the packs the building fills in.
+TEST(EverydayBonus, BuiltOnFirstOpenWithTheDayMarkedBefore) {
+    ShopWorld w;
+    EverydayBonusWindow window(DialogWindow::Build::OnFirstOpen);
+    EXPECT_FALSE(window.isBuilt());
+    EXPECT_EQ(window.mRoot, nullptr);
+    EXPECT_EQ(window.mScene, nullptr);
+    EXPECT_EQ(w.manager->mWindows, std::vector<DialogWindow*>{&window});
+    EXPECT_TRUE(w.world->log().has("loading ui: everyday_bonus_window_ui"));
+    window.markToday(3);
+    window.closeForcibly();
+    window.relayout();
+    w.frames(2);
+    EXPECT_FALSE(window.isBuilt());
+    EXPECT_EQ(window.mState, DialogWindow::Hidden);
+
+    window.show(true);
+    ASSERT_TRUE(window.isBuilt());
+    w.frames(4);
+    EXPECT_EQ(window.mState, DialogWindow::Shown);
+    for (int day = 1; day <= EverydayBonusWindow::kDays; ++day) {
+        SCOPED_TRACE(day);
+        AE::ISceneNode* panel = window.mScene->findNode("#day_" + std::to_string(day));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->findNode("today")->mEnabled, day == 3);
+        EXPECT_EQ(textOf(panel, "#amount_s"), std::to_string(50 * day));
+    }
+    window.markToday(5);
+    EXPECT_TRUE(window.mScene->findNode("#day_5")->findNode("today")->mEnabled);
+    EXPECT_FALSE(window.mScene->findNode("#day_3")->findNode("today")->mEnabled);
+}
+
 std::unique_ptr<StoreOffer> runningOffer(std::vector<std::pair<int32_t, int32_t>> rewards) {
     auto offer = std::make_unique<StoreOffer>();
     offer->name = "winter";
