@@ -13,7 +13,9 @@
 //   bomb; the frames of the fifteen seconds after the swap (the red chips
 //   turning into bombs one by one, then all going off, the board refilling)
 //   give the frame time (median, 99th percentile, worst) and the resident
-//   memory. The run steps
+//   memory, and the processor time all the game's threads spend on a frame
+//   (cpu_*: the work itself, which a busy machine stretches but does not
+//   change). The run steps
 //   by a fixed 1/60 s so every run plays the same frames; the game then does
 //   not sleep between frames and each frame's time is its real work: input,
 //   update, drawing and the driver finishing the picture.
@@ -46,6 +48,7 @@ struct Report {
         int frame;
         double ms, updateMs, drawMs;
         double residentKiB;
+        double processorMs;
     };
     std::vector<Frame> frames;
     double peakResidentKiB = 0;
@@ -65,7 +68,7 @@ Report readReport(const std::string& path) {
             report.firstDrawn[state] = seconds;
         } else if (kind == "frame") {
             Report::Frame frame{};
-            words >> frame.frame >> frame.ms >> frame.updateMs >> frame.drawMs >> frame.residentKiB;
+            words >> frame.frame >> frame.ms >> frame.updateMs >> frame.drawMs >> frame.residentKiB >> frame.processorMs;
             report.frames.push_back(frame);
         } else if (kind == "peak_resident") {
             words >> report.peakResidentKiB;
@@ -197,7 +200,7 @@ void BusiestLevel(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> frames, updates, draws;
+    std::vector<double> frames, updates, draws, processor;
     double resident = 0, peak = 0;
     for (auto _ : state) {
         fs::remove(dir.file("benchmark.txt"));
@@ -217,6 +220,7 @@ void BusiestLevel(benchmark::State& state) {
             frames.push_back(frame.ms);
             updates.push_back(frame.updateMs);
             draws.push_back(frame.drawMs);
+            processor.push_back(frame.processorMs);
             resident = std::max(resident, frame.residentKiB / 1024.0);
         }
         peak = std::max(peak, report.peakResidentKiB / 1024.0);
@@ -232,6 +236,8 @@ void BusiestLevel(benchmark::State& state) {
     state.counters["worst_ms"] = percentile(frames, 1.0);
     state.counters["update_median_ms"] = percentile(updates, 0.5);
     state.counters["draw_median_ms"] = percentile(draws, 0.5);
+    state.counters["cpu_median_ms"] = percentile(processor, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(processor, 0.99);
     state.counters["level_rss_MB"] = resident;
     state.counters["peak_rss_MB"] = peak;
 }

@@ -30,6 +30,7 @@ public:
         double update = 0.0;         // of which the update
         double draw = 0.0;           // of which the drawing
         std::uint64_t resident = 0;  // resident bytes after it
+        double processor = 0.0;      // processor seconds all threads used in it
     };
 
     Benchmarker();
@@ -53,7 +54,7 @@ public:
     void noteFirstDrawn(const std::string& state, double clockSeconds);
 
     // The report: "first_drawn <state> <clock seconds>" lines, "frame <n>
-    // <ms> <update ms> <draw ms> <resident KiB>" lines, then "peak_resident
+    // <ms> <update ms> <draw ms> <resident KiB> <processor ms>" lines, then "peak_resident
     // <KiB>". False with the reason when the file cannot be written.
     bool writeReport(const std::string& path, std::uint64_t peakResident, std::string* error) const;
 

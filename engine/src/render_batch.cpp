@@ -87,6 +87,10 @@ void RenderSystem::draw(const RenderData* data) {
     // No open frame (device lost, or outside beginFrame/endFrame): nothing to
     // write into.
     if (!mFrameOpen) return;
+    if (mCapturingStatic) {
+        captureStatic(*data, count, stride);
+        return;
+    }
     // A record larger than the vertex buffer goes in buffer-sized pieces;
     // 4,000 is a whole number of quads and of line segments.
     for (uint32_t first = 0; first < count; first += kBatchVertexCapacity) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "camera.h"
 #include "color.h"
@@ -161,6 +162,9 @@ public:
     uint32_t getVertexUsage() const { return mDevice->vertexUsage; }
 
 protected:
+    // Before a program of its own goes on the device.
+    virtual void beforeProgramBinding() {}
+
     void* mWindowHandle = nullptr;
 };
 
@@ -229,6 +233,17 @@ public:
     // straight into the back buffer.
     Gfx::Rect getDistortionScissor() const;
 
+    // The layers at the bottom of a frame that rarely change (a level's
+    // backdrop, the board's backing): the draws between these calls are kept
+    // as a picture of the frame, and a later frame whose draws there are the
+    // same copies that picture instead. Anything that cannot be kept (not the
+    // frame's first draws, a render texture's pixels, a program, a stencil,
+    // distortion) makes the frame draw them as usual.
+    void beginStaticLayers();
+    void endStaticLayers();
+    // The frame copied the kept picture.
+    bool staticLayersCopied() const { return mStaticCopied; }
+
     // Stencil and colour mask.
     void beginStencilWrite();
     void beginStencilTest();
@@ -242,7 +257,32 @@ public:
     // The distortion pixel shader the application assembles at device start.
     static const char* const kDistortionPixelShader;
 
+protected:
+    void beforeProgramBinding() override { stopStaticCapture(); }
+
 private:
+    struct StaticRecord {
+        Texture* texture = nullptr;
+        uint64_t textureStamp = 0;
+        int32_t blendMode = 0;
+        int32_t primitiveKind = 0;
+        int32_t addressMode = 0;
+        uint32_t vertexCount = 0;
+        uint32_t stride = 0;
+        bool hasTextures = false;
+        Camera camera;
+    };
+    void captureStatic(const RenderData& data, uint32_t count, uint32_t stride);
+    // Sends the captured draws on as usual and keeps no picture this frame.
+    void stopStaticCapture();
+    // This frame's captured draws, into the current target.
+    void drawStaticRecords();
+    // This frame's captured draws are the kept ones.
+    bool staticRecordsMatch() const;
+    // `unbind`: first send the batch and take the texture off the stages,
+    // unless the caller already has.
+    void releaseStaticTexture(bool unbind = true);
+    void releaseStaticLayers(bool unbind = true);
     void releaseDeviceObjects();
     // 0 x 0: screen-sized.
     void createRenderTexture(RenderTexture& target, uint32_t width = 0, uint32_t height = 0);
@@ -284,6 +324,17 @@ private:
     Gfx::Rect mDistortionBounds;
     // Where the distortion texture may hold other than its neutral colour.
     Gfx::Rect mDistortionDirty;
+    // The static layers: this frame's draws and those of the kept picture.
+    bool mCapturingStatic = false;
+    bool mStaticKeepable = false;
+    bool mStaticUsed = false;
+    bool mStaticCopied = false;
+    bool mStaticValid = false;  // the texture holds the kept draws
+    RenderData mReplayData;
+    std::vector<StaticRecord> mStaticRecords, mKeptRecords;
+    std::vector<uint8_t> mStaticVertices, mKeptVertices;
+    uint32_t mKeptClearColor = 0;
+    RenderTexture mStaticTexture;
 };
 
 }  // namespace QV

@@ -68,6 +68,7 @@ void RenderSystem::clearDistortionTexture() {
 }
 
 void RenderSystem::beginDistortion() {
+    stopStaticCapture();
     if (!mPixelShader14 || !mVertexShader11 || !mDistortionEnabled || !mFrameOpen) return;
     flush();
     createRenderTextures();
@@ -159,6 +160,7 @@ void RenderSystem::compositeDistortionRect(const Vector2<float>& fitOffset, cons
 }
 
 bool RenderSystem::prepareDistortion(const std::function<void()>& drawSamples) {
+    stopStaticCapture();
     // A frame that already drew distortion has them ready.
     if (!mPixelShader14 || !mVertexShader11 || !mDistortionEnabled) return true;
     if (!mFrameOpen || mDistortionCleared) return false;
@@ -273,6 +275,7 @@ void RenderSystem::attachDepthStencil() {
 }
 
 void RenderSystem::moveSceneIntoTexture() {
+    stopStaticCapture();
     Gfx::IDevice* device = mDevice->device;
     const Vector2<int> workspace = getWorkspaceSize();
     if (!mDevice->sceneTexture.handle())
@@ -295,6 +298,7 @@ void RenderSystem::moveSceneIntoTexture() {
 }
 
 void RenderSystem::beginStencilWrite() {
+    stopStaticCapture();
     flush();
     Gfx::IDevice* device = mDevice->device;
     if (!device) return;
@@ -316,6 +320,7 @@ void RenderSystem::beginStencilWrite() {
 }
 
 void RenderSystem::beginStencilTest() {
+    stopStaticCapture();
     flush();
     Gfx::IDevice* device = mDevice->device;
     if (!device) return;
@@ -325,11 +330,13 @@ void RenderSystem::beginStencilTest() {
 }
 
 void RenderSystem::endStencil() {
+    stopStaticCapture();
     flush();
     if (mDevice->device) mDevice->device->setRenderState(Gfx::RS_STENCILENABLE, 0);
 }
 
 void RenderSystem::clearStencil() {
+    stopStaticCapture();
     // Deliberately no flush: the pending batch draws after the clear.
     if (!mFrameOpen) return;
     attachDepthStencil();
@@ -337,6 +344,7 @@ void RenderSystem::clearStencil() {
 }
 
 void RenderSystem::setColorWriteMask(bool red, bool green, bool blue, bool alpha) {
+    stopStaticCapture();
     flush();
     if (mDevice->device) {
         const uint32_t mask = (red ? Gfx::COLORWRITE_RED : 0u) | (green ? Gfx::COLORWRITE_GREEN : 0u) |

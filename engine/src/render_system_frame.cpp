@@ -144,6 +144,9 @@ void RenderSystem::beginFrame() {
     mDistortionCleared = 0;
     mInDistortion = false;
     mDistortionBounds = Gfx::Rect();
+    mCapturingStatic = false;
+    mStaticUsed = false;
+    mStaticCopied = false;
     device->setRenderState(Gfx::RS_FILLMODE, Gfx::FILL_SOLID);
     // Whatever the last frame left on the device, the first record of this
     // one sets every state it needs.
@@ -162,6 +165,9 @@ void RenderSystem::endFrame() {
         mBatchPrimitiveCount = 0;
         return;
     }
+    stopStaticCapture();
+    // A frame without static layers frees the picture kept for them.
+    if (!mStaticUsed && mStaticTexture.own) releaseStaticLayers();
     Gfx::IDevice* device = mDevice->device;
     device->setRenderState(Gfx::RS_FILLMODE, Gfx::FILL_SOLID);
 

@@ -118,6 +118,7 @@ void RenderSystem::releaseDeviceObjects() {
     device->setTexture(1, nullptr);
     destroyRenderTexture(mDevice->sceneTexture);
     destroyRenderTexture(mDistortionTexture);
+    releaseStaticLayers(false);
     if (textureDeviceHooks().destroyQueued) textureDeviceHooks().destroyQueued();
 
     device->setStreamSource(0, nullptr, VertexLayout::update());

@@ -109,6 +109,7 @@ int RenderSystemDX8::deleteShaderProgram(ShaderProgram* program) {
 }
 
 int RenderSystemDX8::bindShaderProgram(ShaderProgram* program) {
+    beforeProgramBinding();
     flush();
     Gfx::IDevice* device = mDevice->device;
     if (!device) return 1;

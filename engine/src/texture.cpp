@@ -168,6 +168,7 @@ uint32_t Texture::toD3DFormat() const {
 
 uint32_t Texture::upload() {
     if (mHandle) return 0;
+    mContentStamp = nextContentStamp();
     Gfx::IDevice* device = textureDevice();
     if (!device) return 0;
 
@@ -252,8 +253,14 @@ void Texture::fillLevel(const Gfx::LockedRect& locked, int32_t layout, const uns
     }
 }
 
+uint64_t Texture::nextContentStamp() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
 int Texture::updatePixels(const void* data, int32_t kind, uint32_t width, uint32_t height) {
     if (!mHandle) return 1;
+    mContentStamp = nextContentStamp();
     PixelLayout layout = kLayoutRgba;
     uint32_t bytesPerPixel = 4;
     if (kind == TPK_DXT5) layout = kLayoutDxt5;
@@ -308,6 +315,7 @@ void Texture::reset() {
 }
 
 void Texture::destroy() {
+    mContentStamp = nextContentStamp();
     logFormat("Texture::destroy() mTextureUsage %i mTextureFormat %i mHandle %p", mTextureUsage,
               mTextureFormat, static_cast<void*>(mHandle));
     deleteImage();

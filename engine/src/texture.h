@@ -74,6 +74,10 @@ public:
     Image* getImage() const { return mImage; }
     bool isUploaded() const { return mUploaded.load(); }
     int32_t getUsage() const { return mTextureUsage; }
+    // Changes whenever the device texture or its pixels change, and differs
+    // between textures: a picture drawn from it earlier is stale when its
+    // stamp is not the one it had then.
+    uint64_t getContentStamp() const { return mContentStamp.load(); }
     int32_t getFormat() const { return mTextureFormat; }
 
     // Decodes the pixels of a texture made withSizeOnly, on any thread; a
@@ -103,6 +107,8 @@ private:
     Image* mImage = nullptr;
     unsigned char* mPixels = nullptr;
     std::atomic<bool> mUploaded{false};
+    std::atomic<uint64_t> mContentStamp{nextContentStamp()};
+    static uint64_t nextContentStamp();
     int32_t mTextureUsage = TU_NORMAL_TEXTURE;
     int32_t mTextureFormat = TF_A8R8G8B8;
     // A texture made withSizeOnly: its image without pixels until decodePixels.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,3 +365,99 @@ TEST_F(RenderGL, WindowShowsFittedFrameUnderEachFitType) {
 }
 
 }  // namespace
+
+// Layers kept as a picture give exactly the frame drawn without it, and are
+// drawn again whenever their draws, their camera or their texture change.
+TEST_F(RenderGL, KeptStaticLayersGiveTheSameFrame) {
+    OPEN_OR_SKIP(qvtest::RenderSettings());
+    uint32_t layerColour = 0;
+    float cameraX = 0.0f;
+    const uint8_t whitePixels[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                     255, 255, 255, 255, 255, 255, 255, 255};
+    const uint8_t greyPixels[16] = {200, 200, 200, 255, 200, 200, 200, 255,
+                                    200, 200, 200, 255, 200, 200, 200, 255};
+    // Translucent, colour-blended and additive layers, one of them seen
+    // through a camera, under a quad that moves every frame.
+    auto drawFrame = [&](bool kept, int frame, bool drawFirst) {
+        render->beginFrame();
+        Quad before = quad(0, 0, 4, 4, 0xFF00FF00);
+        if (drawFirst) render->draw(before.get());
+        if (kept) render->beginStaticLayers();
+        Quad back = quad(0, 0, 64, 32, 0xFF336699);
+        Quad over = quad(4, 4, 40, 20, layerColour);
+        Quad tinted = quad(20, 8, 30, 20, 0x60A0C0E0);
+        tinted->mBlendMode = 1;
+        Quad glow = quad(10, 2, 20, 26, 0x40FFFFFF);
+        glow->mBlendMode = 2;
+        render->draw(back.get());
+        render->draw(over.get());
+        render->draw(tinted.get());
+        const QV::Camera saved = render->getCamera();
+        QV::Camera moved;
+        moved.x = cameraX;
+        render->setCamera(moved);
+        render->draw(glow.get());
+        render->setCamera(saved);
+        if (kept) render->endStaticLayers();
+        Quad moving = quad(float(frame % 50), 10, 6, 6, 0xC0FF0000);
+        render->draw(moving.get());
+        const bool copied = render->staticLayersCopied();
+        render->endFrame();
+        grab();
+        return copied;
+    };
+    // Steady frames, then a change of each kind followed by steady frames,
+    // then layers that are not the frame's first draws.
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool drawFirst;
+    };
+    const std::vector<Step> steps = {
+        {"steady", [] {}, false},
+        {"a layer's colour", [&] { layerColour = 0x80FF8010; }, false},
+        {"a layer's camera", [&] { cameraX = 3.0f; }, false},
+        {"the texture's pixels", [&] { whiteTexture()->updatePixels(greyPixels, 2, 2, 2); }, false},
+        {"the clear colour", [&] { render->setClearColor(QV::Color::fromBytes(90, 40, 60, 255)); }, false},
+        {"drawn after another draw", [] {}, true},
+    };
+    struct Frame {
+        bool copied;
+        std::vector<uint8_t> pixels;
+    };
+    auto run = [&](bool kept) {
+        layerColour = 0x80FF8000;
+        cameraX = 0.0f;
+        whiteTexture()->updatePixels(whitePixels, 2, 2, 2);
+        render->setClearColor(QV::Color::fromBytes(20, 40, 60, 255));
+        std::vector<Frame> frames;
+        int frame = 0;
+        for (const Step& step : steps) {
+            step.apply();
+            for (int again = 0; again < 3; ++again, ++frame) {
+                const bool copied = drawFrame(kept, frame, step.drawFirst);
+                frames.push_back({copied, pixels});
+            }
+        }
+        return frames;
+    };
+    const std::vector<Frame> drawn = run(false);
+    const std::vector<Frame> kept = run(true);
+    ASSERT_EQ(kept.size(), drawn.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Step& step = steps[i / 3];
+        const size_t again = i % 3;
+        // A change is drawn as usual; the frame after it keeps the picture.
+        EXPECT_EQ(kept[i].copied, !step.drawFirst && again >= 1) << step.what << ", frame " << again;
+        const std::vector<uint8_t>& got = kept[i].pixels;
+        const std::vector<uint8_t>& want = drawn[i].pixels;
+        ASSERT_EQ(got.size(), want.size());
+        size_t differing = 0, first = 0;
+        for (size_t b = 0; b < want.size(); ++b) {
+            if (got[b] != want[b] && differing++ == 0) first = b;
+        }
+        EXPECT_EQ(differing, 0u) << step.what << ", frame " << again << ": first at pixel " << first / 4
+                                 << " channel " << first % 4 << ", " << int(got[first]) << " for "
+                                 << int(want[first]);
+    }
+}

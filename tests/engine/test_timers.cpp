@@ -120,8 +120,8 @@ TEST(Benchmarker, ReportsTheFramesOfAMeasuredRun) {
     bench.noteFirstDrawn("LogoGameState", 2.5);
     bench.noteFirstDrawn("MainMenu", 3.25);
     bench.noteFirstDrawn("LogoGameState", 9.0);
-    bench.addFrame({7, 0.0125, 0.001, 0.01, 150u << 20});
-    bench.addFrame({8, 0.02, 0.002, 0.015, 151u << 20});
+    bench.addFrame({7, 0.0125, 0.001, 0.01, 150u << 20, 0.03});
+    bench.addFrame({8, 0.02, 0.002, 0.015, 151u << 20, 0.045});
     qvtest::TempDir dir;
     std::string error;
     ASSERT_TRUE(bench.writeReport(dir.file("report.txt"), 160u << 20, &error)) << error;
@@ -131,8 +131,8 @@ TEST(Benchmarker, ReportsTheFramesOfAMeasuredRun) {
     EXPECT_EQ(text.str(),
               "first_drawn LogoGameState 2.500000\n"
               "first_drawn MainMenu 3.250000\n"
-              "frame 7 12.500 1.000 10.000 153600\n"
-              "frame 8 20.000 2.000 15.000 154624\n"
+              "frame 7 12.500 1.000 10.000 153600 30.000\n"
+              "frame 8 20.000 2.000 15.000 154624 45.000\n"
               "peak_resident 163840\n");
 
     EXPECT_FALSE(bench.writeReport(dir.file("missing/report.txt"), 0, &error));

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace QV::Platform {
 
@@ -33,6 +34,12 @@ std::uint64_t peakResidentBytes() {
         if (std::strncmp(line, "VmHWM:", 6) == 0 && std::sscanf(line + 6, "%llu", &kib) == 1) break;
     std::fclose(file);
     return kib * 1024;
+}
+
+double processorSeconds() {
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return 0.0;
+    return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
 }
 
 void releaseFreeMemory() { malloc_trim(0); }

@@ -12,6 +12,10 @@ namespace QV::Platform {
 std::uint64_t residentBytes();
 std::uint64_t peakResidentBytes();
 
+// Processor time all the process's threads have used, in seconds: a frame's
+// work even when the machine lends the process less than a processor.
+double processorSeconds();
+
 // Hands the heap's free pages back to the system, so memory freed after a
 // load (decoded pictures handed to the driver) stops counting as resident.
 void releaseFreeMemory();

@@ -425,9 +425,13 @@ void GameLevel::update(float dt) {
 
 void GameLevel::render() {
     if (!isLoaded() || mHeadless) return;
+    // What lies under the board seldom changes: kept as one picture.
+    QV::RenderSystem* renderer = QV::RenderSystem::instancePointer();
+    if (renderer) renderer->beginStaticLayers();
     if (mBackground) AE::drawScene(mBackground);
     if (mFieldScene) AE::drawScene(mFieldScene);
     if (mFieldRenderer) mFieldRenderer->drawBacking();
+    if (renderer) renderer->endStaticLayers();
     for (GameHelper* helper : mHelpers) helper->renderUnderField();
     if (mFieldRenderer) mFieldRenderer->draw();
     for (GameHelper* helper : mHelpers) helper->render();

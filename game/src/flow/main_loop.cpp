@@ -59,6 +59,7 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
         // An idle turn: one frame.
         const uint32_t turnStart = QV::Platform::tickCount();
         const QV::WTimer turnTimer;
+        const double turnProcessor = benchmarker ? QV::Platform::processorSeconds() : 0.0;
         QV::Benchmarker::Frame measured;
         measured.frame = turn;
         if (instance && instance->takeRaiseRequest()) {
@@ -89,6 +90,7 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
             measured.draw = phase.getElapsed();
             measured.seconds = turnTimer.getElapsed();
             measured.resident = QV::Platform::residentBytes();
+            measured.processor = QV::Platform::processorSeconds() - turnProcessor;
             benchmarker->addFrame(measured);
         }
 
