@@ -431,9 +431,10 @@ void GameLevel::render() {
     if (mBackground) AE::drawScene(mBackground);
     if (mFieldScene) AE::drawScene(mFieldScene);
     if (mFieldRenderer) mFieldRenderer->drawBacking();
-    if (renderer) renderer->endStaticLayers();
     for (GameHelper* helper : mHelpers) helper->renderUnderField();
-    if (mFieldRenderer) mFieldRenderer->draw();
+    if (mFieldRenderer) mFieldRenderer->drawCells();
+    if (renderer) renderer->endStaticLayers();
+    if (mFieldRenderer) mFieldRenderer->drawOverCells();
     for (GameHelper* helper : mHelpers) helper->render();
     if (mInterface) mInterface->draw(true);
     if (mEffectScene) AE::drawScene(mEffectScene);

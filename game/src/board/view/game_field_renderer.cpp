@@ -146,6 +146,11 @@ void GameFieldRenderer::queueDrawable(Drawable* drawable, float x, float y) {
 }
 
 void GameFieldRenderer::draw() {
+    drawCells();
+    drawOverCells();
+}
+
+void GameFieldRenderer::drawCells() {
     QV::RenderSystem* render = QV::RenderSystem::instance();
     const QV::Camera saved = render->getCamera();
     render->setCamera(camera);
@@ -154,12 +159,21 @@ void GameFieldRenderer::draw() {
     setDrawableCellSize(field->cellSize);
     const float opacity = boardOpacity(field);
     const int cs = field->cellSize;
-
     for (int r = 1; r <= field->gridHeight; ++r) {
         for (int c = 0; c < field->gridWidth; ++c) {
             if (Cell* cell = field->cellAt(c, r)) drawCell(*cell, cs * c, cs * r, c, r, opacity);
         }
     }
+    render->setCamera(saved);
+}
+
+void GameFieldRenderer::drawOverCells() {
+    QV::RenderSystem* render = QV::RenderSystem::instance();
+    const QV::Camera saved = render->getCamera();
+    render->setCamera(camera);
+    setDrawableCellSize(field->cellSize);
+    const float opacity = boardOpacity(field);
+    const int cs = field->cellSize;
     QV::ParticleSystem* particles = QV::ParticleSystem::instance();
     particles->drawManagedEffects(1, opacity);
 

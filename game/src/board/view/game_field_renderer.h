@@ -27,7 +27,12 @@ public:
     GameFieldRenderer& operator=(const GameFieldRenderer&) = delete;
     virtual ~GameFieldRenderer();
 
+    // The whole board: its cells, then what lies over them.
     virtual void draw();
+    // The two parts of draw: the level keeps the cells, which seldom change,
+    // with the layers under them.
+    void drawCells();
+    void drawOverCells();
     // The well and rim under the cells, following the field's shape: holes
     // and the space around the board show what was drawn before. Drawn by
     // the level before its board, at full strength while the board fades in.
