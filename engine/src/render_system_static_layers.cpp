@@ -131,37 +131,39 @@ void RenderSystem::endStaticLayers() {
         return;
     }
     if (!mStaticValid) {
+        // Drawn as usual once more, then what they left in the back buffer
+        // is kept: drawn into a texture instead, the picture would be upside
+        // down there, and edges through pixel centres would fall otherwise.
+        drawStaticRecords();
         if (mStaticTexture.width != uint32_t(window.x) || mStaticTexture.height != uint32_t(window.y)) {
             releaseStaticTexture();
-            mStaticTexture.width = uint32_t(window.x);
-            mStaticTexture.height = uint32_t(window.y);
             Gfx::ISurface* backBuffer = nullptr;
             Gfx::SurfaceDesc desc;
             if (Gfx::succeeded(device->getBackBuffer(0, &backBuffer)) && backBuffer &&
-                Gfx::succeeded(backBuffer->getDesc(&desc))) {
-                if (Gfx::failed(device->createTexture(mStaticTexture.width, mStaticTexture.height, 1,
-                                                      Gfx::USAGE_RENDERTARGET, desc.format, Gfx::POOL_DEFAULT,
-                                                      &mStaticTexture.own))) {
-                    mStaticTexture.own = nullptr;
-                }
+                Gfx::succeeded(backBuffer->getDesc(&desc)) &&
+                Gfx::succeeded(device->createTexture(uint32_t(window.x), uint32_t(window.y), 1,
+                                                     Gfx::USAGE_RENDERTARGET, desc.format, Gfx::POOL_DEFAULT,
+                                                     &mStaticTexture.own))) {
+                mStaticTexture.width = uint32_t(window.x);
+                mStaticTexture.height = uint32_t(window.y);
+            } else {
+                mStaticTexture.own = nullptr;
             }
             Gfx::safeRelease(backBuffer);
         }
-        Gfx::ISurface* surface = nullptr;
-        if (mStaticTexture.own) mStaticTexture.own->getSurfaceLevel(0, &surface);
-        if (!surface) {
-            releaseStaticTexture();
-            drawStaticRecords();
-            return;
+        if (mStaticTexture.own) {
+            Gfx::Viewport viewport;
+            device->getViewport(&viewport);
+            Gfx::Viewport whole = viewport;
+            whole.x = 0;
+            whole.y = 0;
+            whole.width = mStaticTexture.width;
+            whole.height = mStaticTexture.height;
+            device->setViewport(&whole);
+            mStaticValid = Gfx::succeeded(device->copyRenderTarget(mStaticTexture.own));
+            device->setViewport(&viewport);
         }
-        device->setRenderTarget(surface, nullptr);
-        Gfx::safeRelease(surface);
-        device->clear(0, nullptr, Gfx::CLEAR_TARGET, clearColor, 1.0f, 0);
-        mBatchStateKnown = false;
-        drawStaticRecords();
-        setSceneTarget();
-        mBatchStateKnown = false;
-        mStaticValid = true;
+        return;
     }
 
     // The kept picture, texel for pixel over the cleared back buffer.

@@ -384,7 +384,9 @@ TEST_F(RenderGL, KeptStaticLayersGiveTheSameFrame) {
         if (drawFirst) render->draw(before.get());
         if (kept) render->beginStaticLayers();
         Quad back = quad(0, 0, 64, 32, 0xFF336699);
-        Quad over = quad(4, 4, 40, 20, layerColour);
+        // Edges through pixel centres and a scaled camera: a picture kept
+        // upside down would rasterize them otherwise.
+        Quad over = quad(4.5f, 3.5f, 40.25f, 20.5f, layerColour);
         Quad tinted = quad(20, 8, 30, 20, 0x60A0C0E0);
         tinted->mBlendMode = 1;
         Quad glow = quad(10, 2, 20, 26, 0x40FFFFFF);
@@ -395,6 +397,8 @@ TEST_F(RenderGL, KeptStaticLayersGiveTheSameFrame) {
         const QV::Camera saved = render->getCamera();
         QV::Camera moved;
         moved.x = cameraX;
+        moved.scaleX = 1.37f;
+        moved.scaleY = 0.83f;
         render->setCamera(moved);
         render->draw(glow.get());
         render->setCamera(saved);
@@ -434,7 +438,7 @@ TEST_F(RenderGL, KeptStaticLayersGiveTheSameFrame) {
         int frame = 0;
         for (const Step& step : steps) {
             step.apply();
-            for (int again = 0; again < 3; ++again, ++frame) {
+            for (int again = 0; again < 4; ++again, ++frame) {
                 const bool copied = drawFrame(kept, frame, step.drawFirst);
                 frames.push_back({copied, pixels});
             }
@@ -445,10 +449,11 @@ TEST_F(RenderGL, KeptStaticLayersGiveTheSameFrame) {
     const std::vector<Frame> kept = run(true);
     ASSERT_EQ(kept.size(), drawn.size());
     for (size_t i = 0; i < kept.size(); ++i) {
-        const Step& step = steps[i / 3];
-        const size_t again = i % 3;
-        // A change is drawn as usual; the frame after it keeps the picture.
-        EXPECT_EQ(kept[i].copied, !step.drawFirst && again >= 1) << step.what << ", frame " << again;
+        const Step& step = steps[i / 4];
+        const size_t again = i % 4;
+        // A change is drawn as usual, and so is the frame after it, which
+        // keeps the picture for the next.
+        EXPECT_EQ(kept[i].copied, !step.drawFirst && again >= 2) << step.what << ", frame " << again;
         const std::vector<uint8_t>& got = kept[i].pixels;
         const std::vector<uint8_t>& want = drawn[i].pixels;
         ASSERT_EQ(got.size(), want.size());
