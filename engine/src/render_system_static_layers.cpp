@@ -1,4 +1,4 @@
-#include <cstring>
+#include <algorithm>
 
 #include "render_system.h"
 #include "texture.h"
