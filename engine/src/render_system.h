@@ -234,7 +234,7 @@ public:
     Gfx::Rect getDistortionScissor() const;
 
     // The layers at the bottom of a frame that rarely change (a level's
-    // backdrop, the board's backing): the draws between these calls are kept
+    // backdrop, the board's backing and cells): the draws between these calls are kept
     // as a picture of the frame, and a later frame whose draws there are the
     // same copies that picture instead. Anything that cannot be kept (not the
     // frame's first draws, a render texture's pixels, a program, a stencil,
