@@ -272,6 +272,8 @@ private:
         bool hasTextures = false;
         Camera camera;
     };
+    // The clear colour as the device takes it, always opaque.
+    uint32_t deviceClearColor() const;
     void captureStatic(const RenderData& data, uint32_t count, uint32_t stride);
     // Sends the captured draws on as usual and keeps no picture this frame.
     void stopStaticCapture();

@@ -88,6 +88,10 @@ bool RenderSystem::sceneFillsWindow() const {
            fitSize.y == static_cast<float>(window.y);
 }
 
+uint32_t RenderSystem::deviceClearColor() const {
+    return 0xFF000000u | (uint32_t(mClearColor.r) << 16) | (uint32_t(mClearColor.g) << 8) | uint32_t(mClearColor.b);
+}
+
 void RenderSystem::beginFrame() {
     mFrameOpen = false;
     Gfx::IDevice* device = mDevice->device;
@@ -123,8 +127,7 @@ void RenderSystem::beginFrame() {
         Gfx::safeRelease(scene);
     }
 
-    const uint32_t clearColor = 0xFF000000u | (uint32_t(mClearColor.r) << 16) | (uint32_t(mClearColor.g) << 8) |
-                                uint32_t(mClearColor.b);
+    const uint32_t clearColor = deviceClearColor();
     // Depth is never tested (the fixed states turn it off): a depth buffer
     // left uncleared is never written, and the driver's pages of it stay
     // out of memory.

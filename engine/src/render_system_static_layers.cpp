@@ -15,10 +15,6 @@ bool sameCamera(const Camera& a, const Camera& b) {
            !a.useMatrix && !b.useMatrix;
 }
 
-uint32_t deviceClearColor(const Color& color) {
-    return 0xFF000000u | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | uint32_t(color.b);
-}
-
 }  // namespace
 
 void RenderSystem::beginStaticLayers() {
@@ -117,7 +113,7 @@ void RenderSystem::endStaticLayers() {
     mStaticUsed = true;
     Gfx::IDevice* device = mDevice->device;
     const Vector2<int> window = getWindowSize();
-    const uint32_t clearColor = deviceClearColor(mClearColor);
+    const uint32_t clearColor = deviceClearColor();
     const bool sameDraws = mStaticKeepable && clearColor == mKeptClearColor && staticRecordsMatch();
     if (!sameDraws) {
         // Changing layers (an entry, a shake) are drawn as usual; a picture
