@@ -31,6 +31,17 @@ struct LuaWorkLimit {
 
 namespace {
 
+// What a state's allocator keeps: the bytes the state holds, the protected runs
+// of its Lua code under way (only those are held to the limit: an allocation
+// refused outside them would end the process in Lua's panic) and whether the
+// limit was met.
+struct LuaMemory {
+    size_t used = 0;
+    size_t limit = kScriptMemoryLimit;
+    int bounded = 0;
+    bool spent = false;
+};
+
 char gWorkLimitKey;
 // Instructions between two calls of the count hook.
 constexpr int kWorkHookStep = 1000;
@@ -62,10 +73,51 @@ void scopedWorkHook(lua_State* L, lua_Debug*) {
     luaL_error(L, "%s", text);
 }
 
-// Bounds the Lua code run while it lives, unless the state has a limit of its own.
+void* boundedAllocate(void* data, void* block, size_t oldSize, size_t newSize) {
+    auto* memory = static_cast<LuaMemory*>(data);
+    if (!block) oldSize = 0;
+    if (newSize == 0) {
+        std::free(block);
+        memory->used -= oldSize;
+        // lua_close frees the state's own block last: the record goes with it.
+        if (memory->used == 0) delete memory;
+        return nullptr;
+    }
+    if (newSize > oldSize && memory->bounded > 0) {
+        // Once met, the limit refuses every growth, so a script that catches
+        // the error cannot go on growing.
+        const size_t grown = newSize - oldSize;
+        if (memory->spent || memory->used >= memory->limit || grown > memory->limit - memory->used) {
+            memory->spent = true;
+            return nullptr;
+        }
+    }
+    void* moved = std::realloc(block, newSize);
+    if (!moved) {
+        // Without its first block there is no state, and lua_newstate gives null.
+        if (memory->used == 0) delete memory;
+        return nullptr;
+    }
+    memory->used = memory->used - oldSize + newSize;
+    return moved;
+}
+
+LuaMemory* memoryOf(lua_State* L) {
+    void* data = nullptr;
+    if (!L || lua_getallocf(L, &data) != boundedAllocate) return nullptr;
+    return static_cast<LuaMemory*>(data);
+}
+
+std::string memoryText(const LuaMemory& memory) {
+    return formatString("ran out of memory (its Lua data passed %zu MB)", memory.limit >> 20);
+}
+
+// Bounds the Lua code run while it lives: its memory always, its work unless
+// the state has a work limit of its own.
 class WorkScope {
 public:
-    explicit WorkScope(lua_State* L) : mState(L) {
+    explicit WorkScope(lua_State* L) : mState(L), mMemory(memoryOf(L)) {
+        if (mMemory) ++mMemory->bounded;
         if (!L || lua_gethook(L) == workHook) return;
         mHook = lua_gethook(L);
         mMask = lua_gethookmask(L);
@@ -76,6 +128,7 @@ public:
         mActive = true;
     }
     ~WorkScope() {
+        if (mMemory) --mMemory->bounded;
         if (!mActive) return;
         lua_sethook(mState, mHook, mMask, mCount);
         tScopedWork = mWork.outer;
@@ -85,6 +138,7 @@ public:
 
 private:
     lua_State* mState;
+    LuaMemory* mMemory;
     ScopedWork mWork;
     lua_Hook mHook = nullptr;
     int mMask = 0;
@@ -133,9 +187,12 @@ int nextCall(lua_State* L) {
     return 2;
 }
 
-// One line of text from an error value.
+// One line of text from an error value; Lua's memory error says which limit it met.
 std::string errorText(lua_State* L, int index) {
     const char* message = lua_isstring(L, index) ? lua_tostring(L, index) : nullptr;
+    const LuaMemory* memory = memoryOf(L);
+    if (memory && memory->spent && lua_type(L, index) == LUA_TSTRING && std::strcmp(message, "not enough memory") == 0)
+        return memoryText(*memory);
     std::string text = message ? message : "(an error value that is no text)";
     if (text.size() > kErrorTextLimit) text = text.substr(0, kErrorTextLimit) + "...";
     for (char& c : text) {
@@ -197,14 +254,24 @@ bool stringAt(lua_State* L, int index, std::string* out) {
     return true;
 }
 
+// How a bounded run of a chunk ended.
+enum class ChunkRun { Ran, LoadFailed, RunFailed };
+
+// Compiles and runs the chunk, bounded, and only that: turning an error value
+// into text may allocate, and a refused allocation outside protection would
+// end in Lua's panic, so that waits until the bound has ended.
+ChunkRun runBounded(lua_State* L, const char* bytes, size_t size, const char* chunkName) {
+    WorkScope bound(L);
+    if (luaL_loadbuffer(L, bytes, size, chunkName) != 0) return ChunkRun::LoadFailed;
+    return lua_pcall(L, 0, LUA_MULTRET, 0) != 0 ? ChunkRun::RunFailed : ChunkRun::Ran;
+}
+
 ScriptLoad runChunk(lua_State* L, const std::vector<char>& bytes, uint32_t size,
                     const std::string& name) {
-    WorkScope bound(L);
     if (size > 0 && static_cast<unsigned char>(bytes[0]) == 0x1B) {
-        if (luaL_loadbuffer(L, bytes.data(), size, name.c_str()) != 0) {
-            return ScriptLoad::LoadFailed;
-        }
-        if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+        const ChunkRun run = runBounded(L, bytes.data(), size, name.c_str());
+        if (run == ChunkRun::LoadFailed) return ScriptLoad::LoadFailed;
+        if (run == ChunkRun::RunFailed) {
             // The chunk loaded, so it counts as loaded, but the failure is not silent.
             const char* message = lua_tostring(L, -1);
             note(formatString("WARNING: Precompiled script '%s' failed to run: %s", name.c_str(),
@@ -214,34 +281,50 @@ ScriptLoad runChunk(lua_State* L, const std::vector<char>& bytes, uint32_t size,
         return ScriptLoad::Loaded;
     }
     const char* text = bytes.data();
-    if (luaL_loadbuffer(L, text, std::strlen(text), text) != 0) return ScriptLoad::LoadFailed;
-    if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return ScriptLoad::RunFailed;
+    const ChunkRun run = runBounded(L, text, std::strlen(text), text);
+    if (run == ChunkRun::LoadFailed) return ScriptLoad::LoadFailed;
+    if (run == ChunkRun::RunFailed) return ScriptLoad::RunFailed;
+    if (memorySpent(L)) {
+        // It caught the memory error and went on: refused all the same.
+        lua_checkstack(L, 1);
+        lua_pushstring(L, "not enough memory");
+        return ScriptLoad::RunFailed;
+    }
     return ScriptLoad::Loaded;
+}
+
+int panicLine(lua_State* L) {
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", lua_tostring(L, -1));
+    return 0;
+}
+
+// Finalizers run while the state closes: they are held to its limit too.
+void closeBounded(lua_State* L) {
+    if (LuaMemory* memory = memoryOf(L)) ++memory->bounded;
+    lua_close(L);
 }
 
 }  // namespace
 
-void* luaAllocate(void*, void* block, size_t, size_t newSize) {
-    if (newSize == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    return std::realloc(block, newSize);
-}
-
 lua_State* createLuaState() {
-    lua_State* L = luaL_newstate();
+    // The record is freed by the allocator with the state's last block.
+    lua_State* L = lua_newstate(boundedAllocate, new LuaMemory());
     if (!L) return nullptr;
-    lua_setallocf(L, luaAllocate, nullptr);
+    lua_atpanic(L, panicLine);
     luaL_openlibs(L);
     return L;
+}
+
+bool memorySpent(lua_State* state) {
+    const LuaMemory* memory = memoryOf(state);
+    return memory && memory->spent;
 }
 
 LuaScript2::LuaScript2(lua_State* state, int depth) : mState(state), mDepth(depth) {}
 
 LuaScript2::~LuaScript2() {
     // The work limit outlives the state: finalizers run while it closes.
-    if (mState) lua_close(mState);
+    if (mState) closeBounded(mState);
 }
 
 void LuaScript2::limitWork(long instructions) {
@@ -263,6 +346,7 @@ bool LuaScript2::workSpent() const { return mWork && mWork->spent; }
 
 std::string LuaScript2::readError() const {
     if (!mReadError.empty()) return mReadError;
+    if (const LuaMemory* memory = memoryOf(mState); memory && memory->spent) return memoryText(*memory);
     if (workSpent()) return formatString("stopped after %ld Lua instructions", mWork->limit);
     return std::string();
 }
@@ -297,6 +381,11 @@ ScriptLoad LuaScript2::loadScriptChecked(const std::string& name, const std::str
     // The error stays on the stack for the caller, and its text here.
     if (loaded == ScriptLoad::LoadFailed || loaded == ScriptLoad::RunFailed) mLoadError = errorText(mState, -1);
     return loaded;
+}
+
+std::string LuaScript2::describeLoadFailure(const std::string& name, const std::string& package) const {
+    const std::string why = !mLoadError.empty() ? mLoadError : failed() ? readError() : std::string("missing");
+    return contentFileText(name, package) + ": " + why;
 }
 
 bool LuaScript2::loadScript(const std::string& name, const std::string& package) {
@@ -627,11 +716,16 @@ bool runProtected(lua_State* state, void (*fn)(lua_State*, void*), void* data, s
     }
     if (status != 0 && error) *error = errorText(state, -1);
     lua_settop(state, top);
+    if (status == 0 && memorySpent(state)) {
+        // What ran caught the memory error and went on: refused all the same.
+        if (error) *error = memoryText(*memoryOf(state));
+        return false;
+    }
     return status == 0;
 }
 
 LuaStateHolder::~LuaStateHolder() {
-    if (owns && state) lua_close(state);
+    if (owns && state) closeBounded(state);
 }
 
 bool runScriptFile(lua_State* state, const std::string& name, std::string* error) {
@@ -648,10 +742,13 @@ bool runScriptFile(lua_State* state, const std::string& name, std::string* error
     const char* text = bytes.data();
     // What the chunk returns, or its error, is not kept on the stack.
     const int top = lua_gettop(state);
-    WorkScope bound(state);
-    const bool ran = luaL_loadbuffer(state, text, std::strlen(text), text) == 0 &&
-                     lua_pcall(state, 0, LUA_MULTRET, 0) == 0;
+    bool ran = runBounded(state, text, std::strlen(text), text) == ChunkRun::Ran;
     if (!ran && error) *error = errorText(state, -1);
+    if (ran && memorySpent(state)) {
+        // It caught the memory error and went on: refused all the same.
+        ran = false;
+        if (error) *error = memoryText(*memoryOf(state));
+    }
     lua_settop(state, top);
     return ran;
 }

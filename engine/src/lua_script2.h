@@ -17,11 +17,17 @@ struct LuaWorkLimit;
 // take on a state without a limit of its own; past that it raises.
 constexpr long kScriptWorkLimit = 20000000;
 
-// The allocation function of every engine Lua state: realloc, and free for size 0.
-void* luaAllocate(void* userData, void* block, size_t oldSize, size_t newSize);
+// The memory one content script's state may hold while its Lua code runs (or
+// while it is compiled); past that an allocation fails with Lua's memory error.
+// The biggest shipped script (the chip prototypes) peaks at about 0.25 MB, so
+// only a runaway script gets here.
+constexpr size_t kScriptMemoryLimit = size_t(64) << 20;
 
-// A fresh state with the engine's allocator and the standard libraries.
+// A fresh state with the engine's bounded allocator and the standard libraries.
 lua_State* createLuaState();
+
+// Whether the state's Lua code has asked for more than its memory limit.
+bool memorySpent(lua_State* state);
 
 // How a script load ended; loadScript folds it into a bool.
 enum class ScriptLoad { Loaded, Missing, LoadFailed, RunFailed };
@@ -47,6 +53,9 @@ public:
     ScriptLoad loadScriptChecked(const std::string& name, const std::string& package);
     // Why the last load failed to compile or run; empty otherwise.
     const std::string& loadError() const { return mLoadError; }
+    // For a report of a load that gave no script: "'name' (path): why", the
+    // reason "missing" when no file was there.
+    std::string describeLoadFailure(const std::string& name, const std::string& package = "default") const;
 
     // Bounds the Lua code the state runs from now on (the script, then any
     // metamethod met while reading) to about `instructions`; past that every

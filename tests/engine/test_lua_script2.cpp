@@ -278,6 +278,11 @@ protected:
         qvtest::writeFile(media + "/syntax.lua", "answer = = 1");
         qvtest::writeFile(media + "/chunk.luac", bytecode("answer = 7"));
         qvtest::writeFile(media + "/bad_chunk.luac", bytecode("answer = 8\nerror('late')"));
+        const std::string grow = "local s = 'x' for i = 1, 40 do s = s .. s end ";
+        qvtest::writeFile(media + "/grow.lua", "kept = 1 " + grow + "after = 1");
+        qvtest::writeFile(media + "/caught.lua", "pcall(function() " + grow + "end) after = 1");
+        qvtest::writeFile(media + "/grow_on_read.lua",
+                          "t = setmetatable({ kept = 1 }, { __index = function() " + grow + "end })");
         qvtest::writeFile(media + "/palette.lua",
                           "red = {255, 0, 0, 255}\n"
                           "alias = {'palette_lua', 'red', 'default'}\n"
@@ -289,6 +294,9 @@ protected:
                                      {"syntax_lua", "/syntax.lua"},
                                      {"chunk_luac", "/chunk.luac"},
                                      {"bad_chunk_luac", "/bad_chunk.luac"},
+                                     {"grow_lua", "/grow.lua"},
+                                     {"caught_lua", "/caught.lua"},
+                                     {"grow_on_read_lua", "/grow_on_read.lua"},
                                      {"palette_lua", "/palette.lua"}}}});
         mEngine = std::make_unique<qvtest::MediaEngine>(mDir.path());
     }
@@ -366,6 +374,50 @@ TEST_F(LuaFiles, RunScriptFileIntoAnExistingState) {
     lua_getfield(L, LUA_GLOBALSINDEX, "answer");
     EXPECT_EQ(lua_tonumber(L, -2), 1.0);
     EXPECT_EQ(lua_tonumber(L, -1), 1.0);  // boom_lua ran up to its error
+}
+
+// A script past its state's memory limit is refused as a runaway one is, however
+// it meets the limit: running, caught and going on, or in a read of its data.
+TEST_F(LuaFiles, ScriptsPastTheMemoryLimitAreRefused) {
+    const std::string why = "ran out of memory (its Lua data passed 64 MB)";
+    for (const char* name : {"grow_lua", "caught_lua"}) {
+        QV::LuaScript2 script(QV::createLuaState());
+        EXPECT_EQ(script.loadScriptChecked(name, "default"), QV::ScriptLoad::RunFailed) << name;
+        EXPECT_EQ(script.loadError(), why) << name;
+        EXPECT_EQ(script.readError(), why) << name;
+        EXPECT_NE(script.describeLoadFailure(name).find(".lua): " + why), std::string::npos);
+        lua_settop(script.state(), 0);
+        // What it defined before can still be read: no read of it ends in Lua's panic.
+        std::string kept;
+        script.getString("kept", &kept);
+        script.getString("after", &kept);
+    }
+    {
+        QV::LuaStateHolder holder;
+        holder.state = QV::createLuaState();
+        holder.owns = true;
+        std::string error;
+        EXPECT_FALSE(QV::runScriptFile(holder, "caught_lua", &error));
+        EXPECT_EQ(error, why);
+        EXPECT_TRUE(QV::memorySpent(holder.state));
+    }
+    {
+        QV::LuaScript2 script(QV::createLuaState());
+        ASSERT_TRUE(script.loadScript("grow_on_read_lua", "default"));
+        ASSERT_TRUE(script.openTable("t"));
+        std::string text;
+        EXPECT_FALSE(script.getString("missing", &text));
+        EXPECT_EQ(script.readError(), why);
+        script.closeTable();
+        std::string error;
+        EXPECT_FALSE(QV::runProtected(
+            script.state(), [](lua_State* L, void*) { lua_getfield(L, LUA_GLOBALSINDEX, "kept"); }, nullptr, &error));
+        EXPECT_EQ(error, why);
+    }
+    // The limit is each state's own.
+    QV::LuaScript2 fresh(QV::createLuaState());
+    EXPECT_TRUE(fresh.loadScript("good_lua", "default"));
+    EXPECT_FALSE(fresh.failed());
 }
 
 }  // namespace

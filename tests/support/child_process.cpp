@@ -44,8 +44,9 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-void ChildProcess::reap(int status) {
+void ChildProcess::reap(int status, const struct rusage& usage) {
     mDone = true;
+    mPeakResidentKiB = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         mExited = true;
         mExitCode = WEXITSTATUS(status);
@@ -58,8 +59,9 @@ void ChildProcess::reap(int status) {
 bool ChildProcess::running() {
     if (mPid <= 0 || mDone) return false;
     int status = 0;
-    if (waitpid(mPid, &status, WNOHANG) == mPid) {
-        reap(status);
+    struct rusage usage {};
+    if (wait4(mPid, &status, WNOHANG, &usage) == mPid) {
+        reap(status, usage);
         return false;
     }
     return true;
@@ -69,12 +71,13 @@ bool ChildProcess::wait() {
     if (mPid <= 0) return false;
     if (mDone) return true;
     int status = 0;
+    struct rusage usage {};
     pid_t got;
     do {
-        got = waitpid(mPid, &status, 0);
+        got = wait4(mPid, &status, 0, &usage);
     } while (got < 0 && errno == EINTR);
     if (got != mPid) return false;
-    reap(status);
+    reap(status, usage);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <map>
@@ -27,11 +28,13 @@ public:
     int exitCode() const { return mExitCode; }
     bool signaled() const { return mSignaled; }
     int termSignal() const { return mTermSignal; }
+    // The most memory the child held (its resident set), once it has ended.
+    long peakResidentKiB() const { return mPeakResidentKiB; }
     std::string stdoutText() const;
     std::string stderrText() const;
 
 private:
-    void reap(int status);
+    void reap(int status, const struct rusage& usage);
     pid_t mPid = -1;
     std::string mWorkDir;
     bool mDone = false;
@@ -39,6 +42,7 @@ private:
     int mExitCode = -1;
     bool mSignaled = false;
     int mTermSignal = 0;
+    long mPeakResidentKiB = 0;
 };
 
 // Polls until the file contains the text (true) or the child has ended without

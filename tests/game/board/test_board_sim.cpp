@@ -20,6 +20,7 @@ struct SimRun {
     std::string out;
     std::string err;
     int exitCode = -1;
+    long peakResidentKiB = 0;
 };
 
 const std::string kMedia = std::string(QV_SOURCE_DIR) + "/media";
@@ -31,7 +32,7 @@ SimRun runSim(const std::string& script, const std::string& program = std::strin
     qvtest::writeFile(dir.file("script.txt"), script);
     qvtest::ChildProcess child(program, {dir.file("script.txt")}, dir.path(), env);
     EXPECT_TRUE(child.wait());
-    return {child.stdoutText(), child.stderrText(), child.exitCode()};
+    return {child.stdoutText(), child.stderrText(), child.exitCode(), child.peakResidentKiB()};
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -135,6 +136,13 @@ TEST(BoardSim, LevelDataThatRaisesOrRunsAwayIsOneErrorLine) {
         {"level_catching", "GameField = setmetatable({}, { __index = function()\n"
                            "  while true do pcall(function() while true do end end) end end })"},
         {"level_error_object", "GameField = setmetatable({}, { __index = function() error({}) end })"},
+        // Memory: a string doubled 28 times (a regression stays within a gigabyte or so),
+        // in the script and in a read, caught or not.
+        {"level_growing", "local s = 'x' for i = 1, 28 do s = s .. s end\nGameField = {}"},
+        {"level_growing_caught", "pcall(function() local s = 'x' for i = 1, 28 do s = s .. s end end)\n"
+                                 "GameField = {}"},
+        {"level_growing_read", "GameField = setmetatable({}, { __index = function()\n"
+                               "  local s = 'x' for i = 1, 28 do s = s .. s end end })"},
     };
     std::string script = "content " + content.path() + "\n";
     for (const auto& c : cases) {
@@ -148,7 +156,10 @@ TEST(BoardSim, LevelDataThatRaisesOrRunsAwayIsOneErrorLine) {
     const char* const why[] = {"no Grid", "no Cells", "no Type", "no PosX", "no global GameField",
                                "stopped after 20000000 Lua instructions",
                                "stopped after 20000000 Lua instructions",
-                               "stopped after 20000000 Lua instructions", "(an error value that is no text)"};
+                               "stopped after 20000000 Lua instructions", "(an error value that is no text)",
+                               "ran out of memory (its Lua data passed 64 MB)",
+                               "ran out of memory (its Lua data passed 64 MB)",
+                               "ran out of memory (its Lua data passed 64 MB)"};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string head = std::string("error: level script '") + cases[i].first + "_lua' (" +
                                  content.file(std::string(cases[i].first) + ".lua") + ") cannot be read: ";
@@ -158,6 +169,8 @@ TEST(BoardSim, LevelDataThatRaisesOrRunsAwayIsOneErrorLine) {
     }
     EXPECT_EQ(out.back(), "loaded 5x5");
     EXPECT_EQ(run.err.find("PANIC"), std::string::npos);
+    // The memory limit of a level's state holds the whole simulator to a few hundred megabytes.
+    EXPECT_LT(run.peakResidentKiB, 400 * 1024);
 }
 
 TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {

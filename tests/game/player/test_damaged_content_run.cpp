@@ -255,19 +255,26 @@ TEST(DamagedContentRun, ARunawayContentScriptIsAFatalReportNamingIt) {
     }
 }
 
-// A level file whose tables raise or run away when read: the map's star
-// thresholds at start and the level window's preview on its stone's click
-// give an error line naming the file; the game goes on and closes normally.
+// A level file whose tables raise, run away or grow without end when read (or
+// that grows as it starts): the map's star thresholds at start and the level
+// window's preview on its stone's click give an error line naming the file;
+// the game goes on and closes normally.
 TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
     struct Case {
         const char* what;
         const char* proxy;  // the body of GameField's __index(t, k)
         const char* why;
+        const char* head = "";  // put before the level's own text
     };
     const std::vector<Case> cases = {
         {"looping", "if k == 'stars' or k == 'Chips' then while true do end end return real[k]",
          "stopped after 20000000 Lua instructions"},
         {"raising", "if k == 'stars' or k == 'Chips' then error('no ' .. k) end return real[k]", "no stars"},
+        // 28 doublings: a regression stays within a gigabyte or so.
+        {"growing", "if k == 'stars' or k == 'Chips' then local s = 'x' for i = 1, 28 do s = s .. s end end return real[k]",
+         "ran out of memory (its Lua data passed 64 MB)"},
+        {"growing from its start", "return real[k]", "ran out of memory (its Lua data passed 64 MB)",
+         "local s = 'x' for i = 1, 28 do s = s .. s end\n"},
     };
     std::vector<std::unique_ptr<GameRun>> runs;
     std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
@@ -275,7 +282,7 @@ TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
         runs.push_back(prepareRun());
         GameRun& run = *runs.back();
         const std::string level = run.media("levels/meadow_1.lua");
-        qvtest::writeFile(level, qvtest::readFile(level) +
+        qvtest::writeFile(level, c.head + qvtest::readFile(level) +
                                      "\nlocal real = GameField\nGameField = setmetatable({}, { __index = function(t, k) " +
                                      c.proxy + " end })\n");
         // A player with progress: from the menu onto the map, and a click on the first stone.
