@@ -52,13 +52,7 @@ float* FastSprite::texCoordOf(int vertex) const {
 
 void FastSprite::loadFromScript(const std::string& script, const std::string& table, const std::string& package) {
     LuaScript2 lua(createLuaState());
-    if (!lua.loadScript(script, package)) {
-        QV_FATAL(formatString("Failed to load script '%s' from package '%s' ", script.c_str(), package.c_str()));
-    }
-    if (!lua.openTable(table.c_str())) {
-        QV_FATAL(formatString("Failed to open table '%s' in script '%s' from package '%s' ", table.c_str(),
-                              script.c_str(), package.c_str()));
-    }
+    openSpriteTable(lua, script, table, package);
     parseTable(lua);
 }
 

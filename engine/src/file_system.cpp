@@ -199,12 +199,9 @@ void FileSystem::loadPackageList(const std::string& location) {
     lua_State* L = script.state();
     ScriptLoad loaded = script.loadScriptChecked(location, "default");
     if (loaded == ScriptLoad::Missing) return;  // open has logged the warning
-    if (loaded != ScriptLoad::Loaded) {
-        const char* message = lua_tostring(L, -1);
-        note(formatString("WARNING: Failed to load package list '%s': %s", location.c_str(),
-                          message ? message : "(no message)"));
-        return;
-    }
+    // Going on without its resources would end in a report about one of them
+    // that does not say why it is missing.
+    if (loaded != ScriptLoad::Loaded) QV_FATAL("Failed to load package list " + script.describeLoadFailure(location));
     std::string package;
     const std::string list = contentFileText(location);
     if (!script.getString("name", &package)) QV_FATAL("No package \"name\" in " + list);

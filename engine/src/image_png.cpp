@@ -129,7 +129,7 @@ int PngImage::load(const std::string& name, const std::string& package) {
     if (!decode(*file, &error)) {
         logFormat("ERROR: PNG '%s' in package '%s': %s", name.c_str(), package.c_str(),
                   error.c_str());
-        QV_FATAL("");
+        QV_FATAL("PNG cannot be decoded: " + error);
     }
     return 1;
 }

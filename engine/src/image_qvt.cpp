@@ -67,7 +67,7 @@ int QVTImage::load(const std::string& name, const std::string& package) {
     ContentFileScope content(contentFileText(name, package));
     std::unique_ptr<ImageSource> file = openImageResource(name, package, "qvt_image", 85);
     DecodeResult result = decode(*file);
-    if (result == kUnknownFormat) QV_FATAL("");
+    if (result == kUnknownFormat) QV_FATAL("QVT picture of an unknown format");
     if (result != kDecoded) {
         logFormat("Failed to load QVT image %s", name.c_str());
         return 1;

@@ -70,13 +70,7 @@ Sprite::Sprite(const Sprite& other)
 
 void Sprite::loadFromScript(const std::string& script, const std::string& table, const std::string& package) {
     LuaScript2 lua(createLuaState());
-    if (!lua.loadScript(script, package)) {
-        QV_FATAL(formatString("Failed to load script '%s' from package '%s' ", script.c_str(), package.c_str()));
-    }
-    if (!lua.openTable(table.c_str())) {
-        QV_FATAL(formatString("Failed to open table '%s' in script '%s' from package '%s' ", table.c_str(),
-                              script.c_str(), package.c_str()));
-    }
+    openSpriteTable(lua, script, table, package);
     parseTable(lua);
 }
 

@@ -1,6 +1,7 @@
 #include "sprite_description.h"
 
 #include "animation_lua_values.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "lua_script2.h"
 #include "render_data.h"
@@ -25,6 +26,20 @@ Rect defaultFrame(uint32_t k, const Texture* texture) {
 }
 
 }  // namespace
+
+void openSpriteTable(LuaScript2& lua, const std::string& script, const std::string& table,
+                     const std::string& package) {
+    if (!lua.loadScript(script, package)) {
+        const std::string failure = lua.describeLoadFailure(script, package);
+        ContentFileScope content(failure);
+        QV_FATAL("Failed to load sprite script " + failure);
+    }
+    if (!lua.openTable(table.c_str())) {
+        const std::string file = contentFileText(script, package);
+        ContentFileScope content(file);
+        QV_FATAL("Failed to open table '" + table + "' in sprite script " + file);
+    }
+}
 
 void applyBlendWord(RenderData* data, bool found, const std::string& word) {
     if (!found || word == "alpha") {

@@ -14,6 +14,12 @@ class XmlDataReader;
 
 // Steps shared by the sprite and the fast sprite descriptions.
 
+// Loads the sprite script and opens its table; either failing is fatal, the
+// report naming the script with its path and why (not the description that
+// asked for the sprite).
+void openSpriteTable(LuaScript2& lua, const std::string& script, const std::string& table,
+                     const std::string& package);
+
 // "alpha" 0, "color" 1, "add" 2, a missing key 0; another word leaves the
 // record's blend mode as it is.
 void applyBlendWord(RenderData* data, bool found, const std::string& word);

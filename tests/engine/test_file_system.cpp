@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "config_manager.h"
 #include "file_system.h"
@@ -99,29 +100,39 @@ TEST_F(FileSystemTest, BuildsTheTableAndOpensWithFallbacks) {
     EXPECT_NE(log().find("Filesystem:: load files location info in "), std::string::npos);
 }
 
-TEST_F(FileSystemTest, PackageListsThatFailAreSkippedOthersLoad) {
+TEST_F(FileSystemTest, AnAbsentPackageListIsSkippedOthersLoad) {
     qvtest::writeFile(media("/filelist.lua"),
                       "directories = { common = {\n"
-                      "  { '/lists/first.lua' }, { '/lists/absent.lua' }, { '/lists/broken.lua' },\n"
-                      "  { '/lists/throws.lua' }, { '/lists/second.lua' } } }\n");
+                      "  { '/lists/first.lua' }, { '/lists/absent.lua' }, { '/lists/second.lua' } } }\n");
     qvtest::writeFile(media("/lists/first.lua"),
                       "name = 'default'\nfilelist = { { name = 'a', filename = '/first_a' },\n"
                       "  { name = 'b', filename = '/first_b' } }\n");
-    qvtest::writeFile(media("/lists/broken.lua"), "name = 'default' filelist = {{{");
-    qvtest::writeFile(media("/lists/throws.lua"),
-                      "name = 'default'\nfilelist = { { name = 'c', filename = '/c' } }\nerror('x')");
     qvtest::writeFile(media("/lists/second.lua"),
                       "name = 'default'\nfilelist = { { name = 'b', filename = '/second_b' } }\n");
     start();
     QV::FileSystem::PackageTable table = mEngine->files().packageTable();
     EXPECT_EQ(table["default"]["a"], "/first_a");
     EXPECT_EQ(table["default"]["b"], "/second_b");  // read later, wins
-    EXPECT_EQ(table["default"].count("c"), 0u);
     std::string text = log();
     EXPECT_EQ(count(text, "WARNING: Failed to find '/lists/absent.lua' in package 'default'."), 1u)
         << text;
-    EXPECT_EQ(count(text, "WARNING: Failed to load package list '/lists/broken.lua': "), 1u) << text;
-    EXPECT_EQ(count(text, "WARNING: Failed to load package list '/lists/throws.lua': "), 1u) << text;
+}
+
+// A list that is there but does not run would leave its resources out unsaid:
+// the report names it, its path and Lua's reason.
+TEST_F(FileSystemTest, APackageListThatFailsIsAFatalReportNamingIt) {
+    const std::pair<const char*, const char*> lists[] = {
+        {"name = 'default' filelist = {{{", "unexpected symbol near '<eof>'"},
+        {"name = 'default'\nfilelist = { { name = 'c', filename = '/c' } }\nerror('no list here')", "no list here"},
+    };
+    qvtest::writeFile(media("/filelist.lua"), "directories = { common = { { '/lists/broken.lua' } } }\n");
+    for (const auto& [list, why] : lists) {
+        qvtest::writeFile(media("/lists/broken.lua"), list);
+        EXPECT_EXIT(start(), testing::ExitedWithCode(255),
+                    std::string("Failed to load package list '/lists/broken.lua' \\(.*/media/lists/broken.lua\\): .*") +
+                        why)
+            << list;
+    }
 }
 
 TEST_F(FileSystemTest, ReadFileAddsATerminator) {

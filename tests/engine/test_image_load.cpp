@@ -128,9 +128,11 @@ TEST(ImageLoadDeathTest, BrokenStreamsAndMissingFilesStop) {
         {"dds probe, unlisted name", [] { QV::DDSImage::isDDS("nothing", "ui"); },
          "ERROR: file 'nothing' not found in package 'ui'"},
         {"cut png", [] { QV::PngImage().load("cut_png_image", "default"); },
-         "Description:\n  In content file .cut_png_image. \\([^\n]*/media/img/cut_png_image\\)\n\nFile:\n  [^\n]*image_png"},
+         "Description:\n  PNG cannot be decoded: unexpected end of data in content file .cut_png_image. "
+         "\\([^\n]*/media/img/cut_png_image\\)\n\nFile:\n  [^\n]*image_png"},
         {"qvt of format 9", [] { QV::QVTImage().load("format9_qvt_image", "default"); },
-         "Description:\n  In content file .format9_qvt_image. \\([^\n]*\\)\n\nFile:\n  [^\n]*image_qvt"},
+         "Description:\n  QVT picture of an unknown format in content file .format9_qvt_image. \\([^\n]*\\)\n\nFile:\n  "
+         "[^\n]*image_qvt"},
         {"broken jpeg", [] { QV::JpegImage().load("bad_jpeg_image", "default"); },
          "ERROR: JPEG 'bad_jpeg_image' in package 'default': colour: "},
         {"jpeg without an alpha name", [] { QV::JpegImage().load("png", "default"); },

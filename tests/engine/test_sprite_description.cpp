@@ -261,13 +261,13 @@ TEST_F(SpriteDescriptionDeathTest, FatalDescriptions) {
         {"s_mesh_negative", "Bad mesh size specified"},
         {"s_mesh_bad_index", "Bad index specified"},
         {"s_mesh_negative_index", "Bad index specified"},
-        {"s_absent", "Failed to open table 's_absent' in script 'set_sprites' from package 'default' "},
+        {"s_absent", "Failed to open table 's_absent' in sprite script 'set_sprites' \\(.*\\)\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(lua(c.table), testing::ExitedWithCode(255), c.message) << c.table;
     }
     EXPECT_EXIT(world.sprites().createSprite("no_sprites", "s", "default"), testing::ExitedWithCode(255),
-                "Failed to load script 'no_sprites' from package 'default' ");
+                "Failed to load sprite script 'no_sprites' \\(not listed\\): missing\n");
     EXPECT_EXIT(xml("s_mesh_zero"), testing::ExitedWithCode(255), "Bad mesh size specified");
 }
 

@@ -200,9 +200,9 @@ TEST_F(FastSpriteTest, TextureReferencesFollowTheSprite) {
 
 TEST_F(FastSpriteTest, FatalLoads) {
     EXPECT_EXIT(world.fastSprites().createSprite("fast_sprites", "f_none", "default"), testing::ExitedWithCode(255),
-                "Failed to open table 'f_none' in script 'fast_sprites' from package 'default' ");
+                "Failed to open table 'f_none' in sprite script 'fast_sprites' \\(.*/sprites/fast.lua\\)\n");
     EXPECT_EXIT(world.fastSprites().createSprite("none_sprites", "f_tile", "default"), testing::ExitedWithCode(255),
-                "Failed to load script 'none_sprites' from package 'default' ");
+                "Failed to load sprite script 'none_sprites' \\(not listed\\): missing\n");
 }
 
 }  // namespace

@@ -552,7 +552,7 @@ TEST_F(TextureDeathTest, DamagedPicturesStopWithTheSameReportWhereverTheyDecode)
         const char* message;
     } cases[] = {
         {"damaged_image",
-         "Description:\n  In content file .damaged_image. \\([^\n]*/media/img/damaged.png\\)\n\n"
+         "Description:\n  PNG cannot be decoded: [^\n]+ in content file .damaged_image. \\([^\n]*/media/img/damaged.png\\)\n\n"
          "File:\n  [^\n]*image_png"},
         {"patchy_image",
          "ERROR: JPEG 'patchy_image' in package 'default': alpha: [^\n]* in content file "

@@ -40,15 +40,18 @@ void setSceneLoader(SceneLoaderFunction loader) {
     gLoader = loader;
 }
 
-ISceneNode* loadScene(const std::string& name) {
+ISceneNode* loadScene(const std::string& name, std::string* why) {
     SceneLoaderFunction loader;
     {
         QV::MutexLock lock(&gSceneListMutex);
         loader = gLoader;
     }
     // Without a loader of its own the runtime reads scene XML.
-    ISceneNode* root = loader ? loader(name) : loadSceneXml(name);
-    if (!root) return nullptr;
+    ISceneNode* root = loader ? loader(name) : loadSceneXml(name, why);
+    if (!root) {
+        if (loader && why) *why = "not loaded";
+        return nullptr;
+    }
     std::vector<SceneLoadListener*> listeners;
     {
         QV::MutexLock lock(&gSceneListMutex);

@@ -27,8 +27,8 @@ using SceneLoaderFunction = ISceneNode* (*)(const std::string& name);
 void setSceneLoader(SceneLoaderFunction loader);
 
 // A new root loaded from the scene resource, owned by the caller; null when it
-// cannot be loaded (no fatal error).
-ISceneNode* loadScene(const std::string& name);
+// cannot be loaded (no fatal error), with why in `why` when given.
+ISceneNode* loadScene(const std::string& name, std::string* why = nullptr);
 
 // The live-scene list: every root the loader built and that still exists.
 void registerLiveScene(ISceneNode* root);

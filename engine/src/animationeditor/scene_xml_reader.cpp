@@ -79,6 +79,14 @@ void forEachFrame(pugi::xml_node object, Each each) {
 
 // Loading.
 
+namespace {
+
+std::string parseError(const pugi::xml_parse_result& result) {
+    return QV::formatString("%s at byte %lld", result.description(), static_cast<long long>(result.offset));
+}
+
+}  // namespace
+
 bool SceneXmlReader::load(ISceneNode*& root, const std::string& name) {
     QV::FileSystem* files = QV::Singleton<QV::FileSystem>::instancePointer();
     std::unique_ptr<QV::File> file(files ? files->open("default", name) : nullptr);
@@ -88,13 +96,21 @@ bool SceneXmlReader::load(ISceneNode*& root, const std::string& name) {
         return loadFromMemory(root, name, bytes.data(), count);
     }
     mDocument.reset();
-    if (!mDocument.load_file(name.c_str())) return false;
+    const pugi::xml_parse_result parsed = mDocument.load_file(name.c_str());
+    if (!parsed) {
+        mError = parsed.status == pugi::status_file_not_found ? "missing" : parseError(parsed);
+        return false;
+    }
     return build(root, name);
 }
 
 bool SceneXmlReader::loadFromMemory(ISceneNode*& root, const std::string& name, const void* data, size_t size) {
     mDocument.reset();
-    if (!mDocument.load_buffer(data, size)) return false;
+    const pugi::xml_parse_result parsed = mDocument.load_buffer(data, size);
+    if (!parsed) {
+        mError = parseError(parsed);
+        return false;
+    }
     return build(root, name);
 }
 
@@ -411,10 +427,13 @@ ISceneNode* SceneXmlReader::readSoundObject(pugi::xml_node object) {
     return node;
 }
 
-ISceneNode* loadSceneXml(const std::string& name) {
+ISceneNode* loadSceneXml(const std::string& name, std::string* why) {
     SceneXmlReader reader;
     ISceneNode* root = nullptr;
-    if (!reader.load(root, name)) return nullptr;
+    if (!reader.load(root, name)) {
+        if (why) *why = reader.error();
+        return nullptr;
+    }
     return root;
 }
 

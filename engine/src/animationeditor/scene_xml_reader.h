@@ -30,6 +30,8 @@ public:
     bool load(ISceneNode*& root, const std::string& name);
     // The same over scene text already in memory.
     bool loadFromMemory(ISceneNode*& root, const std::string& name, const void* data, size_t size);
+    // Why the last load gave no scene.
+    const std::string& error() const { return mError; }
 
     ISceneNode* readObject(ISceneNode* parent, pugi::xml_node object);
     // The key fields every kind shares: position, pivot, angle, scale with their curves, colour.
@@ -56,11 +58,12 @@ private:
 
     pugi::xml_document mDocument;
     std::string mName;
+    std::string mError;
     int mDepth = 0;
     bool mDepthReported = false;
 };
 
-// The loader that loadScene uses: a new tree, or null.
-ISceneNode* loadSceneXml(const std::string& name);
+// The loader that loadScene uses: a new tree, or null and why.
+ISceneNode* loadSceneXml(const std::string& name, std::string* why = nullptr);
 
 }  // namespace AE

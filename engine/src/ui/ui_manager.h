@@ -147,7 +147,9 @@ private:
                                LuaScript2& script);
     // The parts a class adds after its children exist (a list view's scroll area).
     void createClassParts(UIWidget* widget, LuaScript2& script);
-    AE::ISceneNode* resolveSceneNode(const std::string& scene, UIWidget* parent, bool* owns);
+    // The node a scene widget names, or null (logged) and why in `why`.
+    AE::ISceneNode* resolveSceneNode(const std::string& scene, UIWidget* parent, bool* owns,
+                                     std::string* why = nullptr);
     // "script:table" of the description being built, for error messages.
     std::string loadingName();
 

@@ -197,8 +197,11 @@ UIWidget* UIManager::createByClass(const std::string& className, const std::stri
         readString(script, "package", &package);
         readPair(script, "scale", scale);
         bool owns = false;
-        AE::ISceneNode* node = resolveSceneNode(scene, parent, &owns);
-        widget = new UISceneNode(id, parent, node, owns);
+        std::string why;
+        AE::ISceneNode* node = resolveSceneNode(scene, parent, &owns, &why);
+        UISceneNode* sceneWidget = new UISceneNode(id, parent, node, owns);
+        sceneWidget->mSceneError = why;
+        widget = sceneWidget;
         if (node) {
             node->setScaleX(scale[0]);
             node->setScaleY(scale[1]);
@@ -216,20 +219,28 @@ UIWidget* UIManager::createByClass(const std::string& className, const std::stri
     return widget;
 }
 
-AE::ISceneNode* UIManager::resolveSceneNode(const std::string& scene, UIWidget* parent, bool* owns) {
+AE::ISceneNode* UIManager::resolveSceneNode(const std::string& scene, UIWidget* parent, bool* owns,
+                                            std::string* why) {
     *owns = false;
     AE::ISceneNode* node = nullptr;
+    std::string failure = "no scene named";
     if (scene.compare(0, 7, "@parent") == 0) {
         const std::string path = scene.substr(7);
         for (UIWidget* w = parent; w && !node; w = w->mParent) {
             if (w->getType() != kUISceneNode) continue;
             if (AE::ISceneNode* host = static_cast<UISceneNode*>(w)->getNode()) node = host->findNodeByPath(path);
         }
+        failure = "no node '" + path + "' in the scenes around it";
     } else if (!scene.empty()) {
-        node = AE::loadScene(scene);
+        std::string reason;
+        node = AE::loadScene(scene, &reason);
         *owns = node != nullptr;
+        failure = "scene " + contentFileText(scene) + ": " + reason;
     }
-    if (!node) logFormat("ERROR: Can't load scene node from %s!", scene.c_str());
+    if (!node) {
+        logFormat("ERROR: Can't load scene node from %s!", scene.c_str());
+        if (why) *why = failure;
+    }
     return node;
 }
 

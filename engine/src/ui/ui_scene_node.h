@@ -28,6 +28,8 @@ public:
 
     AE::ISceneNode* mNode;
     bool mOwnsNode;
+    // Why there is no node, for a report that needs one.
+    std::string mSceneError;
 };
 
 }  // namespace QV

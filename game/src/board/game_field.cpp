@@ -96,8 +96,7 @@ void GameField::loadParameters() {
     QV::LuaScript2 script(QV::createLuaState());
     script.limitWork(kParameterScriptWork);
     if (!script.loadScript("gamefield_lua", "default")) {
-        BOARD_FATAL(script.workSpent() ? "Failed to load config file gamefield_lua: " + script.readError()
-                                       : std::string("Failed to load config file"));
+        BOARD_FATAL("Failed to load config file " + script.describeLoadFailure("gamefield_lua"));
     }
     if (!script.openTable("Parameters")) {
         BOARD_FATAL(script.failed() ? "gamefield_lua: cannot read Parameters: " + script.readError()

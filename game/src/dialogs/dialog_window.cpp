@@ -50,7 +50,11 @@ void DialogWindow::build() {
         QV_FATAL(QV::formatString("Window '%s' has no scene widget '%s'", mResource.c_str(),
                                   mChildName.c_str()));
     }
-    mScene = static_cast<QV::UISceneNode*>(child)->getNode();
+    auto* sceneWidget = static_cast<QV::UISceneNode*>(child);
+    mScene = sceneWidget->getNode();
+    if (!mScene) {
+        QV_FATAL(QV::formatString("Window '%s' has no scene: ", mResource.c_str()) + sceneWidget->mSceneError);
+    }
     attachScene(mResource);
     // The dim comes first: components draw in order, before the children.
     mRoot->addComponent(new WindowDim(this));

@@ -124,7 +124,7 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
 
     QV::LuaScript2 lua(QV::createLuaState());
     if (!lua.loadScript(script, "default")) {
-        if (lua.loadError().empty()) QV_FATAL(QV::formatString("Not found %s level file!", script.c_str()));
+        if (lua.loadError().empty()) QV_FATAL("Not found level file " + QV::contentFileText(script));
         QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " + lua.loadError());
         return false;
     }

@@ -14,7 +14,7 @@ TutorialSequence::TutorialSequence(const std::string& name, const TutorialLesson
     if (!factory) factory = &getTutorialLessonFactory();
     QV::LuaScript2 script(QV::createLuaState());
     if (!script.loadScript(mName, "default")) {
-        QV::reportAssert("QV", QV::formatString("%s file not found!", mName.c_str()),
+        QV::reportAssert("QV", "Failed to load tutorial sequence " + script.describeLoadFailure(mName),
                          "..\\src\\tutorial\\tutorial_sequence", 18);
         QV::breakpointTrap();
     }

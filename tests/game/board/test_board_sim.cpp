@@ -210,7 +210,8 @@ TEST(BoardSim, FieldParametersThatFreezeTheBoardAreRefusedByName) {
     EXPECT_NE(out[more].find("no gridWidth"), std::string::npos) << out[more];
     EXPECT_EQ(out[more + 1].rfind("error: gamefield_lua: cannot read Parameters: ", 0), 0u) << out[more + 1];
     EXPECT_NE(out[more + 1].find("stopped after"), std::string::npos) << out[more + 1];
-    EXPECT_EQ(out[more + 2], "error: Failed to load config file gamefield_lua: stopped after 20000000 Lua instructions");
+    EXPECT_EQ(out[more + 2], "error: Failed to load config file 'gamefield_lua' (" + dirs.back()->file("gamefield.lua") +
+                                 "): stopped after 20000000 Lua instructions");
 }
 
 // Tile layers out of range or of the wrong type refuse the level by key, and

@@ -309,6 +309,80 @@ TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
     }
 }
 
+// Flips a byte of the CRC of a PNG's first IDAT chunk.
+void spoilPictureCrc(const std::string& path) {
+    std::string bytes = qvtest::readFile(path);
+    size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t length = (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+                                (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
+            bytes[at + 8 + length] = char(bytes[at + 8 + length] ^ 0x55);
+            qvtest::writeFile(path, bytes);
+            return;
+        }
+        at += 12 + size_t(length);
+    }
+    FAIL() << "no IDAT chunk in " << path;
+}
+
+// Damaged content met at start, on the menu, on the map and at a level's start:
+// the fatal report names the file with its path and says why; the progress stays.
+TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
+    struct Case {
+        const char* file;  // in media
+        std::function<void(const std::string& path)> damage;
+        const char* why;
+    };
+    auto syntax = [](const char* from, const char* to) {
+        return [from, to](const std::string& path) { spoil(path, from, to); };
+    };
+    auto halve = [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); };
+    const std::vector<Case> cases = {
+        {"board/gamefield.lua", syntax("Parameters = {", "Parameters = ["), "unexpected symbol near '['"},
+        {"shop/shop_sprites.lua", syntax("shop_close = {", "shop_close = ["), "unexpected symbol near '['"},
+        {"sprites/board_backing.lua", syntax("for k = 0, 15 do", "for k = 0, 15 dx"), "'do' expected near 'dx'"},
+        {"sprites/screen_borders_sprites.lua", syntax("screen_leftborder = {", "screen_leftborder = ["),
+         "unexpected symbol near '['"},
+        {"shop/small_panel_scene.xml", halve, "): Error parsing "},
+        {"level/play_level_window_scene.xml", halve, "): Error parsing "},
+        {"tutorial/first_levels.lua", syntax("lessons = {", "lessons = ["), "unexpected symbol near '['"},
+        {"filelists/social.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
+        {"filelists/level.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
+        {"images/menu_backdrop.png", spoilPictureCrc, "IDAT: CRC error"},
+        {"levels/meadow_1.lua", [](const std::string& path) { fs::remove(path); }, ", not there)"},
+    };
+    // A player with progress: the menu, the map, the first stone's window and its level.
+    const std::string script = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
+    std::vector<std::unique_ptr<GameRun>> runs;
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+    // Four games at a time: each holds a few hundred megabytes under the address sanitizer.
+    for (const Case& c : cases) {
+        if (games.size() >= 4) games[games.size() - 4]->wait();
+        runs.push_back(prepareRun());
+        GameRun& run = *runs.back();
+        c.damage(run.media(c.file));
+        savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
+        writePointer(run, 0);
+        qvtest::writeFile(run.dir.file("input.txt"), script);
+        games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
+                                                               run.dir.path(), gamerun::runEnvironment(run.dir)));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        ASSERT_TRUE(games[i]->wait());
+        EXPECT_TRUE(games[i]->exited() && games[i]->exitCode() == 255) << games[i]->stderrText() << runs[i]->log();
+        const std::string report = games[i]->stderrText();
+        EXPECT_NE(report.find(runs[i]->media(cases[i].file)), std::string::npos) << report;
+        EXPECT_NE(report.find(cases[i].why), std::string::npos) << report;
+        // The everyday bonus paid on the map changes the silver; the levels won stay.
+        const std::string dump = gamerun::saveDump(runs[i]->file("profile_0.dat"));
+        for (const char* line : {"checksum_ok = 1", "MainMode.read_ok = 1", "MainMode.episode.0.part.0.level.0.best_score = 900",
+                                 "MainMode.episode.0.part.0.level.2.best_score = 700"})
+            EXPECT_TRUE(gamerun::hasLine(dump, line)) << line << " in\n" << dump;
+    }
+}
+
 // A read-only data home: the folder itself is locked, so a second copy hands
 // over and leaves; the first says in its log that nothing can be saved there.
 TEST(DamagedContentRun, AReadOnlyDataHomeIsLockedAndSaidSo) {

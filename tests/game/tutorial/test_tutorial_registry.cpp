@@ -122,7 +122,7 @@ TEST_F(TutorialSequenceDeathTest, SequenceFileThatCannotBeLoadedIsFatal) {
         {
             load({{"tutorial_lua", "load = { \"gone_lua\" }\n"}});
         },
-        "gone_lua file not found!");
+        "Failed to load tutorial sequence 'gone_lua' \\(not listed\\): missing");
 }
 
 TEST_F(TutorialRegistryTest, EventsReachTheCurrentLessonOfEachSequenceInOrder) {
