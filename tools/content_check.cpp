@@ -10,9 +10,7 @@
 // content ask for has an English text. Prints one line per fault and exits 1
 // when there is one, else a summary line and 0.
 extern "C" {
-#include <lauxlib.h>
 #include <lua.h>
-#include <lualib.h>
 }
 
 #include <pugixml.hpp>
@@ -101,12 +99,10 @@ private:
 // Runs a Lua file of the content in a fresh state; null with the error said
 // when it does not run. The caller closes the state.
 lua_State* runLua(const fs::path& file, const std::string& what) {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    const std::string text = readText(file);
-    if (luaL_loadbuffer(L, text.data(), text.size(), what.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        const char* message = lua_tostring(L, -1);
-        fault(what + " does not run: " + (message ? message : "?"));
+    lua_State* L = QV::createLuaState();
+    std::string error;
+    if (!QV::runScriptText(L, readText(file), what, &error)) {
+        fault(what + " does not run: " + error);
         lua_close(L);
         return nullptr;
     }

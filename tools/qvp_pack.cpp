@@ -2,9 +2,7 @@
 // Packs "config.lua", "filelist.lua", every package list it names and every
 // file those lists name into a package archive the game reads as "data.qvp".
 extern "C" {
-#include <lauxlib.h>
 #include <lua.h>
-#include <lualib.h>
 }
 
 #include <cstdio>
@@ -32,12 +30,12 @@ bool readDiskFile(const std::string& path, std::string& bytes) {
 // Runs a script straight from disk: an archive in the media folder must not
 // feed its own stale copy back into the new one.
 bool runDiskScript(lua_State* L, const std::string& path, std::string& error) {
-    if (luaL_loadfile(L, path.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        const char* message = lua_tostring(L, -1);
-        error = message ? message : path;
+    std::string text;
+    if (!readDiskFile(path, text)) {
+        error = "cannot open " + path;
         return false;
     }
-    return true;
+    return QV::runScriptText(L, text, "@" + path, &error);
 }
 
 bool collectPackageList(const std::string& media, const std::string& location,

@@ -740,9 +740,14 @@ bool runScriptFile(lua_State* state, const std::string& name, std::string* error
     readWholeFile(*file, bytes);
     file.reset();
     const char* text = bytes.data();
+    return runScriptText(state, std::string(text, std::strlen(text)), text, error);
+}
+
+bool runScriptText(lua_State* state, const std::string& text, const std::string& chunkName, std::string* error) {
+    if (!state) return false;
     // What the chunk returns, or its error, is not kept on the stack.
     const int top = lua_gettop(state);
-    bool ran = runBounded(state, text, std::strlen(text), text) == ChunkRun::Ran;
+    bool ran = runBounded(state, text.data(), text.size(), chunkName.c_str()) == ChunkRun::Ran;
     if (!ran && error) *error = errorText(state, -1);
     if (ran && memorySpent(state)) {
         // It caught the memory error and went on: refused all the same.

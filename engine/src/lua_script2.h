@@ -146,5 +146,8 @@ struct LuaStateHolder {
 // Its run is bounded as a loaded script's is; `error` gets why it failed.
 bool runScriptFile(lua_State* state, const std::string& name, std::string* error = nullptr);
 bool runScriptFile(LuaStateHolder& holder, const std::string& name, std::string* error = nullptr);
+// The same over Lua text already read, e.g. by a tool from a path of its own.
+bool runScriptText(lua_State* state, const std::string& text, const std::string& chunkName,
+                   std::string* error = nullptr);
 
 }  // namespace QV

@@ -1,15 +1,15 @@
 #include "player/save_dump_text.h"
 
 extern "C" {
-#include <lauxlib.h>
 #include <lua.h>
-#include <lualib.h>
 }
 
 #include <cinttypes>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
+#include "lua_script2.h"
 #include "player/checked_stream.h"
 #include "social/facebook_data_saver.h"
 #include "player/player_profile.h"
@@ -221,11 +221,17 @@ void dumpTutorial(Lines& out, const std::vector<uint8_t>& bytes) {
 
 bool readEpisodeShapeFromLua(const std::string& path, MainModeProgress& shape, std::string* error) {
     shape.episodes.clear();
-    lua_State* L = luaL_newstate();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    lua_State* L = QV::createLuaState();
     if (!L) return false;
-    luaL_openlibs(L);
-    if (luaL_dofile(L, path.c_str()) != 0) {
-        if (error) *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "cannot run";
+    // Bounded as the game's run of it is: a runaway file is refused, not followed.
+    if (!QV::runScriptText(L, text.str(), "@" + path, error)) {
         lua_close(L);
         return false;
     }
