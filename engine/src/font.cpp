@@ -20,9 +20,9 @@ namespace QV {
 
 namespace {
 
-// Description faults carry no text: the line tells them apart (29 script not
-// run, 36 "Image" missing or of another type, 65 "CharList" missing, 76 codes
-// not ascending).
+// The line tells description faults apart (29 script not run, with Lua's
+// reason, 36 "Image" missing or of another type, 65 "CharList" missing, 76
+// codes not ascending).
 [[noreturn]] void descriptionFault(int line, const std::string& description = std::string()) {
     reportAssert("QV", description, "font", line);
     breakpointTrap();
@@ -64,7 +64,8 @@ bool Font::load(const std::string& name) {
     }
     LuaScript2 script(createLuaState());
     lua_State* L = script.state();
-    if (!runScriptFile(L, name)) descriptionFault(29);
+    std::string error;
+    if (!runScriptFile(L, name, &error)) descriptionFault(29, "Debug font script failed: " + error);
     lua_settop(L, 0);
 
     lua_getglobal(L, "Image");

@@ -110,7 +110,7 @@ TEST(DebugFont, DescriptionFaultsAreFatalByLine) {
         const char* name;
         const char* report;
     } cases[] = {
-        {"broken_fnt", "Description:\n  In content file .broken_fnt. \\(.*/media/fonts/broken.lua\\)\n.*File:\n  font\n.*Line:\n  29"},
+        {"broken_fnt", "Description:\n  Debug font script failed: [^\n]+ in content file .broken_fnt. \\(.*/media/fonts/broken.lua\\)\n.*File:\n  font\n.*Line:\n  29"},
         {"no_image_fnt", "Line:\n  36"},
         {"image_table_fnt", "Line:\n  36"},
         {"no_list_fnt", "Line:\n  65"},

@@ -82,7 +82,8 @@ void UIFont::load(const std::string& name, const std::string& package) {
     ContentFileScope file(contentFileText(name, package));
     LuaScript2 script(createLuaState());
     if (!script.loadScript(name, package)) {
-        descriptionFault(52, formatString("Failed to load %s in %s package", name.c_str(), package.c_str()));
+        descriptionFault(52, formatString("Failed to load %s in %s package: ", name.c_str(), package.c_str()) +
+                                 script.describeLoadFailure(name, package));
     }
     lua_State* L = script.state();
     lua_settop(L, 0);

@@ -185,7 +185,7 @@ TEST(UIFontFaults, DescriptionFaultsAreFatal) {
         std::string description;
         const char* report;
     } cases[] = {
-        {"Image = 'box_image'\nthis is not lua", "Failed to load fault0_fnt in default package"},
+        {"Image = 'box_image'\nthis is not lua", "Failed to load fault0_fnt in default package: 'fault0_fnt' \\(.*/fault0.lua\\): .*'=' expected near 'is'"},
         {"Image = 'box_image'\n", "Description:\n  In content file .fault1_fnt. \\(.*/media/fonts/fault1.lua\\)\n.*Line:\n  90"},
         {"Image = 'box_image'\nMIP1 = 'box2_image'\n" + list, "Failed to open font CharList table!"},
         {"Image = 'box_image'\nCharList = { {32, 0, 0, 4, 15}, 7 }\n", "Description:\n  In content file .fault3_fnt. \\(.*/media/fonts/fault3.lua\\)\n.*Line:\n  113"},
