@@ -226,21 +226,27 @@ TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
     if (mounted) ::umount(home.c_str());
 }
 
-// A runaway or raising content script ends in a fatal report naming the file, within its work limit.
+// A runaway or raising content script ends in a fatal report naming the file,
+// within its work or memory limit.
 TEST(DamagedContentRun, ARunawayContentScriptIsAFatalReportNamingIt) {
     struct Case {
         const char* file;
         const char* from;
         const char* to;
+        const char* why = "stopped after 20000000 Lua instructions";
     };
     const std::vector<Case> cases = {
         {"config.lua", "config = {", "while 1 do end config = {"},
         {"filelist.lua", "directories = {", "while 1 do end directories = {"},
         {"platform_config.lua", "platformCode = 1", "while 1 do end platformCode = 1"},
         {"board/chip_prototypes.lua", "ChipPrototypes = {", "while 1 do end ChipPrototypes = {"},
+        // 28 doublings: a regression stays within a gigabyte or so.
+        {"board/chip_prototypes.lua", "ChipPrototypes = {",
+         "local s = 'x' for i = 1, 28 do s = s .. s end ChipPrototypes = {",
+         "ran out of memory (its Lua data passed 64 MB)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + ": " + c.why);
         auto run = prepareRun();
         std::string text = qvtest::readFile(run->media(c.file));
         const size_t at = text.find(c.from);
@@ -250,8 +256,7 @@ TEST(DamagedContentRun, ARunawayContentScriptIsAFatalReportNamingIt) {
         const Outcome outcome = runGame(*run);
         EXPECT_EQ(outcome.exitCode, 255) << outcome.stderrText;
         EXPECT_NE(outcome.stderrText.find(run->media(c.file)), std::string::npos) << outcome.stderrText;
-        EXPECT_NE(outcome.stderrText.find("stopped after 20000000 Lua instructions"), std::string::npos)
-            << outcome.stderrText;
+        EXPECT_NE(outcome.stderrText.find(c.why), std::string::npos) << outcome.stderrText;
     }
 }
 
@@ -355,31 +360,49 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
     // A player with progress: the menu, the map, the first stone's window and its level.
     const std::string script = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
     std::vector<std::unique_ptr<GameRun>> runs;
-    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
-    // Four games at a time: each holds a few hundred megabytes under the address sanitizer.
     for (const Case& c : cases) {
-        if (games.size() >= 4) games[games.size() - 4]->wait();
         runs.push_back(prepareRun());
         GameRun& run = *runs.back();
         c.damage(run.media(c.file));
         savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
         writePointer(run, 0);
         qvtest::writeFile(run.dir.file("input.txt"), script);
-        games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
-                                                               run.dir.path(), gamerun::runEnvironment(run.dir)));
     }
-    for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].file);
-        ASSERT_TRUE(games[i]->wait());
-        EXPECT_TRUE(games[i]->exited() && games[i]->exitCode() == 255) << games[i]->stderrText() << runs[i]->log();
-        const std::string report = games[i]->stderrText();
-        EXPECT_NE(report.find(runs[i]->media(cases[i].file)), std::string::npos) << report;
-        EXPECT_NE(report.find(cases[i].why), std::string::npos) << report;
-        // The everyday bonus paid on the map changes the silver; the levels won stay.
-        const std::string dump = gamerun::saveDump(runs[i]->file("profile_0.dat"));
+    // Four games at a time: each holds a few hundred megabytes under the address sanitizer.
+    auto runAll = [&runs] {
+        std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+        for (const auto& run : runs) {
+            if (games.size() >= 4) games[games.size() - 4]->wait();
+            games.push_back(std::make_unique<qvtest::ChildProcess>(
+                qvtest::glimvaleProgram(), std::vector<std::string>{}, run->dir.path(), gamerun::runEnvironment(run->dir)));
+        }
+        for (auto& game : games) EXPECT_TRUE(game->wait());
+        return games;
+    };
+    // The everyday bonus paid on the map changes the silver; the levels won stay.
+    auto expectLevelsWon = [](const GameRun& run) {
+        const std::string dump = gamerun::saveDump(run.file("profile_0.dat"));
         for (const char* line : {"checksum_ok = 1", "MainMode.read_ok = 1", "MainMode.episode.0.part.0.level.0.best_score = 900",
                                  "MainMode.episode.0.part.0.level.2.best_score = 700"})
             EXPECT_TRUE(gamerun::hasLine(dump, line)) << line << " in\n" << dump;
+    };
+    const auto damaged = runAll();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        const std::string report = damaged[i]->stderrText();
+        EXPECT_TRUE(damaged[i]->exited() && damaged[i]->exitCode() == 255) << report << runs[i]->log();
+        EXPECT_NE(report.find(runs[i]->media(cases[i].file)), std::string::npos) << report;
+        EXPECT_NE(report.find(cases[i].why), std::string::npos) << report;
+        expectLevelsWon(*runs[i]);
+        restoreContent(*runs[i], cases[i].file);
+        qvtest::writeFile(runs[i]->dir.file("input.txt"), "60 close\n");
+    }
+    // Restored, the game starts on the same progress and closes normally.
+    const auto restored = runAll();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_TRUE(restored[i]->exited() && restored[i]->exitCode() == 0) << restored[i]->stderrText() << runs[i]->log();
+        expectLevelsWon(*runs[i]);
     }
 }
 
