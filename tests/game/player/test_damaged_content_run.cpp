@@ -311,6 +311,8 @@ TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
         EXPECT_EQ(count, 2u) << log;
         EXPECT_NE(log.find(cases[i].why), std::string::npos) << log;
         EXPECT_EQ(games[i]->stderrText().find("PANIC"), std::string::npos) << games[i]->stderrText();
+        // Refused at the memory limit: the game holds no more than while looping, give or take that limit.
+        EXPECT_LT(games[i]->peakResidentKiB(), games[0]->peakResidentKiB() + 256 * 1024) << cases[i].what;
     }
 }
 
