@@ -38,6 +38,7 @@
 #include "player/player_profile.h"
 #include "player/store.h"
 #include "render_system.h"
+#include "report_assert.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_node.h"
 #include "ui/ui_widget.h"
@@ -130,38 +131,40 @@ void MainModeMapState::buildMap() {
             player && player->getStars() >= Store::getStarsRequirement(shown->mParts[0]->mId))
             mEpisodeIndex -= 1;
     }
-    if (mEpisodeIndex >= 0 && size_t(mEpisodeIndex) < episodes.size())
-        mMapRoot = AE::loadScene(episodes[size_t(mEpisodeIndex)]->mMapScene);
-    if (mMapRoot) {
-        mMapRoot->update(0.0f);
-        loadAwardScenes();
-        if (AE::Marker* init = mMapRoot->getMarker("init")) init->play(true);
-        buildLevelButtons();
-        mCamera = mMapRoot->findNode("#camera");
-        if (mCamera && mCamera->getType() == AE::kMovieCamera) {
-            if (mCamera->mParent) mCamera->mParent->mActiveCamera = static_cast<AE::MovieCamera*>(mCamera);
-            readCameraBounds();
-        } else {
-            mCamera = nullptr;
-            QV::logLine(QV::formatString("ERROR: The map of episode %d has no camera '#camera'; it does not scroll",
-                                         mEpisodeIndex));
-        }
-        mPlayerScene = AE::loadScene("player_scene_xml");
-        if (mPlayerScene) {
-            playMarker(mPlayerScene, "init");
-            mMapRoot->addChild(mPlayerScene, AE::KeepTransform::Local);
-        }
-        mMapRoot->update(0.0f);
-        buildBlockers();
-        refreshLevelButtons();
-        mDragging = mSettling = mInertia = false;
-        // The parts already passed show their map's opening.
-        const Episode& episode = *episodes[size_t(mEpisodeIndex)];
-        for (int32_t k = 0; k < mMode->getCurrentPart() && size_t(k) < episode.mParts.size(); ++k)
-            if (AE::Marker* open = mMapRoot->findMarker(episode.mParts[size_t(k)]->mOpenMarker)) open->play(true);
-    } else {
-        QV::logLine(QV::formatString("ERROR: The map of episode %d has no scene to show", mEpisodeIndex));
+    // Without its map the game would show an empty black screen over the player's progress.
+    if (mEpisodeIndex < 0 || size_t(mEpisodeIndex) >= episodes.size()) {
+        const std::string problem = mMode->contentProblem();
+        QV_FATAL(!problem.empty() ? problem
+                                  : QV::formatString("The main mode has no episode %d to show", mEpisodeIndex));
     }
+    mMapRoot = AE::loadScene(episodes[size_t(mEpisodeIndex)]->mMapScene);
+    if (!mMapRoot) QV_FATAL(MainMode::mapSceneText(*episodes[size_t(mEpisodeIndex)]) + " does not load");
+    mMapRoot->update(0.0f);
+    loadAwardScenes();
+    if (AE::Marker* init = mMapRoot->getMarker("init")) init->play(true);
+    buildLevelButtons();
+    mCamera = mMapRoot->findNode("#camera");
+    if (mCamera && mCamera->getType() == AE::kMovieCamera) {
+        if (mCamera->mParent) mCamera->mParent->mActiveCamera = static_cast<AE::MovieCamera*>(mCamera);
+        readCameraBounds();
+    } else {
+        mCamera = nullptr;
+        QV::logLine(QV::formatString("ERROR: The map of episode %d has no camera '#camera'; it does not scroll",
+                                     mEpisodeIndex));
+    }
+    mPlayerScene = AE::loadScene("player_scene_xml");
+    if (mPlayerScene) {
+        playMarker(mPlayerScene, "init");
+        mMapRoot->addChild(mPlayerScene, AE::KeepTransform::Local);
+    }
+    mMapRoot->update(0.0f);
+    buildBlockers();
+    refreshLevelButtons();
+    mDragging = mSettling = mInertia = false;
+    // The parts already passed show their map's opening.
+    const Episode& episode = *episodes[size_t(mEpisodeIndex)];
+    for (int32_t k = 0; k < mMode->getCurrentPart() && size_t(k) < episode.mParts.size(); ++k)
+        if (AE::Marker* open = mMapRoot->findMarker(episode.mParts[size_t(k)]->mOpenMarker)) open->play(true);
     bindCommands();
 
     if (QV::UIManager* ui = QV::UIManager::instancePointer()) {
