@@ -162,6 +162,19 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
          {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml, not there), "
                                                                "named by 'main_mode_lua' (",
           "), is missing"}},
+        // Seen only when the map is built, after the main menu's Play.
+        {"a damaged map scene",
+         [](GameRun& run) {
+             const std::string map = run.media("scenes/flow/map_episode_1.xml");
+             qvtest::writeFile(map, qvtest::readFile(map).substr(0, 3000));
+             qvtest::writeFile(run.dir.file("input.txt"), "400 button btnPlay\n800 close\n");
+         },
+         [](GameRun& run) {
+             restoreContent(run, "scenes/flow/map_episode_1.xml");
+             qvtest::writeFile(run.dir.file("input.txt"), "60 close\n");
+         },
+         255, {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml), named by",
+               "), does not load"}},
         {"a damaged archive",
          [](GameRun& run) {
              packContent(run);
