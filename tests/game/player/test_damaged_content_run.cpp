@@ -117,79 +117,22 @@ void cutEpisodeData(GameRun& run) {
     qvtest::writeFile(run.media("main_mode.lua"), text.substr(0, 700));
 }
 
+struct DamageCase {
+    const char* what;
+    std::function<void(GameRun&)> damage;
+    std::function<void(GameRun&)> restore;
+    int exitCode;                       // 255: a fatal report
+    std::vector<std::string> reported;  // in the fatal report, else in the log
+};
+
+std::function<void(GameRun&)> restoring(const char* name) {
+    return [name](GameRun& run) { restoreContent(run, name); };
+}
+
 // Each damage ends in a fatal report naming the file or in a normal start; with
 // the content restored the next start finds the progress as it was.
-TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
-    struct Case {
-        const char* what;
-        std::function<void(GameRun&)> damage;
-        std::function<void(GameRun&)> restore;
-        int exitCode;                       // 255: a fatal report
-        std::vector<std::string> reported;  // in the fatal report, else in the log
-    };
-    auto restore = [](const char* name) { return [name](GameRun& run) { restoreContent(run, name); }; };
-    const std::vector<Case> cases = {
-        {"a broken platform configuration", [](GameRun& run) { spoil(run.media("platform_config.lua"), "= 1", "=)1"); },
-         restore("platform_config.lua"), 255, {"platform_config.lua"}},
-        {"a platform configuration without its code",
-         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode", "platformCodf"); },
-         restore("platform_config.lua"), 255, {"has no \"platformCode\""}},
-        // Every save carries the code: the player's are not damaged, only not this code's.
-        {"another platform code",
-         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode = 1", "platformCode = 3"); },
-         restore("platform_config.lua"), 255,
-         {"/media/platform_config.lua) names platform code 3, but the saved progress '",
-          "/profile_0.dat' was written with platform code 1 and no profile file carries code 3"}},
-        {"a damaged episode list", [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodes = ["); },
-         restore("main_mode.lua"), 255, {"No episodes in 'main_mode_lua' (", "the game has no map to show"}},
-        {"an episode list without episodes",
-         [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodez = {"); },
-         restore("main_mode.lua"), 255, {"main_mode.lua): no table \"episodes\""}},
-        {"an episode list cut short", cutEpisodeData, restore("main_mode.lua"), 255,
-         {"No episodes in 'main_mode_lua' (", "/media/main_mode.lua): "}},
-        {"an episode list cut short in the archive",
-         [](GameRun& run) {
-             cutEpisodeData(run);
-             packContent(run);
-         },
-         [](GameRun& run) {
-             fs::remove(run.media("data.qvp"));
-             restoreContent(run, "main_mode.lua");
-         },
-         255, {"No episodes in 'main_mode_lua' (", "data.qvp:/main_mode.lua): "}},
-        {"a removed map scene", [](GameRun& run) { fs::remove(run.media("scenes/flow/map_episode_1.xml")); },
-         restore("scenes/flow/map_episode_1.xml"), 255,
-         {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml, not there), "
-                                                               "named by 'main_mode_lua' (",
-          "), is missing"}},
-        // Seen only when the map is built, after the main menu's Play.
-        {"a damaged map scene",
-         [](GameRun& run) {
-             const std::string map = run.media("scenes/flow/map_episode_1.xml");
-             qvtest::writeFile(map, qvtest::readFile(map).substr(0, 3000));
-             qvtest::writeFile(run.dir.file("input.txt"), "400 button btnPlay\n800 close\n");
-         },
-         [](GameRun& run) {
-             restoreContent(run, "scenes/flow/map_episode_1.xml");
-             qvtest::writeFile(run.dir.file("input.txt"), "60 close\n");
-         },
-         255, {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml), named by",
-               "), does not load"}},
-        {"a damaged archive",
-         [](GameRun& run) {
-             packContent(run);
-             spoil(run.media("data.qvp"), "platformCode = 1", "platformCode ! 1");
-         },
-         [](GameRun& run) { fs::remove(run.media("data.qvp")); }, 255, {"data.qvp:/platform_config.lua"}},
-        // The refusal says which profile the game goes on with.
-        {"a pointer naming a damaged profile",
-         [](GameRun& run) {
-             qvtest::writeFile(run.file("profile_5.dat"), std::string(300, '\x5a'));
-             writePointer(run, 5);
-         },
-         [](GameRun&) {}, 0, {"/profile_5.dat' refused (checksum mismatch); kept as '", "/profile_5.dat.bad', loading '"}},
-    };
-    for (const Case& c : cases) {
+void expectProgressSurvives(const std::vector<DamageCase>& cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto run = prepareRun();
         const std::vector<uint8_t> profile = advancedProfileBytes();
@@ -219,6 +162,77 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
         expectProgress(run->file("profile_0.dat"));
         EXPECT_TRUE(gamerun::hasLine(gamerun::saveDump(run->file("last_profile.dat")), "last_profile.profile_id = 0"));
     }
+}
+
+// The platform configuration and the saves' pointer.
+TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
+    expectProgressSurvives({
+        {"a broken platform configuration", [](GameRun& run) { spoil(run.media("platform_config.lua"), "= 1", "=)1"); },
+         restoring("platform_config.lua"), 255, {"platform_config.lua"}},
+        {"a platform configuration without its code",
+         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode", "platformCodf"); },
+         restoring("platform_config.lua"), 255, {"has no \"platformCode\""}},
+        // Every save carries the code: the player's are not damaged, only not this code's.
+        {"another platform code",
+         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode = 1", "platformCode = 3"); },
+         restoring("platform_config.lua"), 255,
+         {"/media/platform_config.lua) names platform code 3, but the saved progress '",
+          "/profile_0.dat' was written with platform code 1 and no profile file carries code 3"}},
+        {"a damaged archive",
+         [](GameRun& run) {
+             packContent(run);
+             spoil(run.media("data.qvp"), "platformCode = 1", "platformCode ! 1");
+         },
+         [](GameRun& run) { fs::remove(run.media("data.qvp")); }, 255, {"data.qvp:/platform_config.lua"}},
+        // The refusal says which profile the game goes on with.
+        {"a pointer naming a damaged profile",
+         [](GameRun& run) {
+             qvtest::writeFile(run.file("profile_5.dat"), std::string(300, '\x5a'));
+             writePointer(run, 5);
+         },
+         [](GameRun&) {}, 0, {"/profile_5.dat' refused (checksum mismatch); kept as '", "/profile_5.dat.bad', loading '"}},
+    });
+}
+
+// Episode data that leaves the map nothing to show stops the game; restored, the progress is all there.
+TEST(DamagedContentRun, EpisodeDataWithoutAMapToShowIsAFatalReport) {
+    expectProgressSurvives({
+        {"a damaged episode list", [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodes = ["); },
+         restoring("main_mode.lua"), 255, {"No episodes in 'main_mode_lua' (", "the game has no map to show"}},
+        {"an episode list without episodes",
+         [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodez = {"); },
+         restoring("main_mode.lua"), 255, {"main_mode.lua): no table \"episodes\""}},
+        {"an episode list cut short", cutEpisodeData, restoring("main_mode.lua"), 255,
+         {"No episodes in 'main_mode_lua' (", "/media/main_mode.lua): "}},
+        {"an episode list cut short in the archive",
+         [](GameRun& run) {
+             cutEpisodeData(run);
+             packContent(run);
+         },
+         [](GameRun& run) {
+             fs::remove(run.media("data.qvp"));
+             restoreContent(run, "main_mode.lua");
+         },
+         255, {"No episodes in 'main_mode_lua' (", "data.qvp:/main_mode.lua): "}},
+        {"a removed map scene", [](GameRun& run) { fs::remove(run.media("scenes/flow/map_episode_1.xml")); },
+         restoring("scenes/flow/map_episode_1.xml"), 255,
+         {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml, not there), "
+                                                               "named by 'main_mode_lua' (",
+          "), is missing"}},
+        // Seen only when the map is built, after the main menu's Play.
+        {"a damaged map scene",
+         [](GameRun& run) {
+             const std::string map = run.media("scenes/flow/map_episode_1.xml");
+             qvtest::writeFile(map, qvtest::readFile(map).substr(0, 3000));
+             qvtest::writeFile(run.dir.file("input.txt"), "400 button btnPlay\n800 close\n");
+         },
+         [](GameRun& run) {
+             restoreContent(run, "scenes/flow/map_episode_1.xml");
+             qvtest::writeFile(run.dir.file("input.txt"), "60 close\n");
+         },
+         255, {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml), named by",
+               "), does not load"}},
+    });
 }
 
 // A folder or a link where a save's temporary file goes never blocks saving,
