@@ -83,11 +83,10 @@ TEST(BoosterRun, TheLightsLightningMidFlight) {
     expectPicture(dir.file("light.png"), "booster_light");
 }
 
-// The arrow's lesson on a fresh profile that has just unlocked it (the moves
-// passive booster's lesson before it has nothing new to show): it points at
-// the arrow's button; the press gives the arrow's price in silver once and
-// offers the arrow free; taken, the lesson points at the button again, and the
-// next press fires it.
+// The arrow's lesson on its level, for a fresh profile that has just unlocked
+// it: it points at the arrow's button; the press gives the arrow's price in
+// silver once and offers the arrow free; taken, the lesson points at the
+// button again, and the next press fires it.
 TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     qvtest::TempDir dir;
     std::string script = playIntoTheFirstLevel();
@@ -97,7 +96,7 @@ TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     script += "1760 screenshot lesson_again.png\n";
     script += clickSlot(1780, 0);
     script += "2100 close\n";
-    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}});
+    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}}, kBoosterLevel, "meadow_7");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"Booster fired: arrow", "Booster done: arrow"});
@@ -123,16 +122,16 @@ TEST(BoosterRun, TheDetonatorsLessonStepsAsideWhileThereIsNothingToSetOff) {
         ASSERT_NE(at, std::string::npos);
         level.replace(at, std::string(bonus).size(), std::string(1, bonus[std::string(bonus).size() - 1]));
     }
-    // The arrow (one in stock, so its lesson is passed) in the first slot, the detonator in the second.
+    // On the detonator's level: the arrow in the first slot, the detonator in the second.
     std::string script = playIntoTheFirstLevel();
     script += clickSlot(1580, 1);
     script += "1670 button btnBuy\n";
     script += "1760 screenshot aside.png\n";
     script += "1780 key 27\n1860 button btnMap\n1930 button btnAccept\n2300 close\n";
-    prepareBoosterRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level);
+    prepareBoosterRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level, "meadow_8");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
-    expectInOrder(log, {"Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin"});
+    expectInOrder(log, {"Level started: meadow_8", "void MainModeMapState::initializeAsync() -begin"});
     EXPECT_EQ(log.find("Booster fired: detonator"), std::string::npos) << log;
     const std::string dump = saveDump(profileFile(dir));
     // The free detonator is kept for a board that has something to set off.
