@@ -110,6 +110,32 @@ TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     expectPicture(dir.file("lesson_again.png"), "booster_lesson_use_it");
 }
 
+// Purchases made during the passive booster's lesson in the start window are
+// charged once each, and a level that no booster lesson belongs to grants
+// nothing: the arrow's lesson, which once waited behind the passive booster's
+// and ran on whatever level came next, has its own level. From 402 silver and
+// the daily bonus's 50: +5 moves (50) and three bombs (75) leave 327, and a
+// press on the arrow's button there offers it for its price.
+TEST(BoosterRun, PassivesBoughtDuringTheirLessonAreChargedOnceAndTheLevelAfterGrantsNothing) {
+    qvtest::TempDir dir;
+    std::string script = playThroughTheIntro() + "1000 button btnOk\n1100 click " + kFirstStone + "\n";
+    // The lesson points at the moves slot: its press ends the lesson and opens the offer.
+    script += "1200 click 574 466\n1270 click 711 441\n";
+    // The bombs' slot, then its offer's Buy.
+    script += "1330 click 704 466\n1400 click 711 441\n1460 button btnPlay\n";
+    script += clickSlot(1840, 0);
+    script += "1950 close\n";
+    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 402, {1, 2}, true});
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_2", "Passive booster done: moves", "Passive booster done: boom"});
+    const std::string dump = saveDump(profileFile(dir));
+    EXPECT_TRUE(hasLine(dump, "profile.silver = 327")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.passive_unlock_notice = 0")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.2 = 0")) << dump;
+    EXPECT_EQ(dump.find("MoneyHasBeenIssued"), std::string::npos) << dump;
+}
+
 // The detonator's lesson on a board without a bonus chip: once the free
 // detonator is taken, the lesson's "use it" cannot be done (the button is
 // disabled), so the lesson steps aside instead of holding the level: Escape
