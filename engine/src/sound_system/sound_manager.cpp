@@ -197,13 +197,14 @@ int SoundManager::createSound(int id) {
         soundLog("WARNING: SoundManager::createSound Bad sound resource ptr!");
         return 0;
     }
+    // The handle first: finding one may reclaim a dead sound, queued or not.
+    int handle = findFreeHandle();
     // Every effect voice busy: the newcomer takes the voice the queue ranks
     // last, the lowest priority and among equals the oldest, so a cascade
     // always sounds its latest effects.
     SoundChannel* taken =
         resource->group == 0 && static_cast<int>(mQueue.size()) >= mQueueLimit ? mQueue.back() : nullptr;
     const SoundResource* takenFrom = taken ? taken->resource : nullptr;
-    int handle = findFreeHandle();
     if (taken) {
         leaveQueue(taken);
         if (handle != 0) {
