@@ -99,10 +99,10 @@ private:
 };
 
 // Play on the main menu at frame `from`, then clicks away from every button
-// through the intro cutscene (the first is swallowed): the script's opening for a new game.
+// through the intro cutscene: the script's opening for a new game.
 inline std::string playThroughTheIntro(int from = 400) {
     std::string script = std::to_string(from) + " button btnPlay\n";
-    for (int frame = from + 60; frame <= from + 420; frame += 30) script += std::to_string(frame) + " click 100 650\n";
+    for (int frame = from + 90; frame <= from + 420; frame += 30) script += std::to_string(frame) + " click 100 650\n";
     return script;
 }
 

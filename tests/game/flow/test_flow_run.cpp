@@ -95,7 +95,7 @@ TEST(FlowScreenshot, MainMenuWithItsLakeAndVersion) {
 
 TEST(FlowRun, NewGamePlaysTheIntroThenTheMapPaysTheDailyBonusAndTheMenuEndsTheGameSaving) {
     qvtest::TempDir dir;
-    // Play; clicks away from every button through the intro (the first is swallowed);
+    // Play; clicks away from every button through the intro;
     // the daily bonus taken on the map; Escape opens the map menu, whose Main menu leaves; Exit and Yes.
     std::string script = playThroughTheIntro();
     script += "1000 button btnOk\n1100 key 27\n1160 button btnMainMenu\n1300 button btnExit\n1360 button btnAccept\n3000 close\n";
@@ -715,11 +715,15 @@ TEST(FlowRun, EnoughStarsOpenPartTwoOnTheMapOnceAndItStaysOpen) {
 // map opens part two.
 TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay) {
     qvtest::TempDir dir;
-    // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times.
+    // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times;
+    // the first row taken by a quick tap (its move, press and release in one frame), the others by a held press.
     std::string script = "400 button btnPlay\n520 click 500 460\n";
     for (int frame : {620, 760, 900}) {
         script += std::to_string(frame) + " click 640 434\n";
-        if (frame == 620) script += "700 screenshot shop.png\n";
+        if (frame == 620) {
+            script += "700 screenshot shop.png\n702 click 743 210\n";
+            continue;
+        }
         script += std::to_string(frame + 80) + " move 743 210\n" + std::to_string(frame + 82) + " press left\n" +
                   std::to_string(frame + 86) + " release left\n";
     }
