@@ -161,7 +161,10 @@ void MainModeMapState::updateEpisodeOpening(float dt) {
         // An episode's first part has no part behind it: the marker already
         // stands on its first level, which only opens.
         if (current == 0) {
-            if (AE::ISceneNode* first = buttonAt(0, mMode->getCurrentLevel())) {
+            mMarkerPart = 0;
+            mMarkerLevel = mMode->getCurrentLevel();
+            mWalk = false;
+            if (AE::ISceneNode* first = buttonAt(0, mMarkerLevel)) {
                 if (AE::Marker* disable = first->findMarker("disable")) disable->skipToEnd();
                 playMarker(first, "show");
             }
