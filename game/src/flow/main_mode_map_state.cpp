@@ -404,24 +404,48 @@ bool MainModeMapState::handleButtonInput() {
         }
     }
     if (kind == 0) return false;
-    for (size_t g = 0; g < mGroups.size() && g < episode.mParts.size(); ++g) {
+    // Every group, the next episode's first part included, up to the first closed part.
+    for (size_t g = 0; g < mGroups.size(); ++g) {
         const LevelButtonGroup& group = mGroups[g];
-        if (g > 0 && episode.mParts[g]->mClosed && partComplete(episode.mParts[g - 1]) && group.blocker &&
-            group.blocker->hitTest(x, y, true)) {
-            if (kind == 2 && mBlockerWindow) mBlockerWindow->openFor(Store::getStarsRequirement(episode.mParts[g]->mId));
+        if (!group.part) continue;
+        if (group.part->mClosed && group.blocker && gateMayBeAsked(g) && group.blocker->hitTest(x, y, true)) {
+            if (kind == 2 && mBlockerWindow) {
+                QV::logLine(QV::formatString("MainModeMapState: the gate of part %d asks for %d stars", group.part->mId,
+                                             Store::getStarsRequirement(group.part->mId)));
+                mBlockerWindow->openFor(Store::getStarsRequirement(group.part->mId));
+            }
+            return true;
+        }
+        for (AE::ISceneNode* button : group.buttons) {
+            AE::ISceneNode* roller = button ? button->findNode("#roller") : nullptr;
+            if (!roller || !roller->mEnabled || !roller->hitTest(x, y, true)) continue;
+            // Only a roller at rest unrolls: a click while it moves is taken and does nothing.
+            if (kind == 2 && roller->getWorldColor().a >= 200) {
+                QV::logLine(QV::formatString("MainModeMapState: the friends at %s unroll", button->mName.c_str()));
+                playMarker(button, "expand");
+            }
             return true;
         }
         for (size_t l = 0; l < group.buttons.size(); ++l) {
             AE::ISceneNode* button = group.buttons[l];
             if (!button || !button->hitTest(x, y, true)) continue;
             // A hit is used even when the level may not be opened yet.
-            if (kind == 2 && isLevelClickable(episode, int32_t(g), int32_t(l), mMode->getCurrentLevel()))
+            if (kind == 2 && g < episode.mParts.size() &&
+                isLevelClickable(episode, int32_t(g), int32_t(l), mMode->getCurrentLevel()))
                 selectLevel(int32_t(g), int32_t(l));
             return true;
         }
-        if (episode.mParts[g]->mClosed) break;
+        if (group.part->mClosed) break;
     }
     return false;
+}
+
+bool MainModeMapState::gateMayBeAsked(size_t group) const {
+    if (group > 0) return partComplete(mGroups[group - 1].part);
+    // The first part's gate stands between this episode and the one before it.
+    const EpisodeList& episodes = mMode->getEpisodes();
+    return mEpisodeIndex > 0 && size_t(mEpisodeIndex) <= episodes.size() &&
+           episodeComplete(episodes[size_t(mEpisodeIndex) - 1]);
 }
 
 void MainModeMapState::selectLevel(int32_t part, int32_t level) {
@@ -608,6 +632,8 @@ void MainModeMapState::render() {
     for (AE::ISceneNode* node : flying) node->setEnabled(false);
     if (mMapRoot) AE::drawScene(mMapRoot);
     for (AE::ISceneNode* node : flying) node->setEnabled(true);
+    // While a window is up or waiting, the counters' panel is drawn once more right after the map.
+    if (mTopPanel && windowsOpen()) AE::drawScene(mTopPanel);
     if (QV::UIManager* ui = QV::UIManager::instancePointer()) ui->draw();
     for (AE::ISceneNode* node : flying) AE::drawScene(node);
 }
@@ -684,6 +710,11 @@ void MainModeMapState::onWindowClosed(DialogWindow* window) {
 }
 
 void MainModeMapState::showMenu() {
+    // The map must be still: no award in the air, no walk, no part opening.
+    if (mAwardFlights || mMovePhase != 0 || mOpenPhase != 0) {
+        QV::logLine("MainModeMapState: the menu waits for the map to be still");
+        return;
+    }
     if (!mMenuWindow) {
         if (!QV::UIManager::instancePointer()) return;
         mMenuWindow = new MapMenuWindow();
