@@ -208,6 +208,50 @@ TEST(PlayLevelWindow, NoUnlockedBoostersLeaveEverySlotOff) {
     EXPECT_EQ(alphaOf(window.mScene, "valuta_panel"), 0);
 }
 
+// Without boosters the panel is shorter, with no empty band over Play; with
+// them again it is whole. Either way Play stands under the goals at the
+// panel's foot and the close button on its top corner.
+TEST(PlayLevelWindow, ThePanelFitsWhatItShowsAndItsButtonsStayOnIt) {
+    LevelWorld w;
+    PlayLevelWindow window;
+    struct Layout {
+        float panelTop, panelBottom, goalsBottom, playTop, playBottom, closeTop;
+    };
+    auto layout = [&] {
+        AE::ISceneNode* panel = window.mScene->findNode("#panel");
+        AE::ISceneNode* goals = window.mScene->findNode("goal_well");
+        const QV::Vector2<float> play = window.mRoot->findChild("btnPlay")->getWorldPosition();
+        const QV::Vector2<float> close = window.mRoot->findChild("btnClose")->getWorldPosition();
+        return Layout{panel->getWorldPosition().y, panel->getWorldPosition().y + panel->getSize().y,
+                      goals->getWorldPosition().y + goals->getSize().y, play.y, play.y + 64, close.y};
+    };
+    auto expectOnThePanel = [](const Layout& l) {
+        EXPECT_GE(l.playTop, l.goalsBottom);
+        EXPECT_NEAR(l.panelBottom - l.playBottom, 26.0f, 1.0f);
+        EXPECT_NEAR(l.closeTop - l.panelTop, 12.0f, 1.0f);
+    };
+    LevelPreview bare = level("1", 4, 0);
+    fillPassiveSlots(w.profile(), &bare);
+    window.openForLevel(bare, false);
+    untilShown(w, window);
+    const Layout shortOne = layout();
+    SCOPED_TRACE("without boosters");
+    expectOnThePanel(shortOne);
+    EXPECT_LE(shortOne.playTop - shortOne.goalsBottom, 24.0f);
+    window.onCloseClicked();
+    w.frames(20);
+
+    w.profile().mUnlockedPassiveBoosters = {1};
+    LevelPreview offered = level("2", 4, 0);
+    fillPassiveSlots(w.profile(), &offered);
+    window.openForLevel(offered, false);
+    untilShown(w, window);
+    const Layout whole = layout();
+    SCOPED_TRACE("with a booster");
+    expectOnThePanel(whole);
+    EXPECT_NEAR((whole.panelBottom - whole.panelTop) - (shortOne.panelBottom - shortOne.panelTop), 120.0f, 1.0f);
+}
+
 TEST(WinLevelWindow, StarsFromTheScoreOrTheBestScore) {
     LevelWorld w;
     WinLevelWindow window;
