@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/shop/";
     const bool ok = writePicture(dir + "shop_panel.png", 440, 520, panel(520)) &&
-                    writePicture(dir + "shop_list_panel.png", 440, 446, panel(446)) &&
+                    writePicture(dir + "shop_list_panel.png", 440, 452, panel(452)) &&
                     writePicture(dir + "shop_row.png", 372, 80, row) &&
                     writePicture(dir + "shop_buy.png", 124, 52, buyPill) &&
                     writePicture(dir + "shop_close.png", 48, 144, closeButton) &&

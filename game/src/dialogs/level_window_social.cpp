@@ -117,20 +117,6 @@ void LevelWindowFriends::open(QV::UIWidget* root, AE::ISceneNode* scene, int32_t
 void LevelWindowFriends::fill(bool open) {
     clear();
     mSessionOpen = open;
-    // Without a social layer (headless runs) the windows show neither buttons nor lists.
-    const bool social = FacebookIntegration::instancePointer() != nullptr;
-    setLevelWindowSocialButtons(mRoot, mScene, social && !open);
-    // One panel per orientation: the left one beside the window, the bottom one
-    // under it; without a session it holds the connect button.
-    const bool vertical = portrait();
-    for (const char* name : {"facebook_btn_left", "leftListFriends"})
-        if (QV::UIWidget* w = mRoot ? mRoot->findChild(name) : nullptr; w && vertical) w->setVisible(false);
-    for (const char* name : {"facebook_btn_bottom", "bottomListFriends"})
-        if (QV::UIWidget* w = mRoot ? mRoot->findChild(name) : nullptr; w && !vertical) w->setVisible(false);
-    for (QV::UISceneList* list : {mLeftList, mBottomList})
-        if (list) list->setVisible(social && list == (vertical ? mBottomList : mLeftList));
-    AE::ISceneNode* strip = mBottomList ? mBottomList->getScene() : nullptr;
-    if (AE::ISceneNode* title = strip ? strip->findNode("#connect_title") : nullptr) title->setEnabled(!open);
     if (!open) {
         place();
         return;
@@ -140,7 +126,10 @@ void LevelWindowFriends::fill(bool open) {
     const RemoteStorage* storage = RemoteStorage::instancePointer();
     GameProperties* properties = GameProperties::instancePointer();
     const PlayerProfile* profile = properties ? properties->profile() : nullptr;
-    if (!storage) return;
+    if (!storage) {
+        place();
+        return;
+    }
     std::vector<FriendProgress> entries;
     if (mLevelId >= 0) {
         // The scores on this level, the player's own among them.
@@ -178,13 +167,25 @@ void LevelWindowFriends::place() {
         if (mBottomList) mBottomPlace = mBottomList->getPosition();
         mPlacesKept = true;
     }
+    // Without a social layer (headless runs) the windows show neither buttons nor lists.
+    const bool social = FacebookIntegration::instancePointer() != nullptr;
+    setLevelWindowSocialButtons(mRoot, mScene, social && !mSessionOpen);
+    // One panel per orientation: the left one beside the window, the bottom one
+    // under it; without a session it holds the connect button.
+    const bool vertical = portrait();
     QV::UIWidget* leftButton = mRoot->findChild("facebook_btn_left");
     QV::UIWidget* bottomButton = mRoot->findChild("facebook_btn_bottom");
+    if (leftButton && vertical) leftButton->setVisible(false);
+    if (bottomButton && !vertical) bottomButton->setVisible(false);
+    for (QV::UISceneList* list : {mLeftList, mBottomList})
+        if (list) list->setVisible(social && list == (vertical ? mBottomList : mLeftList));
+    AE::ISceneNode* strip = mBottomList ? mBottomList->getScene() : nullptr;
+    if (AE::ISceneNode* title = strip ? strip->findNode("#connect_title") : nullptr) title->setEnabled(!mSessionOpen);
     GameLevel* level = shownLevel();
     const QV::Vector2<float> origin = mRoot->getPosition();
     // Without a session the panel holds the connect button, one row high.
     const size_t rows = mSessionOpen ? mControllers.size() : 1;
-    if (mLeftList && !portrait()) {
+    if (mLeftList && !vertical) {
         QV::Vector2<float> at = mLeftPlace + mPlaceOffsets[0];
         float middle = rowsHeight(rows);
         const LevelLayoutMarker goals = level ? level->getLayoutMarker("goals") : LevelLayoutMarker();
@@ -202,7 +203,7 @@ void LevelWindowFriends::place() {
             leftButton->setPosition(at + QV::Vector2<float>((kPanelWidth - kButtonWidth) * 0.5f,
                                                             kPanelTop + (rowsHeight(1) - kButtonHeight) * 0.5f));
     }
-    if (mBottomList && portrait()) {
+    if (mBottomList && vertical) {
         QV::Vector2<float> at = mBottomPlace + mPlaceOffsets[1];
         const LevelLayoutMarker goals = level ? level->getLayoutMarker("goals") : LevelLayoutMarker();
         // Over the goals dial and the limit counter beside it, a little past their edges.

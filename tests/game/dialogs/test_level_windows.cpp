@@ -225,31 +225,24 @@ TEST(PlayLevelWindow, ThePanelFitsWhatItShowsAndItsButtonsStayOnIt) {
         return Layout{panel->getWorldPosition().y, panel->getWorldPosition().y + panel->getSize().y,
                       goals->getWorldPosition().y + goals->getSize().y, play.y, play.y + 64, close.y};
     };
-    auto expectOnThePanel = [](const Layout& l) {
+    // Opened without boosters, then again with one: the same window changes its height.
+    Layout seen[2];
+    for (int withBooster = 0; withBooster < 2; ++withBooster) {
+        SCOPED_TRACE(withBooster ? "with a booster" : "without boosters");
+        w.profile().mUnlockedPassiveBoosters = withBooster ? std::vector<int32_t>{1} : std::vector<int32_t>{};
+        LevelPreview preview = level(withBooster ? "2" : "1", 4, 0);
+        fillPassiveSlots(w.profile(), &preview);
+        window.openForLevel(preview, false);
+        untilShown(w, window);
+        const Layout l = seen[withBooster] = layout();
         EXPECT_GE(l.playTop, l.goalsBottom);
         EXPECT_NEAR(l.panelBottom - l.playBottom, 26.0f, 1.0f);
         EXPECT_NEAR(l.closeTop - l.panelTop, 12.0f, 1.0f);
-    };
-    LevelPreview bare = level("1", 4, 0);
-    fillPassiveSlots(w.profile(), &bare);
-    window.openForLevel(bare, false);
-    untilShown(w, window);
-    const Layout shortOne = layout();
-    SCOPED_TRACE("without boosters");
-    expectOnThePanel(shortOne);
-    EXPECT_LE(shortOne.playTop - shortOne.goalsBottom, 24.0f);
-    window.onCloseClicked();
-    w.frames(20);
-
-    w.profile().mUnlockedPassiveBoosters = {1};
-    LevelPreview offered = level("2", 4, 0);
-    fillPassiveSlots(w.profile(), &offered);
-    window.openForLevel(offered, false);
-    untilShown(w, window);
-    const Layout whole = layout();
-    SCOPED_TRACE("with a booster");
-    expectOnThePanel(whole);
-    EXPECT_NEAR((whole.panelBottom - whole.panelTop) - (shortOne.panelBottom - shortOne.panelTop), 120.0f, 1.0f);
+        window.onCloseClicked();
+        w.frames(20);
+    }
+    EXPECT_LE(seen[0].playTop - seen[0].goalsBottom, 24.0f);
+    EXPECT_NEAR((seen[1].panelBottom - seen[1].panelTop) - (seen[0].panelBottom - seen[0].panelTop), 120.0f, 1.0f);
 }
 
 TEST(WinLevelWindow, StarsFromTheScoreOrTheBestScore) {
