@@ -177,8 +177,20 @@ void LevelWindowFriends::place() {
     QV::UIWidget* bottomButton = mRoot->findChild("facebook_btn_bottom");
     if (leftButton && vertical) leftButton->setVisible(false);
     if (bottomButton && !vertical) bottomButton->setVisible(false);
-    for (QV::UISceneList* list : {mLeftList, mBottomList})
-        if (list) list->setVisible(social && list == (vertical ? mBottomList : mLeftList));
+    // Showing a list enables every node of its rows too, the hidden marks of
+    // their ask buttons among them: a list that turns visible with rows in it
+    // has them made again.
+    bool rowsShown = false;
+    for (QV::UISceneList* list : {mLeftList, mBottomList}) {
+        const bool shown = social && list == (vertical ? mBottomList : mLeftList);
+        if (!list || list->isVisible() == shown) continue;
+        list->setVisible(shown);
+        rowsShown = rowsShown || (shown && !mControllers.empty());
+    }
+    if (rowsShown) {
+        fill(mSessionOpen);
+        return;
+    }
     AE::ISceneNode* strip = mBottomList ? mBottomList->getScene() : nullptr;
     if (AE::ISceneNode* title = strip ? strip->findNode("#connect_title") : nullptr) title->setEnabled(!mSessionOpen);
     GameLevel* level = shownLevel();
