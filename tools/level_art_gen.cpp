@@ -1,6 +1,8 @@
 // Writes the pictures of the level windows and the map's level buttons:
 //   level_art_gen <media directory>
-// level/level_panel.png (the windows' panel with its title ribbon),
+// level/level_panel.png (the windows' panel with its title ribbon; level_panel_short.png
+// and level_panel_win.png are the same panel for the start window without boosters and
+// the win window),
 // level/level_card.png (a goal card), level/level_slot.png (a passive booster
 // well), level/level_goal_well.png (the well of the goals), level/level_stars.png (a star socket and a gold star, 80 x 80 each),
 // level/level_small.png (small gold star, small empty star, glint, tick and
@@ -11,6 +13,8 @@
 // (the moves or time panel), level/level_dial.png (the goals dial),
 // level/level_dial_well.png (the well of one goal or of the score),
 // level/level_limits.png (moves and time icons, 64 x 64 each),
+// level/level_offers.png (the out-of-moves window's offers: the moves icon with
+// "+5" and the time icon with "+15", 144 x 64 each),
 // level/level_banner.png (the ribbon of the level's effects) and
 // level/board_backing.png (the pieces of the board's backing). One light from the top
 // left, 4 x 4 supersampling.
@@ -18,6 +22,7 @@ static constexpr const char* kPictureTool = "level_art_gen";
 #include <filesystem>
 
 #include "picture_shading.h"
+#include "text_mask.h"
 
 namespace {
 
@@ -53,8 +58,10 @@ Rgba star(double x, double y, double cx, double cy, double r, bool filled, Rgba 
     return over(d > -rim ? hex(0x9C6B08) : body, under);
 }
 
-// 520 x 520: the cream panel with its red title ribbon.
-Rgba panel(double x, double y) { return creamPanel(x, y, 6, 20, 510, 510, 80, 436, 56); }
+// 520 x `height`: the cream panel with its red title ribbon.
+Shader panel(double height) {
+    return [height](double x, double y) { return creamPanel(x, y, 6, 20, 510, height - 10, 80, 436, 56); };
+}
 
 // 190 x 110: a light card under one goal.
 Rgba card(double x, double y) { return lightCard(x, y, 184, 104); }
@@ -223,10 +230,10 @@ Rgba dialPanel(double x, double y) { return smallCreamPanel(x, y, 6, 18, 292, 17
 // 128 x 104: the well of one goal (its icon above, its count below) or of the score.
 Rgba dialWell(double x, double y) { return well(x, y, 128, 104, 14); }
 
-// 128 x 64: the moves icon (a curved arrow swapping two gems) and the time icon (a clock).
-Rgba limitIcon(double x, double y) {
-    const int index = std::clamp(int(x / 64), 0, 1);
-    const double lx = x - index * 64, dx = lx - 32, dy = y - 32;
+// One 64 x 64 limit icon at (lx, y): 0 the moves icon (a curved arrow
+// swapping two gems), 1 the time icon (a clock).
+Rgba limitGlyph(int index, double lx, double y) {
+    const double dx = lx - 32, dy = y - 32;
     Rgba out;
     if (index == 0) {
         // Two gems, red and blue, with a white arc between them.
@@ -268,6 +275,53 @@ Rgba limitIcon(double x, double y) {
     if (hand(0, -14, 2.0) || hand(10, 4, 2.3)) out = over(hex(0x4A3420), out);
     if (std::hypot(dx, dy) < 3) out = over(hex(0xC0392B), out);
     return out;
+}
+
+// 128 x 64: the moves icon and the time icon.
+Rgba limitIcon(double x, double y) {
+    const int index = std::clamp(int(x / 64), 0, 1);
+    return limitGlyph(index, x - index * 64, y);
+}
+
+// A gain written beside a limit icon: green bold figures with a dark green
+// rim and a soft shadow, lit from the top left. The masks are drawn
+// kTextScale times larger than the picture, one texel a supersample.
+constexpr int kTextScale = 4;
+
+struct GainText {
+    TextMask fill, rim, shadow;
+    double left = 0, top = 0;  // the masks' corner in the picture
+};
+
+GainText gainText(FT_Face face, const std::string& text, double height, double cx, double cy) {
+    const int size = int(height * kTextScale);
+    GainText gain;
+    gain.fill = renderText(face, text, size);
+    gain.rim = grow(gain.fill, int(2.5 * kTextScale));
+    gain.shadow = grow(gain.rim, 2 * kTextScale);
+    // The figures' middle lies 0.74 of the size under the mask's top; the
+    // margin before them is a quarter of it.
+    const double advance = (gain.fill.w - size / 2) / double(kTextScale);
+    gain.left = cx - advance / 2 - height / 4;
+    gain.top = cy - height * 0.74;
+    return gain;
+}
+
+Rgba drawGain(const GainText& gain, double x, double y, Rgba under) {
+    const int tx = int(std::floor((x - gain.left) * kTextScale)), ty = int(std::floor((y - gain.top) * kTextScale));
+    const int offset = 2 * kTextScale;
+    const Rgba shadow{0, 0, 0, 0.35 * gain.shadow.at(tx - offset, ty - offset)};
+    Rgba out = over(shadow, under);
+    out = over(hex(0x1B5E20, gain.rim.at(tx, ty)), out);
+    const double c = gain.fill.at(tx, ty);
+    if (c <= 0) return out;
+    const double t = std::clamp(double(ty) / gain.fill.h, 0.0, 1.0);
+    Rgba body = mix(hex(0x8FE08F), hex(0x2E8B35), std::clamp((t - 0.25) / 0.55, 0.0, 1.0));
+    body.a = c;
+    out = over(body, out);
+    // An edge whose upper-left neighbour is empty catches the light.
+    const double edge = c * (1.0 - gain.fill.at(tx - 2 * kTextScale, ty - 2 * kTextScale));
+    return over(Rgba{1, 1, 1, 0.5 * edge}, out);
 }
 
 // 640 x 150: the ribbon the level's effects write on, with folded tails.
@@ -369,9 +423,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: level_art_gen <media directory>\n");
         return 2;
     }
+    FT_Library library;
+    FT_Face bold;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &bold) != 0) {
+        std::fprintf(stderr, "level_art_gen: DejaVu Sans Bold (fonts-dejavu-core) is needed\n");
+        return 1;
+    }
+    // 288 x 64: what the out-of-moves window sells, each limit icon with its gain beside it.
+    const GainText gains[2] = {gainText(bold, "+5", 34, 100, 37), gainText(bold, "+15", 30, 106, 33)};
+    const Shader offers = [&gains](double x, double y) {
+        const int index = std::clamp(int(x / 144), 0, 1);
+        const double lx = x - index * 144;
+        return drawGain(gains[index], lx, y, limitGlyph(index, lx, y));
+    };
     const std::string dir = std::string(argv[1]) + "/level/";
     std::filesystem::create_directories(dir);
-    const bool ok = writePicture(dir + "level_panel.png", 520, 520, panel) &&
+    const bool ok = writePicture(dir + "level_panel.png", 520, 520, panel(520)) &&
+                    writePicture(dir + "level_panel_short.png", 520, 400, panel(400)) &&
+                    writePicture(dir + "level_panel_win.png", 520, 466, panel(466)) &&
+                    writePicture(dir + "level_offers.png", 288, 64, offers) &&
                     writePicture(dir + "level_card.png", 190, 110, card) &&
                     writePicture(dir + "level_slot.png", 88, 88, slot) &&
                     writePicture(dir + "level_goal_well.png", 460, 140, goalWell) &&
@@ -385,5 +456,7 @@ int main(int argc, char** argv) {
                     writePicture(dir + "level_limits.png", 128, 64, limitIcon) &&
                     writePicture(dir + "level_banner.png", 640, 150, banner) &&
                     writePicture(dir + "board_backing.png", 8 * kBackingPitch, 4 * kBackingPitch, backingSheet);
+    FT_Done_Face(bold);
+    FT_Done_FreeType(library);
     return ok ? 0 : 1;
 }

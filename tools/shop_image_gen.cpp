@@ -1,6 +1,7 @@
 // Writes the pictures of the currency shop and the small windows:
 //   shop_image_gen <media directory>
 // shop/shop_panel.png (a tall window panel with its title ribbon),
+// shop/shop_list_panel.png (the currency shop's panel, as tall as its four offers),
 // shop/shop_row.png (an offer row), shop/shop_buy.png (the row's buy pill),
 // shop/shop_close.png (a round close button: idle, hovered and pressed), shop/valuta_sale.png (star,
 // silver and gold offer pictures, growing piles 1 to 6, 64 x 64 each),
@@ -15,8 +16,10 @@ static constexpr const char* kPictureTool = "shop_image_gen";
 
 namespace {
 
-// 440 x 520: the cream panel with a red title ribbon across its top.
-Rgba panel(double x, double y) { return creamPanel(x, y, 6, 18, 430, 512, 60, 376, 54); }
+// 440 x `height`: the cream panel with a red title ribbon across its top.
+Shader panel(double height) {
+    return [height](double x, double y) { return creamPanel(x, y, 6, 18, 430, height - 8, 60, 376, 54); };
+}
 
 // 400 x 320: the purchase windows' cream panel under its red ribbon.
 Rgba purchasePanel(double x, double y) { return creamPanel(x, y, 6, 18, 394, 312, 60, 340, 62); }
@@ -228,7 +231,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/shop/";
-    const bool ok = writePicture(dir + "shop_panel.png", 440, 520, panel) &&
+    const bool ok = writePicture(dir + "shop_panel.png", 440, 520, panel(520)) &&
+                    writePicture(dir + "shop_list_panel.png", 440, 452, panel(452)) &&
                     writePicture(dir + "shop_row.png", 372, 80, row) &&
                     writePicture(dir + "shop_buy.png", 124, 52, buyPill) &&
                     writePicture(dir + "shop_close.png", 48, 144, closeButton) &&

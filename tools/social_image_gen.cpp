@@ -11,9 +11,12 @@
 // fb_icon_suc.png, fb_icon_failed.png (the connection badge's three looks) and
 // social/social_ask.png (a friend's ask for a heart, 64 x 64),
 // social/friends_panel_top.png, friends_panel_mid.png, friends_panel_bottom.png
-// (the level windows' friends panel in three pieces, 288 wide, that its scene
+// (the level windows' friends panel in three pieces, 304 wide, that its scene
 // stacks to the height of its rows: the ribbon and top 64 high, a middle 8
-// high to stretch, the bottom 28 high).
+// high to stretch, the bottom 28 high; its ribbon and body stand where the
+// level's goals dial has them, so in a level the panel covers the dial) and
+// social/friends_strip.png (the upright level windows' row of friends' cards,
+// 648 x 190: as wide as the level's goals dial and limit counter side by side).
 static constexpr const char* kPictureTool = "social_image_gen";
 #include "picture_shading.h"
 
@@ -64,17 +67,28 @@ Rgba panel(double x, double y) { return creamPanel(x, y, 6, 18, 550, 492, 80, 47
 
 // The friends panel drawn once at a height of 600 and cut: its body is one
 // flat cream so the stretched middle meets the top and bottom without a seam.
+// Its body reaches past the goals dial's body and shadow, its ribbon lies on
+// the dial's ribbon.
 constexpr double kFriendsPanelHeight = 600;
+constexpr int kFriendsPanelWidth = 304;
 
 Rgba friendsPanel(double x, double y) {
-    Raised body{6, 18, 282, kFriendsPanelHeight - 8, 14, hex(0xFBEFD8), hex(0xFBEFD8), hex(0x8A5A2B)};
+    Raised body{6, 18, kFriendsPanelWidth - 6, kFriendsPanelHeight - 8, 14, hex(0xFBEFD8), hex(0xFBEFD8), hex(0x8A5A2B)};
     body.outlineWidth = 3;
     body.highlight = 0.0;
     Rgba out = shade(body, x, y);
-    Raised ribbon{44, 2, 244, 50, 12, hex(0xD64A3B), hex(0xA93226), hex(0x7B241C)};
+    Raised ribbon{50, 2, 248, 50, 12, hex(0xD64A3B), hex(0xA93226), hex(0x7B241C)};
     ribbon.shadowOffset = 2;
     ribbon.highlight = 0.3;
     return over(shade(ribbon, x, y), out);
+}
+
+// 648 x 190: the framed strip of the friends' cards, without a ribbon.
+Rgba friendsStrip(double x, double y) {
+    Raised body{4, 4, 642, 184, 14, hex(0xFBEFD8), hex(0xF4E1BE), hex(0x8A5A2B)};
+    body.outlineWidth = 3;
+    body.highlight = 0.0;
+    return shade(body, x, y);
 }
 
 Rgba friendsPanelTop(double x, double y) { return friendsPanel(x, y); }
@@ -227,8 +241,9 @@ int main(int argc, char** argv) {
                     writePicture(dir + "fb_icon_suc.png", 56, 56, [](double x, double y) { return icon(x, y, 1); }) &&
                     writePicture(dir + "fb_icon_failed.png", 56, 56, [](double x, double y) { return icon(x, y, 2); }) &&
                     writePicture(dir + "social_ask.png", 64, 64, askHeart) &&
-                    writePicture(dir + "friends_panel_top.png", 288, 64, friendsPanelTop) &&
-                    writePicture(dir + "friends_panel_mid.png", 288, 8, friendsPanelMid) &&
-                    writePicture(dir + "friends_panel_bottom.png", 288, 28, friendsPanelBottom);
+                    writePicture(dir + "friends_panel_top.png", kFriendsPanelWidth, 64, friendsPanelTop) &&
+                    writePicture(dir + "friends_panel_mid.png", kFriendsPanelWidth, 8, friendsPanelMid) &&
+                    writePicture(dir + "friends_panel_bottom.png", kFriendsPanelWidth, 28, friendsPanelBottom) &&
+                    writePicture(dir + "friends_strip.png", 648, 190, friendsStrip);
     return ok ? 0 : 1;
 }

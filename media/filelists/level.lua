@@ -2,6 +2,8 @@
 name = "default"
 filelist = {
     { name = "level_panel_png", filename = "/level/level_panel.png" },
+    { name = "level_panel_short_png", filename = "/level/level_panel_short.png" },
+    { name = "level_panel_win_png", filename = "/level/level_panel_win.png" },
     { name = "level_card_png", filename = "/level/level_card.png" },
     { name = "level_slot_png", filename = "/level/level_slot.png" },
     { name = "level_goal_well_png", filename = "/level/level_goal_well.png" },
@@ -23,6 +25,7 @@ filelist = {
     { name = "level_dial_png", filename = "/level/level_dial.png" },
     { name = "level_dial_well_png", filename = "/level/level_dial_well.png" },
     { name = "level_limits_png", filename = "/level/level_limits.png" },
+    { name = "level_offers_png", filename = "/level/level_offers.png" },
     { name = "level_banner_png", filename = "/level/level_banner.png" },
     { name = "level_back_meadow_png", filename = "/images/flow/level_back_meadow.png" },
     { name = "level_back_lake_png", filename = "/images/flow/level_back_lake.png" },

@@ -6,6 +6,7 @@ filelist = {
     { name = "exit_question_window_ui", filename = "/shop/confirm_windows.lua" },
     { name = "confirm_exit_level_window_ui", filename = "/shop/confirm_windows.lua" },
     { name = "shop_panel_png", filename = "/shop/shop_panel.png" },
+    { name = "shop_list_panel_png", filename = "/shop/shop_list_panel.png" },
     { name = "shop_row_png", filename = "/shop/shop_row.png" },
     { name = "shop_buy_png", filename = "/shop/shop_buy.png" },
     { name = "shop_close_png", filename = "/shop/shop_close.png" },

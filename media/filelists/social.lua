@@ -7,6 +7,7 @@ filelist = {
     { name = "friends_panel_top_png", filename = "/social/friends_panel_top.png" },
     { name = "friends_panel_mid_png", filename = "/social/friends_panel_mid.png" },
     { name = "friends_panel_bottom_png", filename = "/social/friends_panel_bottom.png" },
+    { name = "friends_strip_png", filename = "/social/friends_strip.png" },
     { name = "social_row_png", filename = "/social/social_row.png" },
     { name = "social_user_left_png", filename = "/social/social_user_left.png" },
     { name = "social_user_bottom_png", filename = "/social/social_user_bottom.png" },

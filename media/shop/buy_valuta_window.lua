@@ -1,7 +1,7 @@
 -- The currency shop: the offer list over the panel and a round close
 -- button on the panel's corner.
 BuyValutaWindow = {
-    id = "BuyValutaWindow", class = "UIWidget", position = {420, 100}, modal = 1,
+    id = "BuyValutaWindow", class = "UIWidget", position = {420, 134}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "buy_valuta_window_scene_xml" },
         { id = "list", class = "UISceneList", position = {24, 64}, scene = "shop_list_scene_xml", type = "strip" },

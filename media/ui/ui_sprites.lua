@@ -27,9 +27,9 @@ s_bonus_minus_tsvet_ui_p_psd = { Image0 = "passive_icons_png", SrcRect0 = {0, 0,
 s_bonus_plus_step_ui_p_psd = { Image0 = "passive_icons_png", SrcRect0 = {96, 0, 192, 96} }
 s_bonus_plus_time_ui_p_psd = { Image0 = "passive_icons_png", SrcRect0 = {192, 0, 288, 96} }
 s_bonus_plus_bonus_ui_p_psd = { Image0 = "passive_icons_png", SrcRect0 = {288, 0, 384, 96} }
--- The out-of-moves window's offer: more moves, more time (the level screen's limit icons).
-s_plus_5_icon_ui_p_psd = { Image0 = "level_limits_png", SrcRect0 = {0, 0, 64, 64} }
-s_plus_5_time_icon_ui_p_psd = { Image0 = "level_limits_png", SrcRect0 = {64, 0, 128, 64} }
+-- The out-of-moves window's offer: the level screen's limit icons with what they gain, +5 moves or +15 seconds.
+s_plus_5_icon_ui_p_psd = { Image0 = "level_offers_png", SrcRect0 = {0, 0, 144, 64} }
+s_plus_5_time_icon_ui_p_psd = { Image0 = "level_offers_png", SrcRect0 = {144, 0, 288, 64} }
 -- The purchase windows: the gold price symbol and the extra time offer (the passive time picture).
 s_bonus_valuta_gold_ui_p_psd = { Image0 = "valuta_small_png", SrcRect0 = {32, 0, 64, 32} }
 s_plus_15_time_icon_select_ui_p_psd = { Image0 = "passive_icons_png", SrcRect0 = {192, 0, 288, 96} }

@@ -106,3 +106,8 @@ void FailLevelWindow::onReplayClicked() {
     mResult = Replay;
     hide();
 }
+
+void FailLevelWindow::relayout() {
+    DialogWindow::relayout();
+    mFriends.place();
+}

@@ -39,6 +39,9 @@ public:
     LevelPreview mLevel;
     LevelWindowFriends mFriends;
 
+    // The friends panel follows the window's new layout.
+    void relayout() override;
+
 protected:
     void onBuilt() override;
 };

@@ -5,7 +5,9 @@
 
 #include "animationeditor/scene_node.h"
 #include "flow/episode.h"
+#include "flow/game_level.h"
 #include "flow/game_state_manager.h"
+#include "flow/layout_markers.h"
 #include "function.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
@@ -32,22 +34,47 @@ bool portrait() {
     return states && states->getOrientation() == 1;
 }
 
-// The left panel's rows per screen before it scrolls, and its pieces' heights.
-constexpr int kPanelRows = 4;
+// The left panel's rows per screen before it scrolls, and its pieces: the
+// top (ribbon) and the bottom piece around the stretched middle (the list's
+// mask), whose body ends a little above the bottom piece's edge.
+constexpr size_t kPanelRows = 4;
+constexpr float kPanelWidth = 304.0f;
 constexpr float kPanelTop = 64.0f;
 constexpr float kPanelSlice = 8.0f;
+constexpr float kPanelBottom = 28.0f;
+constexpr float kPanelBodyBelow = 8.0f;
 constexpr float kRowStep = 84.0f;
 constexpr float kRowMargin = 12.0f;
+constexpr float kButtonWidth = 176.0f;
+constexpr float kButtonHeight = 64.0f;
+// The left panel's body stops this far above the level's score bar; the
+// bottom strip stands this far up and left of the goals dial, whose picture and
+// the limit counter's beside it it covers, and holds its connect button this
+// far down, under its title.
+constexpr float kScoreGap = 6.0f;
+constexpr float kStripMargin = 4.0f;
+constexpr float kStripButtonTop = 92.0f;
 
-// Stretches the panel's middle (the list's mask) to `rows` rows and puts its bottom under it.
-void fitPanel(QV::UISceneList* list, size_t rows) {
+float rowsHeight(size_t rows) {
+    return kRowMargin + kRowStep * float(std::min(std::max<size_t>(rows, 1), kPanelRows));
+}
+
+// Stretches the panel's middle (the list's mask) and puts its bottom under it.
+void setPanelMiddle(QV::UISceneList* list, float height) {
     AE::ISceneNode* scene = list ? list->getScene() : nullptr;
     AE::ISceneNode* middle = scene ? scene->findNode("#mask") : nullptr;
     AE::ISceneNode* bottom = scene ? scene->findNode("panel_bottom") : nullptr;
     if (!middle || !bottom) return;
-    const float height = kRowMargin + kRowStep * float(std::min<size_t>(std::max<size_t>(rows, 1), kPanelRows));
     middle->setScaleY(height / kPanelSlice);
     bottom->setPosition(QV::Vector2<float>(bottom->getPosition().x, kPanelTop + height));
+    list->mArea.y = height;
+}
+
+// The level on screen, if a level window opens over one.
+GameLevel* shownLevel() {
+    GameStateManager* states = GameStateManager::instancePointer();
+    IGameState* level = states ? states->getGameLevel() : nullptr;
+    return level && states->getCurrentState() == level ? static_cast<GameLevel*>(level) : nullptr;
 }
 
 QV::UISceneList* listNamed(QV::UIWidget* root, const char* name) {
@@ -89,24 +116,20 @@ void LevelWindowFriends::open(QV::UIWidget* root, AE::ISceneNode* scene, int32_t
 
 void LevelWindowFriends::fill(bool open) {
     clear();
-    // Without a social layer (headless runs) the windows show neither buttons nor lists.
-    const bool social = FacebookIntegration::instancePointer() != nullptr;
-    setLevelWindowSocialButtons(mRoot, mScene, social && !open);
-    // One panel per orientation: the left one beside the window, the bottom one under it.
-    const bool vertical = portrait();
-    for (const char* name : {"facebook_btn_left", "leftListFriends"})
-        if (QV::UIWidget* w = mRoot ? mRoot->findChild(name) : nullptr; w && vertical) w->setVisible(false);
-    for (const char* name : {"facebook_btn_bottom", "bottomListFriends"})
-        if (QV::UIWidget* w = mRoot ? mRoot->findChild(name) : nullptr; w && !vertical) w->setVisible(false);
-    for (QV::UISceneList* list : {mLeftList, mBottomList})
-        if (list) list->setVisible(open && list == (vertical ? mBottomList : mLeftList));
-    if (!open) return;
+    mSessionOpen = open;
+    if (!open) {
+        place();
+        return;
+    }
 
     FacebookIntegration* fb = FacebookIntegration::instance();
     const RemoteStorage* storage = RemoteStorage::instancePointer();
     GameProperties* properties = GameProperties::instancePointer();
     const PlayerProfile* profile = properties ? properties->profile() : nullptr;
-    if (!storage) return;
+    if (!storage) {
+        place();
+        return;
+    }
     std::vector<FriendProgress> entries;
     if (mLevelId >= 0) {
         // The scores on this level, the player's own among them.
@@ -132,7 +155,80 @@ void LevelWindowFriends::fill(bool open) {
         else delete controller->bottomItem, controller->bottomItem = nullptr;
         best = std::max(best, entry.progress);
     }
-    fitPanel(mLeftList, mControllers.size());
+    place();
+    for (QV::UISceneList* list : {mLeftList, mBottomList})
+        if (list) list->layoutItems();
+}
+
+void LevelWindowFriends::place() {
+    if (!mRoot) return;
+    if (!mPlacesKept) {
+        if (mLeftList) mLeftPlace = mLeftList->getPosition();
+        if (mBottomList) mBottomPlace = mBottomList->getPosition();
+        mPlacesKept = true;
+    }
+    // Without a social layer (headless runs) the windows show neither buttons nor lists.
+    const bool social = FacebookIntegration::instancePointer() != nullptr;
+    setLevelWindowSocialButtons(mRoot, mScene, social && !mSessionOpen);
+    // One panel per orientation: the left one beside the window, the bottom one
+    // under it; without a session it holds the connect button.
+    const bool vertical = portrait();
+    QV::UIWidget* leftButton = mRoot->findChild("facebook_btn_left");
+    QV::UIWidget* bottomButton = mRoot->findChild("facebook_btn_bottom");
+    if (leftButton && vertical) leftButton->setVisible(false);
+    if (bottomButton && !vertical) bottomButton->setVisible(false);
+    // Showing a list enables every node of its rows too, the hidden marks of
+    // their ask buttons among them: a list that turns visible with rows in it
+    // has them made again.
+    bool rowsShown = false;
+    for (QV::UISceneList* list : {mLeftList, mBottomList}) {
+        const bool shown = social && list == (vertical ? mBottomList : mLeftList);
+        if (!list || list->isVisible() == shown) continue;
+        list->setVisible(shown);
+        rowsShown = rowsShown || (shown && !mControllers.empty());
+    }
+    if (rowsShown) {
+        fill(mSessionOpen);
+        return;
+    }
+    AE::ISceneNode* strip = mBottomList ? mBottomList->getScene() : nullptr;
+    if (AE::ISceneNode* title = strip ? strip->findNode("#connect_title") : nullptr) title->setEnabled(!mSessionOpen);
+    GameLevel* level = shownLevel();
+    const QV::Vector2<float> origin = mRoot->getPosition();
+    // Without a session the panel holds the connect button, one row high.
+    const size_t rows = mSessionOpen ? mControllers.size() : 1;
+    if (mLeftList && !vertical) {
+        QV::Vector2<float> at = mLeftPlace + mPlaceOffsets[0];
+        float middle = rowsHeight(rows);
+        const LevelLayoutMarker goals = level ? level->getLayoutMarker("goals") : LevelLayoutMarker();
+        if (goals.found) {
+            // Its ribbon and body lie on the goals dial's; more rows than one
+            // cover the limit counter under it too, down to the score bar.
+            at = QV::Vector2<float>(goals.x, goals.y) - origin;
+            const LevelLayoutMarker score = level->getLayoutMarker("score");
+            if (rows > 1 && score.found)
+                middle = score.y - kScoreGap + kPanelBodyBelow - goals.y - kPanelTop - kPanelBottom;
+        }
+        mLeftList->setPosition(at);
+        setPanelMiddle(mLeftList, middle);
+        if (leftButton)
+            leftButton->setPosition(at + QV::Vector2<float>((kPanelWidth - kButtonWidth) * 0.5f,
+                                                            kPanelTop + (rowsHeight(1) - kButtonHeight) * 0.5f));
+    }
+    if (mBottomList && vertical) {
+        QV::Vector2<float> at = mBottomPlace + mPlaceOffsets[1];
+        const LevelLayoutMarker goals = level ? level->getLayoutMarker("goals") : LevelLayoutMarker();
+        // Over the goals dial and the limit counter beside it, a little past their edges.
+        if (goals.found) at = QV::Vector2<float>(goals.x - kStripMargin, goals.y - kStripMargin) - origin;
+        mBottomList->setPosition(at);
+        if (bottomButton)
+            bottomButton->setPosition(at + QV::Vector2<float>((mBottomList->mArea.x - kButtonWidth) * 0.5f, kStripButtonTop));
+    }
+}
+
+void LevelWindowFriends::setPlaceOffsets(float left, float bottom) {
+    mPlaceOffsets[0] = QV::Vector2<float>(0.0f, left);
+    mPlaceOffsets[1] = QV::Vector2<float>(0.0f, bottom);
 }
 
 void LevelWindowFriends::clear() {

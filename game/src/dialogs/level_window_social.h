@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "social/facebook_message_listener.h"
+#include "vector2.h"
 
 namespace AE {
 class ISceneNode;
@@ -23,8 +24,13 @@ void setLevelWindowSocialButtons(QV::UIWidget* root, AE::ISceneNode* scene, bool
 // The friends' lists of a level window ("leftListFriends" in landscape,
 // "bottomListFriends" in portrait): one row pair per friend who played the
 // level, with their score there, and the player's own row, best first and the
-// leader marked; without a session the connect buttons instead, which connect
-// through the window's own connection window.
+// leader marked; without a session the panel holds its connect button, which
+// connects through the window's own connection window.
+//
+// On the map the panel stands where the window's description puts it. Over a
+// level it covers the level's own panels whole instead of part of them: in
+// landscape the goals dial (and, for more than one row, the limit counter
+// under it), upright the goals dial and the limit counter beside it.
 class LevelWindowFriends : public FacebookMessageListener {
 public:
     LevelWindowFriends() = default;
@@ -36,6 +42,12 @@ public:
     void open(QV::UIWidget* root, AE::ISceneNode* scene, int32_t levelId, int32_t playerBest);
     void clear();
     void connect();
+    // Puts the panel and its connect button in their places (again after the
+    // window's layout changed).
+    void place();
+    // How far down the window's panel stands from where its description puts
+    // it: at its top (the left panel follows) and at its bottom (the bottom one).
+    void setPlaceOffsets(float left, float bottom);
     void onMessage(const FacebookMessage& message) override;
 
     const std::vector<UserItemController*>& controllers() const { return mControllers; }
@@ -44,6 +56,12 @@ private:
     void fill(bool open);
 
     QV::UIWidget* mRoot = nullptr;
+    // The places the window's description gives the lists.
+    QV::Vector2<float> mLeftPlace;
+    QV::Vector2<float> mBottomPlace;
+    bool mPlacesKept = false;
+    QV::Vector2<float> mPlaceOffsets[2];
+    bool mSessionOpen = false;
     int32_t mLevelId = -1;
     int32_t mPlayerBest = 0;
     AE::ISceneNode* mScene = nullptr;

@@ -53,6 +53,19 @@ void rewind(AE::Marker* marker) {
     marker->stop(true);
 }
 
+// Where a node of the scene stands in the window's widget tree: its place and
+// its parents', but not the scene root's (the screen place of the root widget).
+QV::Vector2<float> placeInWindow(const AE::ISceneNode* node) {
+    QV::Vector2<float> at;
+    for (; node && node->mParent; node = node->mParent) at = at + node->getPosition();
+    return at;
+}
+
+void placeWidget(QV::UIWidget* root, const char* widget, const AE::ISceneNode* node) {
+    QV::UIWidget* found = root ? root->findChild(widget) : nullptr;
+    if (found && node) found->setPosition(placeInWindow(node));
+}
+
 bool boughtForNextLevel(int32_t kind) {
     const PlayerProfile* player = profile();
     return player && kind >= 0 && kind < kPassiveBoosterKinds && player->mPassiveBoosters[kind] != 0;
@@ -148,6 +161,10 @@ void PlayLevelWindow::setPassiveSlots(const int32_t kinds[3], bool timeLimited) 
     int32_t count = 0;
     while (count < 3 && kinds[count] != -1) ++count;
     playIfPresent(mScene, QV::formatString("bonuses%d", count));
+    // Without boosters the window is shorter: its short panel, the buttons
+    // where the scene's marker put their places.
+    window_nodes::setImage(mScene->findNode("#panel"), count > 0 ? "level_panel_png" : "level_panel_short_png");
+    placeButtons();
     mSlotCount = count;
     for (int i = 0; i < 3; ++i) {
         mSlotKinds[i] = i < count ? kinds[i] : -1;
@@ -162,14 +179,17 @@ void PlayLevelWindow::setPassiveSlots(const int32_t kinds[3], bool timeLimited) 
 }
 
 void PlayLevelWindow::placeSlotButton(int slot) {
-    // The scene lays the slots out by their count; each button follows its slot.
-    QV::UIWidget* button = mRoot->findChild(QV::formatString("btnBonusBuy%d", slot + 1));
-    AE::ISceneNode* window = mSlotNodes[slot]->mParent;
-    if (!button || !window) return;
-    // The button covers the slot's well.
-    AE::ISceneNode* well = mSlotNodes[slot]->findNode("well");
-    if (!well) return;
-    button->setPosition(window->getPosition() + mSlotNodes[slot]->getPosition() + well->getPosition());
+    // The scene lays the slots out by their count; each button covers its slot's well.
+    placeWidget(mRoot, QV::formatString("btnBonusBuy%d", slot + 1).c_str(), mSlotNodes[slot]->findNode("well"));
+}
+
+void PlayLevelWindow::placeButtons() {
+    placeWidget(mRoot, "btnPlay", mScene->findNode("play_place"));
+    placeWidget(mRoot, "btnClose", mScene->findNode("close_place"));
+    // The friends panels keep to the panel's top and bottom.
+    const AE::ISceneNode* header = mScene->findNode("header");
+    const AE::ISceneNode* footer = mScene->findNode("footer");
+    mFriends.setPlaceOffsets(header ? header->getPosition().y : 0.0f, footer ? footer->getPosition().y : 0.0f);
 }
 
 void PlayLevelWindow::onPlayClicked() {
@@ -252,6 +272,7 @@ void PlayLevelWindow::update(float) {
 
 void PlayLevelWindow::relayout() {
     DialogWindow::relayout();
+    mFriends.place();
     if (mInfoWindow->mState != Hidden) placeInfoWindow();
 }
 

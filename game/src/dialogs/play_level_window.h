@@ -66,6 +66,7 @@ protected:
 private:
     void setPassiveSlots(const int32_t kinds[3], bool timeLimited);
     void placeSlotButton(int slot);
+    void placeButtons();
     void placeInfoWindow();
     // The connect buttons, or the friends' lists while connected.
     void setConnectButtonsVisible(bool visible);

@@ -147,3 +147,8 @@ void WinLevelWindow::onNextClicked() {
     mResult = Next;
     hide();
 }
+
+void WinLevelWindow::relayout() {
+    DialogWindow::relayout();
+    mFriends.place();
+}

@@ -45,6 +45,9 @@ public:
     int32_t mCountState = NotCounted;
     LevelWindowFriends mFriends;
 
+    // The friends panel follows the window's new layout.
+    void relayout() override;
+
 protected:
     void onBuilt() override;
 

@@ -22,6 +22,11 @@ void setSprite(AE::ISceneNode* node, const std::string& table, const std::string
     static_cast<AE::SpriteSceneNode*>(node)->loadSprite(table, sprite);
 }
 
+void setImage(AE::ISceneNode* node, const std::string& image) {
+    if (!node || node->getType() != AE::kSpriteNode) return;
+    static_cast<AE::SpriteSceneNode*>(node)->loadImage(image);
+}
+
 void enable(AE::ISceneNode* node, bool enabled) {
     if (node) node->setEnabled(enabled);
 }

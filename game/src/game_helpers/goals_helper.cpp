@@ -22,6 +22,7 @@ extern "C" {
 #include "flow/game_state_manager.h"
 #include "format_string.h"
 #include "game_helpers/level_goal_kind.h"
+#include "game_helpers/progress_helper.h"
 #include "log_system.h"
 #include "render_system.h"
 #include "lua_script2.h"
@@ -116,7 +117,7 @@ void GoalsHelper::resetScoreGoal(int target) {
     Slot& score = mSlots[2];
     score.kind = kGoalScore;
     score.target = target;
-    score.done = score.shown = 0;
+    score.done = score.shown = score.from = 0;
     score.timer = -1.0f;
     update(0.0f);
 }
@@ -155,7 +156,7 @@ void GoalsHelper::buildGoalIcons() {
         if (kind == kGoalNone || kind == kGoalScore) break;
         Slot& slot = mSlots[filled];
         slot.kind = kind;
-        slot.done = slot.shown = 0;
+        slot.done = slot.shown = slot.from = 0;
         slot.timer = -1.0f;
         if (slot.text) slot.text->setEnabled(true);
         slot.target = counts[kind];
@@ -205,7 +206,7 @@ void GoalsHelper::countGoal(int i) {
     Slot& slot = mSlots[i];
     // A counter never passes its target.
     if (slot.done < slot.target) ++slot.done;
-    if (slot.timer == 0.0f) slot.timer = kCounterDuration;
+    startCount(slot);
     if (slot.kind == kGoalFalling) {
         if (mFallingOnBoard > 0) --mFallingOnBoard;
         queueFallingTargets();
@@ -215,7 +216,14 @@ void GoalsHelper::countGoal(int i) {
 void GoalsHelper::addScore(int points) {
     Slot& score = mSlots[2];
     score.done += points;
-    if (score.timer == 0.0f) score.timer = kCounterDuration;
+    startCount(score);
+}
+
+void GoalsHelper::startCount(Slot& slot) {
+    // A count forced at once (-1) stays so.
+    if (slot.timer < 0.0f) return;
+    slot.from = slot.shown;
+    slot.timer = slot.kind == kGoalScore ? ProgressHelper::kDuration : kCounterDuration;
 }
 
 bool GoalsHelper::areGoalsReached() const {
@@ -228,10 +236,19 @@ bool GoalsHelper::areGoalsReached() const {
 void GoalsHelper::update(float dt) {
     for (Slot& slot : mSlots) {
         if (slot.kind == kGoalNone || slot.timer == 0.0f) continue;
+        const bool now = slot.timer < 0.0f;
         slot.timer = slot.timer - dt > 0.0f ? slot.timer - dt : 0.0f;
-        const int step = static_cast<int>((slot.done - slot.shown) * (slot.timer / kCounterDuration) + 0.5f);
-        if (slot.text) slot.text->setText(QV::formatString("%d/%d", slot.done - step, slot.target));
-        if (step == 0) slot.shown = slot.done;
+        if (now || slot.timer == 0.0f) {
+            slot.shown = slot.done;
+        } else if (slot.kind == kGoalScore) {
+            // The score bar's own count, step for step.
+            const float k = slot.timer / ProgressHelper::kDuration;
+            slot.shown = slot.done - static_cast<int>(static_cast<float>(slot.done - slot.from) * k);
+        } else {
+            const float k = slot.timer / kCounterDuration;
+            slot.shown = slot.done - static_cast<int>(static_cast<float>(slot.done - slot.from) * k + 0.5f);
+        }
+        if (slot.text) slot.text->setText(QV::formatString("%d/%d", slot.shown, slot.target));
     }
     if (mScene) mScene->update(dt);
 }

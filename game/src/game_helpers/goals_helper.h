@@ -17,6 +17,10 @@ struct ChipDestroyInfo;
 // board at level start (the targets) and in play, or, without goal kinds,
 // a score to reach. Falling targets come onto the board a few at a time.
 // The dial scene shows the counters when it exists.
+//
+// A counter rolls from the number it shows to the new count, so a count that
+// arrives while it still rolls never makes it jump; the score counter rolls
+// as the score bar does, so the two always show the same score.
 class GoalsHelper : public GameHelper {
 public:
     static constexpr float kCounterDuration = 0.5f;
@@ -25,7 +29,8 @@ public:
         int kind = 0;
         int target = 0;
         int done = 0;
-        int shown = 0;
+        int shown = 0;  // the number on screen
+        int from = 0;   // the number on screen when the running count began
         float timer = 0.0f;
         AE::TextSceneNode* text = nullptr;
     };
@@ -57,6 +62,7 @@ public:
 
 private:
     void queueFallingTargets();
+    void startCount(Slot& slot);
 
     int mConfigured[2] = {0, 0};
     AE::ISceneNode* mScene = nullptr;  // owned

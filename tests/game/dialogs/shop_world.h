@@ -45,6 +45,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
         {"exit_question_window_ui", "confirm_windows.lua"},
         {"confirm_exit_level_window_ui", "confirm_windows.lua"},
         {"shop_panel_png", "shop_panel.png"},
+        {"shop_list_panel_png", "shop_list_panel.png"},
         {"shop_row_png", "shop_row.png"},
         {"shop_buy_png", "shop_buy.png"},
         {"shop_close_png", "shop_close.png"},

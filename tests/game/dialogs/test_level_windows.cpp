@@ -208,6 +208,43 @@ TEST(PlayLevelWindow, NoUnlockedBoostersLeaveEverySlotOff) {
     EXPECT_EQ(alphaOf(window.mScene, "valuta_panel"), 0);
 }
 
+// Without boosters the panel is shorter, with no empty band over Play; with
+// them again it is whole. Either way Play stands under the goals at the
+// panel's foot and the close button on its top corner.
+TEST(PlayLevelWindow, ThePanelFitsWhatItShowsAndItsButtonsStayOnIt) {
+    LevelWorld w;
+    PlayLevelWindow window;
+    struct Layout {
+        float panelTop, panelBottom, goalsBottom, playTop, playBottom, closeTop;
+    };
+    auto layout = [&] {
+        AE::ISceneNode* panel = window.mScene->findNode("#panel");
+        AE::ISceneNode* goals = window.mScene->findNode("goal_well");
+        const QV::Vector2<float> play = window.mRoot->findChild("btnPlay")->getWorldPosition();
+        const QV::Vector2<float> close = window.mRoot->findChild("btnClose")->getWorldPosition();
+        return Layout{panel->getWorldPosition().y, panel->getWorldPosition().y + panel->getSize().y,
+                      goals->getWorldPosition().y + goals->getSize().y, play.y, play.y + 64, close.y};
+    };
+    // Opened without boosters, then again with one: the same window changes its height.
+    Layout seen[2];
+    for (int withBooster = 0; withBooster < 2; ++withBooster) {
+        SCOPED_TRACE(withBooster ? "with a booster" : "without boosters");
+        w.profile().mUnlockedPassiveBoosters = withBooster ? std::vector<int32_t>{1} : std::vector<int32_t>{};
+        LevelPreview preview = level(withBooster ? "2" : "1", 4, 0);
+        fillPassiveSlots(w.profile(), &preview);
+        window.openForLevel(preview, false);
+        untilShown(w, window);
+        const Layout l = seen[withBooster] = layout();
+        EXPECT_GE(l.playTop, l.goalsBottom);
+        EXPECT_NEAR(l.panelBottom - l.playBottom, 26.0f, 1.0f);
+        EXPECT_NEAR(l.closeTop - l.panelTop, 12.0f, 1.0f);
+        window.onCloseClicked();
+        w.frames(20);
+    }
+    EXPECT_LE(seen[0].playTop - seen[0].goalsBottom, 24.0f);
+    EXPECT_NEAR((seen[1].panelBottom - seen[1].panelTop) - (seen[0].panelBottom - seen[0].panelTop), 120.0f, 1.0f);
+}
+
 TEST(WinLevelWindow, StarsFromTheScoreOrTheBestScore) {
     LevelWorld w;
     WinLevelWindow window;

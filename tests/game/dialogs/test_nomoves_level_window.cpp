@@ -22,7 +22,6 @@ std::vector<qvtest::FontMediaFile> nomovesMedia() {
         {"nomoves_level_window_ui", "level/level_windows.lua"},
         {"nomoves_level_window_scene_xml", "level/nomoves_level_window_scene.xml"},
         {"level_dial_well_png", "level/level_dial_well.png"},
-        {"level_limits_png", "level/level_limits.png"},
     };
     for (const auto& entry : level) files.push_back(qvtest::repositoryFile(entry[0], entry[1]));
     return files;
@@ -111,6 +110,9 @@ TEST(NomovesLevelWindow, ContinuingCostsItsPriceOrNothingHappens) {
         window.updateGoalChecks(1, 0);
         w.frames(20);
         ASSERT_EQ(window.mState, DialogWindow::Shown);
+        // The player's balance stands beside the offer, so a refusal comes with the number.
+        EXPECT_EQ(textOf(window.mScene, "#silver"), std::to_string(c.silver));
+        EXPECT_EQ(textOf(window.mScene, "#gold"), std::to_string(w.profile().mGold));
         window.onContinueClicked();
         w.frames(20);
         EXPECT_EQ(w.profile().mSilver, c.silverAfter);

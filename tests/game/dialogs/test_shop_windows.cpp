@@ -101,9 +101,9 @@ TEST(CurrencyShop, FourRowsFitTheWellAndTheListStaysPut) {
     Opened o(w);
     QV::UISceneList* list = o.shop->mList;
     EXPECT_NEAR(list->mArea.x, 392.0f, 1.0f);
-    EXPECT_NEAR(list->mArea.y, 440.0f, 1.0f);
+    EXPECT_NEAR(list->mArea.y, 364.0f, 1.0f);
     EXPECT_FLOAT_EQ(list->mScrollLimit, 0.0f);
-    w.world->input().moveMouse(w.world->frameIndex(), 640, 560);  // in the well below the rows
+    w.world->input().moveMouse(w.world->frameIndex(), 640, 554);  // in the well below the rows
     w.frames(1);
     for (int i = 0; i < 3; ++i) w.world->input().turnWheel(w.world->frameIndex() + i, -1);
     w.frames(3);

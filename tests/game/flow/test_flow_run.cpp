@@ -735,10 +735,10 @@ TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay
     for (int frame : {620, 760, 900}) {
         script += std::to_string(frame) + " click 640 434\n";
         if (frame == 620) {
-            script += "700 screenshot shop.png\n702 click 743 210\n";
+            script += "700 screenshot shop.png\n702 click 743 247\n";
             continue;
         }
-        script += std::to_string(frame + 80) + " move 743 210\n" + std::to_string(frame + 82) + " press left\n" +
+        script += std::to_string(frame + 80) + " move 743 247\n" + std::to_string(frame + 82) + " press left\n" +
                   std::to_string(frame + 86) + " release left\n";
     }
     script += "1100 screenshot open.png\n1120 button btnClose\n1500 close\n";

@@ -73,7 +73,7 @@ std::string firstSession() {
     // The in-level menu leads to the map, after asking.
     script.at(frame + 700, "key 27").at(frame + 790, "button btnMap").at(frame + 860, "button btnAccept");
     // The star shop from the map's plus: one star for 75 silver, which closes it.
-    script.at(frame + 1100, "button btnBuyStars").at(frame + 1200, "move 743 210");
+    script.at(frame + 1100, "button btnBuyStars").at(frame + 1200, "move 743 247");
     script.at(frame + 1202, "press left").at(frame + 1206, "release left");
     // The map menu to the main menu, its Exit and Yes.
     script.at(frame + 1300, "key 27").at(frame + 1360, "button btnMainMenu");

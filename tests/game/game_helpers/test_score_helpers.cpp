@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
+#include "game_helpers/goals_helper.h"
 #include "game_helpers/progress_helper.h"
 #include "game_helpers/score_text_helper.h"
 #include "log_system.h"
@@ -102,6 +104,42 @@ TEST(ProgressHelper, TheCountRisesOverNineTenthsOfASecond) {
     bar.update(1.0f / 60.0f);
     bar.update(1.0f / 60.0f);
     EXPECT_EQ(bar.shown(), 300);
+}
+
+// The goals dial's score counter and the score bar are told every score at
+// once; scores that arrive while the numbers still roll must neither make
+// them jump nor part them.
+TEST(GoalsHelper, TheScoreCounterRollsWithTheScoreBar) {
+    Heard heard;
+    ProgressHelper bar(barScene(&heard));
+    bar.setSegments(900, 900, 1800);
+    bar.onLevelStart();
+    GoalsHelper goals("no_dial_here");  // headless: no scene, the counters still count
+    goals.resetScoreGoal(900);
+    // Points at frames close together and far apart, as cascades bring them.
+    const struct {
+        int frame;
+        int points;
+    } scores[] = {{1, 60}, {5, 36}, {9, 28}, {30, 120}, {31, 40}, {80, 500}, {84, 20}, {200, 60}};
+    int total = 0;
+    int previous = 0;
+    size_t next = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        SCOPED_TRACE(frame);
+        if (next < std::size(scores) && scores[next].frame == frame) {
+            total += scores[next++].points;
+            bar.setScore(total);
+            goals.addScore(scores[next - 1].points);
+        }
+        bar.update(1.0f / 60.0f);
+        goals.update(1.0f / 60.0f);
+        const int shown = goals.slot(2).shown;
+        ASSERT_EQ(shown, bar.shown());
+        ASSERT_GE(shown, previous);  // never back
+        ASSERT_LE(shown, total);     // never ahead of the score
+        previous = shown;
+    }
+    EXPECT_EQ(previous, total);
 }
 
 struct Captured : QV::LogStream {

@@ -57,7 +57,7 @@ TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
                "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n680 screenshot connected.png\n"
                "700 button btnClose\n760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnPlay\n"
                "1140 button btnMail\n1220 screenshot mail.png\n1260 button btnOk\n1340 click 190 640\n"
-               "1440 screenshot start.png\n1450 move 320 318\n1455 press left\n1460 release left\n"
+               "1440 screenshot start.png\n1450 move 320 372\n1455 press left\n1460 release left\n"
                "1490 screenshot asked.png\n1500 button btnClose\n1600 close\n");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
