@@ -299,8 +299,9 @@ void GameApplication::render() {
     if (mFFIcon && mFFIcon->scene) AE::drawScene(mFFIcon->scene);
     mRenderSystem->endFrame();
     present();
-    if (state && state->isLoaded() && !mFirstFrameDrawn) {
-        mFirstFrameDrawn = true;
+    // Each state's first frame says when it is on screen and takes input.
+    if (state && state->isLoaded() && state != mLastDrawnState) {
+        mLastDrawnState = state;
         QV::logLine("First frame drawn: " + state->getName());
     }
     if (state && state->isLoaded() && !mBenchmarker->isDisabled()) {
