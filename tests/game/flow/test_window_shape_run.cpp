@@ -6,15 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <ctime>
 #include <string>
-#include <vector>
 
 #include "game/flow/game_run.h"
-#include "game/player/save_test_util.h"
-#include "player/main_mode_section.h"
-#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -53,20 +47,6 @@ std::string pressAt(const Shape& shape, Point p) {
            std::to_string(shape.width) + "x" + std::to_string(shape.height) + ",";
 }
 
-// Level 1 won and no daily bonus due: Play on the menu opens the map.
-void writeProfile(const qvtest::TempDir& dir) {
-    PlayerProfile profile;
-    profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
-    MainModeProgress progress;
-    progress.hasProgress = true;
-    progress.currentLevel = 1;
-    progress.episodes.resize(1);
-    progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
-                                  {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
-    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
-}
-
 // Into level 1 through the map and its start window, each press where its
 // control is drawn in the window; then Menu, where it is drawn in the level.
 void playInto(const Shape& shape) {
@@ -87,7 +67,7 @@ void playInto(const Shape& shape) {
     const int first = shape.upright ? shape.height : shape.width, second = shape.upright ? shape.width : shape.height;
     if (!shape.dragged)
         qvtest::writeFile(dir.file("resolution.txt"), std::to_string(first) + "\n" + std::to_string(second) + "\n");
-    ASSERT_NO_FATAL_FAILURE(writeProfile(dir));
+    ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
 
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
