@@ -59,6 +59,7 @@
 #include "player/game_properties.h"
 #include "player/platform_config.h"
 #include "player/player_profile.h"
+#include "player/progress_saver.h"
 
 namespace fs = std::filesystem;
 
@@ -216,6 +217,8 @@ public:
         mStates->registerState(new MapStandIn());
         mStates->registerState(mLevel);
         mProperties = std::make_unique<GameProperties>();
+        // What pays or grants saves at once, as in the game.
+        mSaver = std::make_unique<ProgressSaver>();
         mode = dynamic_cast<MainMode*>(mProperties->findMode("MainMode"));
         if (!mode) return;
         mProperties->setCurrentMode(mode);
@@ -243,6 +246,7 @@ public:
         mStandIns.clear();
         mNoMoves.reset();
         mProperties.reset();
+        mSaver.reset();
         mWindows.reset();
         mPlatform.reset();
         mCommands.reset();
@@ -278,6 +282,7 @@ private:
     std::unique_ptr<DialogWindowManager> mWindows;
     std::unique_ptr<GameStateManager> mStates;
     std::unique_ptr<GameProperties> mProperties;
+    std::unique_ptr<ProgressSaver> mSaver;
     std::vector<std::unique_ptr<HeadlessWindow>> mStandIns;
     std::unique_ptr<HeadlessNoMovesWindow> mNoMoves;
     GameLevel* mLevel = nullptr;  // owned by the state manager

@@ -3,8 +3,8 @@
 // level/level_panel.png (the windows' panel with its title ribbon),
 // level/level_card.png (a goal card), level/level_slot.png (a passive booster
 // well), level/level_goal_well.png (the well of the goals), level/level_stars.png (a star socket and a gold star, 80 x 80 each),
-// level/level_small.png (small gold star, small empty star, glint and tick,
-// 40 x 40 each), level/level_goals.png (goal icons: walls, tiles, falling
+// level/level_small.png (small gold star, small empty star, glint, tick and
+// the roller that unrolls the friends on a map stone, 40 x 40 each), level/level_goals.png (goal icons: walls, tiles, falling
 // acorn, strong wall, chip up; 64 x 64 each) and level/level_button.png (the
 // map's level stone locked, open and completed, and the selection halo;
 // 120 x 80 each); and the level screen's interface: level/level_counter.png
@@ -74,9 +74,22 @@ Rgba slot(double x, double y) { return well(x, y, 88, 88, 16); }
 // 460 x 140: the well that holds the goal cards or the score to reach.
 Rgba goalWell(double x, double y) { return well(x, y, 460, 140, 18); }
 
-// 160 x 40: small gold star, small empty star, glint, tick badge.
+// A cream roller with a brown rim and three dots: more friends stand here.
+Rgba roller(double x, double y) {
+    Raised disc{6, 6, 34, 34, 14, hex(0xFFF6E0), hex(0xE2C08A), hex(0x8A5A2B)};
+    disc.shadowOffset = 2;
+    disc.shadowBlur = 2;
+    Rgba out = shade(disc, x, y);
+    for (double dx : {-7.0, 0.0, 7.0}) {
+        const double d = std::hypot(x - 20 - dx, y - 20.5) - 2.6;
+        out = over(Rgba{0.36, 0.22, 0.1, smooth(0.8, -0.8, d)}, out);
+    }
+    return out;
+}
+
+// 200 x 40: small gold star, small empty star, glint, tick badge, roller.
 Rgba small(double x, double y) {
-    const int index = std::clamp(int(x / 40), 0, 3);
+    const int index = std::clamp(int(x / 40), 0, 4);
     const double lx = x - index * 40;
     switch (index) {
         case 0: return star(lx, y, 19.5, 20.5, 16, true, Rgba{});
@@ -88,6 +101,7 @@ Rgba small(double x, double y) {
             const double halo = 0.5 * smooth(12.0, 2.0, std::hypot(u, v));
             return over(Rgba{1, 1, 0.85, core}, Rgba{1, 0.9, 0.5, halo});
         }
+        case 4: return roller(lx, y);
         default: {  // a green disc with a white tick
             Raised disc{4, 4, 34, 34, 15, hex(0x6CC870), hex(0x2E7D32), hex(0x1B5E20)};
             disc.shadowOffset = 2;
@@ -362,7 +376,7 @@ int main(int argc, char** argv) {
                     writePicture(dir + "level_slot.png", 88, 88, slot) &&
                     writePicture(dir + "level_goal_well.png", 460, 140, goalWell) &&
                     writePicture(dir + "level_stars.png", 160, 80, bigStars) &&
-                    writePicture(dir + "level_small.png", 160, 40, small) &&
+                    writePicture(dir + "level_small.png", 200, 40, small) &&
                     writePicture(dir + "level_goals.png", 320, 64, goalIcon) &&
                     writePicture(dir + "level_button.png", 480, 80, levelButton) &&
                     writePicture(dir + "level_counter.png", 220, 180, counterPanel) &&

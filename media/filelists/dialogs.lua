@@ -3,7 +3,11 @@ name = "default"
 filelist = {
     { name = "tutorial_lua", filename = "/tutorial/tutorial.lua" },
     { name = "tutorial_first_levels_lua", filename = "/tutorial/first_levels.lua" },
-    { name = "tutorial_boosters_lua", filename = "/tutorial/boosters.lua" },
+    { name = "tutorial_passive_booster_lua", filename = "/tutorial/passive_booster.lua" },
+    { name = "tutorial_booster_arrow_lua", filename = "/tutorial/booster_arrow.lua" },
+    { name = "tutorial_booster_detonator_lua", filename = "/tutorial/booster_detonator.lua" },
+    { name = "tutorial_booster_comet_lua", filename = "/tutorial/booster_comet.lua" },
+    { name = "tutorial_booster_light_lua", filename = "/tutorial/booster_light.lua" },
     { name = "tutorial_window_ui", filename = "/tutorial/tutorial_window.lua" },
     { name = "tutorial_window_scene_xml", filename = "/tutorial/tutorial_window_scene.xml" },
     { name = "tutorial_sprites_lua", filename = "/tutorial/tutorial_sprites.lua" },

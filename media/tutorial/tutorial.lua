@@ -2,5 +2,9 @@
 -- order they are offered game events.
 load = {
     "tutorial_first_levels_lua",
-    "tutorial_boosters_lua",
+    "tutorial_passive_booster_lua",
+    "tutorial_booster_arrow_lua",
+    "tutorial_booster_detonator_lua",
+    "tutorial_booster_comet_lua",
+    "tutorial_booster_light_lua",
 }

@@ -41,6 +41,7 @@ void UIPCController::update() {
         const Vector2<int> position = input->getMousePosition();
         mPointerPosition = Vector2<float>(float(position.x), float(position.y));
         mLeftButtonDown = mouse->isLeftDown();
+        mLeftButtonPressed = mouse->isLeftPressed();
         if (mouse->isLeftPressed() || mouse->isRightPressed()) mPressPoint = mPointerPosition;
         const bool leftBefore = mouse->isLeftDown() ? !mouse->isLeftPressed() : mouse->isLeftReleased();
         message = chooseMessage(mouse->isLeftDown(), leftBefore, keyboard ? keyboard->getCurrentState() : nullptr,

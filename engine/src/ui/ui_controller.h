@@ -64,6 +64,8 @@ public:
     Vector2<float> mPointerPosition;
     Vector2<float> mPressPoint;
     bool mLeftButtonDown = false;
+    // The left button went down in this frame.
+    bool mLeftButtonPressed = false;
     int32_t mLastResult = 0;
     // The text of the text message being delivered; empty otherwise.
     std::u16string mTypedText;

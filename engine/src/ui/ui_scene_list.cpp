@@ -258,7 +258,18 @@ void UISceneList::update(float dt) {
     if (!ui || !pc || ui->getTopVisibleWidget() != root || !mListNode) return;
     const Vector2<float> pointer = pc->mPointerPosition;
     const bool down = pc->mLeftButtonDown;
+    const bool pressed = pc->mLeftButtonPressed;
 
+    // A press starts where it lands, also when the pointer jumped there in the
+    // press's own frame (a quick tap): a row hovered before is let go unless
+    // the press lands on the same element.
+    if (pressed) {
+        mPressPoint = pointer;
+        if (mActiveItem && !mActiveItem->isOverActiveElement(pointer)) {
+            mActiveItem->dropActiveElement();
+            mActiveItem = nullptr;
+        }
+    }
     if (mActiveItem) {
         if (!pointerInMask() || mPointerScrolling) {
             mActiveItem->dropActiveElement();
@@ -282,6 +293,8 @@ void UISceneList::update(float dt) {
             if (result == 1) {
                 mActiveItem = item;
                 mPressPoint = pointer;
+                // Pressed at once: a quick tap's release comes in the next frame.
+                if (pressed) item->handlePointer(pointer, down, &result);
                 break;
             }
         }

@@ -163,6 +163,10 @@ void UISceneListItem::dropActiveElement() {
     mActiveElement = nullptr;
 }
 
+bool UISceneListItem::isOverActiveElement(const Vector2<float>& point) const {
+    return mActiveElement && mActiveElement->mNode->hitTest(int(point.x), int(point.y), false);
+}
+
 void UISceneListItem::handlePointer(const Vector2<float>& pointer, bool buttonDown, int32_t* result) {
     if (mElements.empty()) return;
     if (Element* active = mActiveElement) {

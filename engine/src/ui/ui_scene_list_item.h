@@ -74,6 +74,8 @@ public:
     void handlePointer(const Vector2<float>& pointer, bool buttonDown, int32_t* result);
     // Returns the active element to "regular" and forgets it.
     void dropActiveElement();
+    // Whether the point lies on the active element (false without one).
+    bool isOverActiveElement(const Vector2<float>& point) const;
 
     AE::ISceneNode* getScene() const { return mScene; }
     const std::string& getName() const { return mName; }

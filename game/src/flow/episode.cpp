@@ -99,17 +99,21 @@ struct EpisodeReader {
 
 }  // namespace
 
-EpisodeList readEpisodes(const std::string& script, const std::string& suffix) {
+EpisodeList readEpisodes(const std::string& script, const std::string& suffix, std::string* why) {
     EpisodeList episodes;
+    auto refuse = [&](const std::string& reason) {
+        const std::string text = "No episodes in " + QV::contentFileText(script) + ": " + reason;
+        QV::logLine("ERROR: " + text);
+        if (why) *why = text;
+    };
     QV::LuaScript2 lua(QV::createLuaState());
     lua.limitWork(QV::kScriptWorkLimit);
     const QV::ScriptLoad loaded = lua.loadScriptChecked(script, "default");
     if (loaded != QV::ScriptLoad::Loaded || !lua.openTable("episodes")) {
-        const std::string why = loaded == QV::ScriptLoad::Missing ? "missing"
-                                : !lua.loadError().empty()     ? lua.loadError()
-                                : lua.failed()                 ? lua.readError()
-                                                               : "no table \"episodes\"";
-        QV::logLine("ERROR: No episodes in " + QV::contentFileText(script) + ": " + why);
+        refuse(loaded == QV::ScriptLoad::Missing ? "missing"
+               : !lua.loadError().empty()     ? lua.loadError()
+               : lua.failed()                 ? lua.readError()
+                                              : "no table \"episodes\"");
         return episodes;
     }
     EpisodeReader reader;
@@ -118,8 +122,10 @@ EpisodeList readEpisodes(const std::string& script, const std::string& suffix) {
     lua.closeTable();
     if (lua.failed()) {
         // A tree read only in part would give the profile's progress the wrong shape.
-        QV::logLine("ERROR: No episodes in " + QV::contentFileText(script) + ": " + lua.readError());
+        refuse(lua.readError());
         deleteEpisodes(episodes);
+    } else if (episodes.empty()) {
+        refuse("the table \"episodes\" is empty");
     }
     return episodes;
 }

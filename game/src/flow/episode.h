@@ -52,8 +52,8 @@ constexpr int32_t kDefaultStarThresholds[3] = {500, 1000, 2000};
 // Reads the tree from a data script of package "default"; ids count from 0 in
 // load order. Each level's thresholds come from its script, the file stem
 // followed by the suffix and "_lua". A missing script or "episodes" table gives
-// no episodes (one warning).
-EpisodeList readEpisodes(const std::string& script, const std::string& suffix);
+// no episodes (one error line; why, when given, gets the line's text).
+EpisodeList readEpisodes(const std::string& script, const std::string& suffix, std::string* why = nullptr);
 void deleteEpisodes(EpisodeList& episodes);
 
 // The "stars" of the script's "GameField" table, completed from the defaults.

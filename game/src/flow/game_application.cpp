@@ -19,6 +19,7 @@
 #include "social/ff_icon.h"
 #include "social/user_data_serializer.h"
 #include "player/game_properties.h"
+#include "flow/main_mode.h"
 #include "flow/marketing_tools.h"
 #include "board/behavior.h"
 #include "board/chip_manager.h"
@@ -33,6 +34,7 @@
 #include "dialogs/buy_valuta_window.h"
 #include "dialogs/dialog_window_manager.h"
 #include "dialogs/options_window.h"
+#include "file_system.h"
 #include "font.h"
 #include "format_string.h"
 #include "flow/game_state_manager.h"
@@ -48,6 +50,7 @@
 #include "platform/run_settings.h"
 #include "platform/window.h"
 #include "render_system.h"
+#include "report_assert.h"
 #include "sprite.h"
 #include "sprite_manager.h"
 #include "timer_manager.h"
@@ -123,12 +126,36 @@ GameApplication::~GameApplication() {
     if (gApplication == this) gApplication = nullptr;
 }
 
+namespace {
+
+// Before anything is saved: content under which the player's progress would
+// be set aside or shown on an empty map stops the game, the saves untouched.
+void stopOnContentThatCannotCarryTheProgress(const GameProperties& properties) {
+    const GameProperties::OtherPlatformSave& other = properties.otherPlatformSave();
+    if (!other.path.empty()) {
+        const std::string code = std::to_string(currentPlatformCode());
+        QV_FATAL("The platform configuration " + QV::contentFileText("platform_config_lua") + " names platform code " +
+                 code + ", but the saved progress '" + other.path + "' was written with platform code " +
+                 std::to_string(other.platformCode) + " and no profile file carries code " + code +
+                 ". Set \"platformCode\" back to " + std::to_string(other.platformCode) +
+                 "; the saves are left as they are");
+    }
+    if (const auto* mode = dynamic_cast<const MainMode*>(properties.findMode("MainMode"))) {
+        const std::string problem = mode->contentProblem();
+        if (!problem.empty()) QV_FATAL(problem + "; the game has no map to show. The saves are left as they are");
+    }
+}
+
+}  // namespace
+
 void GameApplication::create() {
     // First: every social listener registers after it.
     createSingleton<FacebookIntegration>();
     // The sequences exist before the profile is read, so it can find them.
     loadTutorialSequences(getTutorialSequences());
-    registerTutorialSection(*createSingleton<GameProperties>(), getTutorialSequences());
+    GameProperties* properties = createSingleton<GameProperties>();
+    stopOnContentThatCannotCarryTheProgress(*properties);
+    registerTutorialSection(*properties, getTutorialSequences());
     QV::logLine("void GameApplication::create()");
     // Scene particle nodes advance their own effects; switch the system's off before any loads.
     QV::Singleton<QV::ParticleSystem>::instance()->setAutoUpdate(false);

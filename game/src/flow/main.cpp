@@ -28,7 +28,11 @@ int main() {
     const std::vector<std::string> places = contentFolderCandidates(
         QV::Platform::executablePath(executable, sizeof(executable)) ? executable : "");
     const std::string content = findContentFolder(places);
-    if (content.empty()) QV_FATAL(contentNotFoundReport(places));
+    if (content.empty()) {
+        // Its report starts this run's log, as every start does: never appended to the last run's.
+        new QV::LogSystem();
+        QV_FATAL(contentNotFoundReport(places));
+    }
     QV::gContentDirectory = content;
     QV::Platform::installQuitSignals();
     GameApplication* application = new GameApplication();

@@ -21,6 +21,7 @@ extern "C" {
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
 #include "flow/run_timer_task.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "game_helpers/bonus_chip_helper.h"
 #include "game_helpers/bonus_gold_helper.h"
@@ -62,6 +63,7 @@ extern "C" {
 namespace {
 
 constexpr char kNewGameCommand[] = "newGame";
+constexpr char kEpisodeData[] = "main_mode_lua";
 constexpr char kIntroScene[] = "dialog_1_xml";
 
 GameStateManager* states() { return GameStateManager::instancePointer(); }
@@ -74,9 +76,28 @@ MovieState* movieState() {
 }  // namespace
 
 MainMode::MainMode(const std::string& suffix) : mSuffix(suffix) {
-    mEpisodes = readEpisodes("main_mode_lua", mSuffix);
+    mEpisodes = readEpisodes(kEpisodeData, mSuffix, &mEpisodesProblem);
     updateLocks();
     if (UserDataSerializer* serializer = UserDataSerializer::instancePointer()) serializer->setMainMode(this);
+}
+
+std::string MainMode::contentProblem() const {
+    if (mEpisodes.empty())
+        return mEpisodesProblem.empty() ? "No episodes in " + QV::contentFileText(kEpisodeData) : mEpisodesProblem;
+    QV::FileSystem* files = QV::FileSystem::instancePointer();
+    for (const Episode* episode : mEpisodes) {
+        if (episode->mMapScene.empty())
+            return QV::formatString("Episode %d of ", episode->mId) + QV::contentFileText(kEpisodeData) +
+                   " names no map scene (\"mapScene\")";
+        std::unique_ptr<QV::File> scene(files ? files->open("default", episode->mMapScene) : nullptr);
+        if (files && !scene) return mapSceneText(*episode) + " is missing";
+    }
+    return std::string();
+}
+
+std::string MainMode::mapSceneText(const Episode& episode) {
+    return QV::formatString("The map scene of episode %d, ", episode.mId) + QV::contentFileText(episode.mMapScene) +
+           ", named by " + QV::contentFileText(kEpisodeData) + ",";
 }
 
 MainMode::~MainMode() {

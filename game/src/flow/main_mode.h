@@ -75,6 +75,11 @@ public:
     // A section that does not fit the episode data leaves the progress as it was (false).
     bool readSection(AE::DataStream& in) override;
     bool keepsStoredSection() const override { return mEpisodes.empty(); }
+    // What the episode data lacks for the game to show its maps: no episodes,
+    // or an episode whose map scene is not named or not there. Empty when whole.
+    std::string contentProblem() const;
+    // "The map scene of episode <n>, '<scene>' (<path>), named by '<data>' (<path>),".
+    static std::string mapSceneText(const Episode& episode);
     void reset(int newGame) override;
     void replayLevel() override;
     bool isLevelRunning() override { return mLevelRunning; }
@@ -167,6 +172,7 @@ private:
     MainModeMapState* mMapState = nullptr;  // owned by the state manager once registered
     bool mHasProgress = false;
     EpisodeList mEpisodes;
+    std::string mEpisodesProblem;  // why there are none
     int32_t mHearts = 5;
     int64_t mHeartTime = 0;
     int32_t mCurrentEpisode = 0;

@@ -153,14 +153,25 @@ void MainModeMapState::updateEpisodeOpening(float dt) {
         const EpisodeList& episodes = mMode->getEpisodes();
         Episode& episode = *episodes[size_t(mEpisodeIndex)];
         const int32_t current = mMode->getCurrentPart();
-        const int32_t k = std::max(current - 1, 0);
-        mMarkerPart = k;
-        mMarkerLevel = int32_t(episode.mParts[size_t(k)]->mLevels.size()) - 1;
         episode.mParts[size_t(current)]->mClosed = false;
         // Opened for good: the part stays open in the saved progress.
         if (GameProperties* properties = GameProperties::instancePointer()) properties->saveProfile();
         if (mBlockerOpenMarker) stopListening(mBlockerOpenMarker);
         mBlockerOpenMarker = nullptr;
+        // An episode's first part has no part behind it: the marker already
+        // stands on its first level, which only opens.
+        if (current == 0) {
+            mMarkerPart = 0;
+            mMarkerLevel = mMode->getCurrentLevel();
+            mWalk = false;
+            if (AE::ISceneNode* first = buttonAt(0, mMarkerLevel)) {
+                if (AE::Marker* disable = first->findMarker("disable")) disable->skipToEnd();
+                playMarker(first, "show");
+            }
+            return;
+        }
+        mMarkerPart = current - 1;
+        mMarkerLevel = int32_t(episode.mParts[size_t(mMarkerPart)]->mLevels.size()) - 1;
         mWalk = true;
         beginPlayerMove();
     }

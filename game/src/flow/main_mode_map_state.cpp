@@ -38,6 +38,7 @@
 #include "player/player_profile.h"
 #include "player/store.h"
 #include "render_system.h"
+#include "report_assert.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_node.h"
 #include "ui/ui_widget.h"
@@ -130,38 +131,40 @@ void MainModeMapState::buildMap() {
             player && player->getStars() >= Store::getStarsRequirement(shown->mParts[0]->mId))
             mEpisodeIndex -= 1;
     }
-    if (mEpisodeIndex >= 0 && size_t(mEpisodeIndex) < episodes.size())
-        mMapRoot = AE::loadScene(episodes[size_t(mEpisodeIndex)]->mMapScene);
-    if (mMapRoot) {
-        mMapRoot->update(0.0f);
-        loadAwardScenes();
-        if (AE::Marker* init = mMapRoot->getMarker("init")) init->play(true);
-        buildLevelButtons();
-        mCamera = mMapRoot->findNode("#camera");
-        if (mCamera && mCamera->getType() == AE::kMovieCamera) {
-            if (mCamera->mParent) mCamera->mParent->mActiveCamera = static_cast<AE::MovieCamera*>(mCamera);
-            readCameraBounds();
-        } else {
-            mCamera = nullptr;
-            QV::logLine(QV::formatString("ERROR: The map of episode %d has no camera '#camera'; it does not scroll",
-                                         mEpisodeIndex));
-        }
-        mPlayerScene = AE::loadScene("player_scene_xml");
-        if (mPlayerScene) {
-            playMarker(mPlayerScene, "init");
-            mMapRoot->addChild(mPlayerScene, AE::KeepTransform::Local);
-        }
-        mMapRoot->update(0.0f);
-        buildBlockers();
-        refreshLevelButtons();
-        mDragging = mSettling = mInertia = false;
-        // The parts already passed show their map's opening.
-        const Episode& episode = *episodes[size_t(mEpisodeIndex)];
-        for (int32_t k = 0; k < mMode->getCurrentPart() && size_t(k) < episode.mParts.size(); ++k)
-            if (AE::Marker* open = mMapRoot->findMarker(episode.mParts[size_t(k)]->mOpenMarker)) open->play(true);
-    } else {
-        QV::logLine(QV::formatString("ERROR: The map of episode %d has no scene to show", mEpisodeIndex));
+    // Without its map the game would show an empty black screen over the player's progress.
+    if (mEpisodeIndex < 0 || size_t(mEpisodeIndex) >= episodes.size()) {
+        const std::string problem = mMode->contentProblem();
+        QV_FATAL(!problem.empty() ? problem
+                                  : QV::formatString("The main mode has no episode %d to show", mEpisodeIndex));
     }
+    mMapRoot = AE::loadScene(episodes[size_t(mEpisodeIndex)]->mMapScene);
+    if (!mMapRoot) QV_FATAL(MainMode::mapSceneText(*episodes[size_t(mEpisodeIndex)]) + " does not load");
+    mMapRoot->update(0.0f);
+    loadAwardScenes();
+    if (AE::Marker* init = mMapRoot->getMarker("init")) init->play(true);
+    buildLevelButtons();
+    mCamera = mMapRoot->findNode("#camera");
+    if (mCamera && mCamera->getType() == AE::kMovieCamera) {
+        if (mCamera->mParent) mCamera->mParent->mActiveCamera = static_cast<AE::MovieCamera*>(mCamera);
+        readCameraBounds();
+    } else {
+        mCamera = nullptr;
+        QV::logLine(QV::formatString("ERROR: The map of episode %d has no camera '#camera'; it does not scroll",
+                                     mEpisodeIndex));
+    }
+    mPlayerScene = AE::loadScene("player_scene_xml");
+    if (mPlayerScene) {
+        playMarker(mPlayerScene, "init");
+        mMapRoot->addChild(mPlayerScene, AE::KeepTransform::Local);
+    }
+    mMapRoot->update(0.0f);
+    buildBlockers();
+    refreshLevelButtons();
+    mDragging = mSettling = mInertia = false;
+    // The parts already passed show their map's opening.
+    const Episode& episode = *episodes[size_t(mEpisodeIndex)];
+    for (int32_t k = 0; k < mMode->getCurrentPart() && size_t(k) < episode.mParts.size(); ++k)
+        if (AE::Marker* open = mMapRoot->findMarker(episode.mParts[size_t(k)]->mOpenMarker)) open->play(true);
     bindCommands();
 
     if (QV::UIManager* ui = QV::UIManager::instancePointer()) {
@@ -401,24 +404,48 @@ bool MainModeMapState::handleButtonInput() {
         }
     }
     if (kind == 0) return false;
-    for (size_t g = 0; g < mGroups.size() && g < episode.mParts.size(); ++g) {
+    // Every group, the next episode's first part included, up to the first closed part.
+    for (size_t g = 0; g < mGroups.size(); ++g) {
         const LevelButtonGroup& group = mGroups[g];
-        if (g > 0 && episode.mParts[g]->mClosed && partComplete(episode.mParts[g - 1]) && group.blocker &&
-            group.blocker->hitTest(x, y, true)) {
-            if (kind == 2 && mBlockerWindow) mBlockerWindow->openFor(Store::getStarsRequirement(episode.mParts[g]->mId));
+        if (!group.part) continue;
+        if (group.part->mClosed && group.blocker && gateMayBeAsked(g) && group.blocker->hitTest(x, y, true)) {
+            if (kind == 2 && mBlockerWindow) {
+                QV::logLine(QV::formatString("MainModeMapState: the gate of part %d asks for %d stars", group.part->mId,
+                                             Store::getStarsRequirement(group.part->mId)));
+                mBlockerWindow->openFor(Store::getStarsRequirement(group.part->mId));
+            }
+            return true;
+        }
+        for (AE::ISceneNode* button : group.buttons) {
+            AE::ISceneNode* roller = button ? button->findNode("#roller") : nullptr;
+            if (!roller || !roller->mEnabled || !roller->hitTest(x, y, true)) continue;
+            // Only a roller at rest unrolls: a click while it moves is taken and does nothing.
+            if (kind == 2 && roller->getWorldColor().a >= 200) {
+                QV::logLine(QV::formatString("MainModeMapState: the friends at %s unroll", button->mName.c_str()));
+                playMarker(button, "expand");
+            }
             return true;
         }
         for (size_t l = 0; l < group.buttons.size(); ++l) {
             AE::ISceneNode* button = group.buttons[l];
             if (!button || !button->hitTest(x, y, true)) continue;
             // A hit is used even when the level may not be opened yet.
-            if (kind == 2 && isLevelClickable(episode, int32_t(g), int32_t(l), mMode->getCurrentLevel()))
+            if (kind == 2 && g < episode.mParts.size() &&
+                isLevelClickable(episode, int32_t(g), int32_t(l), mMode->getCurrentLevel()))
                 selectLevel(int32_t(g), int32_t(l));
             return true;
         }
-        if (episode.mParts[g]->mClosed) break;
+        if (group.part->mClosed) break;
     }
     return false;
+}
+
+bool MainModeMapState::gateMayBeAsked(size_t group) const {
+    if (group > 0) return partComplete(mGroups[group - 1].part);
+    // The first part's gate stands between this episode and the one before it.
+    const EpisodeList& episodes = mMode->getEpisodes();
+    return mEpisodeIndex > 0 && size_t(mEpisodeIndex) <= episodes.size() &&
+           episodeComplete(episodes[size_t(mEpisodeIndex) - 1]);
 }
 
 void MainModeMapState::selectLevel(int32_t part, int32_t level) {
@@ -605,6 +632,8 @@ void MainModeMapState::render() {
     for (AE::ISceneNode* node : flying) node->setEnabled(false);
     if (mMapRoot) AE::drawScene(mMapRoot);
     for (AE::ISceneNode* node : flying) node->setEnabled(true);
+    // While a window is up or waiting, the counters' panel is drawn once more right after the map.
+    if (mTopPanel && windowsOpen()) AE::drawScene(mTopPanel);
     if (QV::UIManager* ui = QV::UIManager::instancePointer()) ui->draw();
     for (AE::ISceneNode* node : flying) AE::drawScene(node);
 }
@@ -681,6 +710,11 @@ void MainModeMapState::onWindowClosed(DialogWindow* window) {
 }
 
 void MainModeMapState::showMenu() {
+    // The map must be still: no award in the air, no walk, no part opening.
+    if (mAwardFlights || mMovePhase != 0 || mOpenPhase != 0) {
+        QV::logLine("MainModeMapState: the menu waits for the map to be still");
+        return;
+    }
     if (!mMenuWindow) {
         if (!QV::UIManager::instancePointer()) return;
         mMenuWindow = new MapMenuWindow();

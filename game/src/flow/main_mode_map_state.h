@@ -147,6 +147,9 @@ private:
     void refreshLevelButtons();
     // Hover and clicks on the level buttons; true when the pointer input was used.
     bool handleButtonInput();
+    // A closed part's gate explains itself once the way up to it is won:
+    // the part before it, or for an episode's first part the episode before.
+    bool gateMayBeAsked(size_t group) const;
     // The level start window closed with Play: the one place where the map
     // hands the selected level to the main mode.
     void startSelectedLevel();

@@ -106,13 +106,12 @@ void MovieState::update(float dt) {
         if (!mParts.empty()) startCurrentPart();
     }
     if (mSceneRoot) mSceneRoot->update(dt);
-    if (clickReleased()) {
-        if (mSkipFirstClick) {
-            mSkipFirstClick = false;
-        } else {
-            nextPart();
-        }
-    }
+    // The guard is for the click that started the game, released no later
+    // than the state's first update (a press still held at the change of
+    // state is the change's own). A click made while the state plays counts.
+    const bool guarded = mSkipFirstClick;
+    mSkipFirstClick = false;
+    if (clickReleased() && !guarded) nextPart();
 }
 
 void MovieState::nextPart() {

@@ -44,7 +44,8 @@ public:
     const std::string& getSceneName() const { return mSceneName; }
     void setListener(MovieStateListener* listener) { mListener = listener; }
     MovieStateListener* getListener() const { return mListener; }
-    // The next click is swallowed (the intro sets it).
+    // The next update ignores a release: the intro sets it, since the click
+    // that started the game may end in the frame the intro first plays.
     void setSkipFirstClick(bool skip) { mSkipFirstClick = skip; }
     bool getSkipFirstClick() const { return mSkipFirstClick; }
 

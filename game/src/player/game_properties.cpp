@@ -93,55 +93,86 @@ Mode* GameProperties::findMode(const std::string& name) const {
     return it == mModes.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// Intact, but stamped with another platform code than the configuration's: not damaged, only not this
+// configuration's, so it is neither loaded nor kept aside nor written over.
+bool fromOtherPlatform(const SaveFileInfo& info) {
+    return info.status == SaveFileStatus::BadVersion && info.checksumOk() && info.format() == kSaveFileFormat;
+}
+
+std::string otherPlatformText(const SaveFileInfo& info) {
+    return "written with platform code " + std::to_string(info.platformCode()) + ", not " +
+           std::to_string(currentPlatformCode());
+}
+
+}  // namespace
+
 bool GameProperties::loadLastProfile() {
+    mOtherPlatformSave = OtherPlatformSave();
     if (mDataFolder.empty()) return false;
     const std::string path = filePath(kLastProfileFileName);
     SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
     std::string problem;
-    std::optional<uint64_t> skipped;
+    std::optional<uint64_t> named;
     if (info.status == SaveFileStatus::Missing) {
         problem = "missing";
+    } else if (fromOtherPlatform(info)) {
+        problem = otherPlatformText(info);
     } else if (info.status != SaveFileStatus::Ok) {
         problem = saveFileStatusText(info.status);
+        keepDamagedFile(path, problem, "looking for the profile files");
     } else if (info.payload.size() != sizeof(uint64_t)) {
         // Anything but exactly one profile id is not this file's content.
         problem = "payload of " + std::to_string(info.payload.size()) + " bytes, not 8";
-    }
-    if (problem.empty()) {
+        keepDamagedFile(path, problem, "looking for the profile files");
+    } else {
         uint64_t id = 0;
         for (int i = 7; i >= 0; --i) id = id << 8 | info.payload[size_t(i)];
-        const std::string named = filePath(profileFileName(id));
-        const bool namedExists = inspectSaveFile(named, currentPlatformCode()).status != SaveFileStatus::Missing;
-        if (id == 0 || namedExists) {
-            if (loadProfile(id)) return true;
-            if (!namedExists) return false;
-            // The named profile was refused (and kept aside): another intact one is loaded as when it is missing.
-            skipped = id;
-            problem = "its profile '" + named + "' was refused";
+        const std::string profile = filePath(profileFileName(id));
+        if (inspectSaveFile(profile, currentPlatformCode()).status != SaveFileStatus::Missing) {
+            named = id;
         } else {
-            logPlayerData("WARNING: '" + path + "' names the profile file '" + named + "', which is missing");
+            problem = "its profile '" + profile + "' is missing";
+            if (id != 0) logPlayerData("WARNING: '" + path + "' names the profile file '" + profile + "', which is missing");
         }
-    } else if (info.status != SaveFileStatus::Missing) {
-        keepDamagedFile(path, problem, "looking for the profile files");
     }
-    // Without a usable pointer the profile files that exist decide.
+    // The named profile first; then the default one, then the others by id.
     std::vector<uint64_t> ids = existingProfileIds();
-    if (skipped) ids.erase(std::remove(ids.begin(), ids.end(), *skipped), ids.end());
+    if (named) ids.erase(std::remove(ids.begin(), ids.end(), *named), ids.end());
+    std::stable_partition(ids.begin(), ids.end(), [](uint64_t id) { return id == 0; });
+    if (named) ids.insert(ids.begin(), *named);
     if (ids.empty()) {
-        if (skipped) {
-            // The refused profile's id is kept, so a fresh one never takes another profile's name.
-            resetAll();
-            mProfile->mProfileId = *skipped;
-            return false;
-        }
         if (info.status != SaveFileStatus::Missing) logPlayerData("No profile file found; starting a fresh profile");
         return false;
     }
-    // The default profile when it is there, else the one of the lowest id.
-    const uint64_t id = std::find(ids.begin(), ids.end(), 0) != ids.end() ? 0 : ids.front();
-    logPlayerData("No usable '" + std::string(kLastProfileFileName) + "' (" + (problem.empty() ? "its profile is missing" : problem) +
-                  "); loading '" + filePath(profileFileName(id)) + "'");
-    return loadProfile(id);
+    if (!named)
+        logPlayerData("No usable '" + std::string(kLastProfileFileName) + "' (" + problem + "); loading '" +
+                      filePath(profileFileName(ids.front())) + "'");
+    OtherPlatformSave other;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        // Each refusal says what the game does next.
+        const std::string next =
+            i + 1 < ids.size() ? "loading '" + filePath(profileFileName(ids[i + 1])) + "'" : std::string();
+        switch (loadProfileFile(ids[i], next)) {
+            case ProfileLoad::Loaded: mOtherPlatformSave = OtherPlatformSave(); return true;
+            case ProfileLoad::OtherPlatform:
+                if (other.path.empty()) other = mOtherPlatformSave;
+                break;
+            case ProfileLoad::Refused:
+            case ProfileLoad::Missing: break;
+        }
+    }
+    resetAll();
+    mOtherPlatformSave = other;
+    // The first profile file there keeps its name: a fresh profile never takes another's by a later save.
+    mProfile->mProfileId = ids.front();
+    if (!other.path.empty()) {
+        logPlayerData("ERROR: No profile file carries the platform code " + std::to_string(currentPlatformCode()) +
+                      "; '" + other.path + "' was written with platform code " + std::to_string(other.platformCode) +
+                      ". Nothing is saved in this run");
+    }
+    return false;
 }
 
 std::vector<uint64_t> GameProperties::existingProfileIds() const {
@@ -202,17 +233,30 @@ bool GameProperties::readRegisteredSection(const std::string& name, const std::v
 }
 
 bool GameProperties::loadProfile(uint64_t id) {
+    mOtherPlatformSave = OtherPlatformSave();
+    return loadProfileFile(id, std::string()) == ProfileLoad::Loaded;
+}
+
+GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const std::string& next) {
     resetAll();
     mKeptSections.clear();
     mLoadedPath.clear();
     mLoadedFileCopied = false;
-    if (mDataFolder.empty()) return false;
+    if (mDataFolder.empty()) return ProfileLoad::Missing;
     const std::string path = filePath(profileFileName(id));
     SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
-    if (info.status == SaveFileStatus::Missing) return false;
+    if (info.status == SaveFileStatus::Missing) return ProfileLoad::Missing;
+    if (fromOtherPlatform(info)) {
+        mProfile->mProfileId = id;
+        mOtherPlatformSave = {path, info.platformCode()};
+        logPlayerData("WARNING: Save file '" + path + "' not loaded (" + otherPlatformText(info) +
+                      "); it is left as it is" + (next.empty() ? std::string() : ", " + next));
+        return ProfileLoad::OtherPlatform;
+    }
+    const std::string outcome = next.empty() ? std::string("going on with a fresh profile") : next;
     if (info.status != SaveFileStatus::Ok) {
-        keepDamagedFile(path, saveFileStatusText(info.status));
-        return false;
+        keepDamagedFile(path, saveFileStatusText(info.status), outcome);
+        return ProfileLoad::Refused;
     }
     mLoadedPath = path;
 
@@ -241,15 +285,22 @@ bool GameProperties::loadProfile(uint64_t id) {
         resetAll();
         mProfile->mProfileId = id;
         mLoadedPath.clear();
-        keepDamagedFile(path, problem);
-        return false;
+        keepDamagedFile(path, problem, outcome);
+        return ProfileLoad::Refused;
     }
-    return true;
+    return ProfileLoad::Loaded;
 }
 
 bool GameProperties::saveProfile() {
     if (mDataFolder.empty()) return false;
     const std::string path = filePath(profileFileName(mProfile->mProfileId));
+    if (!mOtherPlatformSave.path.empty()) {
+        // The player's progress is in a file of another platform code: no fresh profile goes beside or over it.
+        logPlayerData("ERROR: Save file '" + path + "' not written: the saved profile '" + mOtherPlatformSave.path +
+                      "' was written with platform code " + std::to_string(mOtherPlatformSave.platformCode) +
+                      ", and the platform configuration names " + std::to_string(currentPlatformCode()));
+        return false;
+    }
     const int platformCode = currentPlatformCode();
 
     SectionMap sections = mKeptSections;

@@ -45,12 +45,24 @@ public:
     // aside first (or, when that fails, not written over).
     bool saveProfile();
     // True when that profile file was read; otherwise the reset state stays.
-    // A file that exists but cannot be used is kept aside.
+    // A file that exists but cannot be used is kept aside; one that is intact
+    // but of another platform code is left as it is (see otherPlatformSave).
     bool loadProfile(uint64_t id);
     // Reads "last_profile.dat" and the profile it names; when that file is
-    // missing or unusable, or names a missing profile, the default profile
-    // file (else the existing one of the lowest id) is loaded. False when none was loaded.
+    // missing or unusable, or names a profile that is missing or refused, the
+    // default profile file, then the others by id, are tried in turn. False
+    // when none was loaded.
     bool loadLastProfile();
+
+    // A profile file that was not loaded only because another platform code
+    // wrote it, while no profile file carries the configuration's code. Until
+    // one loads, nothing is saved: a fresh profile never goes beside or over
+    // the player's. Empty path when there is none.
+    struct OtherPlatformSave {
+        std::string path;
+        int platformCode = 0;
+    };
+    const OtherPlatformSave& otherPlatformSave() const { return mOtherPlatformSave; }
 
     void newGame();
     void resetAll();
@@ -80,6 +92,10 @@ public:
     const std::string& loadedPath() const { return mLoadedPath; }
 
 private:
+    enum class ProfileLoad { Loaded, Missing, Refused, OtherPlatform };
+    // Loads one profile file; a refusal's log line says the game goes on with
+    // `next` (a fresh profile when empty).
+    ProfileLoad loadProfileFile(uint64_t id, const std::string& next);
     void createModes();
     void keepDamagedFile(const std::string& path, const std::string& reason,
                          const std::string& outcome = "going on with a fresh profile");
@@ -98,4 +114,5 @@ private:
     // The profile file loaded or last written here: the one file a save may replace.
     std::string mLoadedPath;
     bool mLoadedFileCopied = false;
+    OtherPlatformSave mOtherPlatformSave;
 };

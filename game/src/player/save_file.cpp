@@ -102,6 +102,10 @@ int currentPlatformCode() {
 
 std::string saveFilePath(const std::string& name) { return userSaveFolder() + name; }
 
+std::string saveTemporaryName(const std::string& path, int number) {
+    return number == 0 ? path + ".tmp" : path + ".tmp." + std::to_string(number);
+}
+
 int writeSaveFile(const char* name, const void* data, int size) {
     return writeSaveFileAt(saveFilePath(name ? name : ""), data, size, currentPlatformCode());
 }
@@ -127,22 +131,43 @@ std::string reasonOf(const std::string& what, const std::string& path, int error
     return what + " '" + path + "': " + std::strerror(error);
 }
 
+// Opens a new temporary file beside path for writing; -1 (problem says why) when none can be made.
+// Whatever holds a temporary name is the leftover of an earlier save or in the way: a file, a link
+// or a FIFO there is replaced (a link's target is never touched); a folder is left as it is and the
+// next name is taken.
+int createTemporary(const std::string& path, std::string* temporary, std::string* problem) {
+    for (int number = 0; number < kSaveTemporaryNames; ++number) {
+        *temporary = saveTemporaryName(path, number);
+        struct stat st;
+        if (::lstat(temporary->c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;
+            if (::unlink(temporary->c_str()) != 0 && errno != ENOENT) {
+                *problem = reasonOf("cannot replace", *temporary, errno);
+                return -1;
+            }
+        }
+        // A new file of its own: never through a link, never one that appeared meanwhile.
+        int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) return fd;
+        if (errno == EEXIST) continue;
+        *problem = reasonOf("cannot create", *temporary, errno);
+        return -1;
+    }
+    *problem = "every temporary name from '" + saveTemporaryName(path, 0) + "' to '" +
+               saveTemporaryName(path, kSaveTemporaryNames - 1) + "' is held by a folder";
+    return -1;
+}
+
 // Writes the container beside the file and renames it over; empty when done, else why not.
 // With keptAs, a file already at the path is moved aside only once the new one is
 // safely written, so a failed write leaves it where it was.
 std::string writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                             std::string* keptAs = nullptr) {
     // A kill at any moment leaves either the old file or the new one.
-    const std::string temporary = path + ".tmp";
-    // Never blocks on a FIFO and never writes through a link in the temporary file's place.
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
-    if (fd < 0) return reasonOf("cannot create", temporary, errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return "'" + temporary + "' is not a regular file";
-    }
+    std::string temporary;
     std::string problem;
+    int fd = createTemporary(path, &temporary, &problem);
+    if (fd < 0) return problem;
     if (!writeAll(fd, bytes.data(), bytes.size())) {
         problem = reasonOf("cannot write", temporary, errno);
     } else if (::fsync(fd) != 0) {

@@ -24,6 +24,11 @@ int currentPlatformCode();
 // Full path of a save file in the default folder.
 std::string saveFilePath(const std::string& name);
 
+// The temporary file a save writes before it renames it over the file:
+// "<path>.tmp", or "<path>.tmp.<number>" while folders hold the names before.
+constexpr int kSaveTemporaryNames = 8;
+std::string saveTemporaryName(const std::string& path, int number);
+
 // 0 when the file was written (atomically: a temporary file beside it is
 // synced and renamed over it), 1 when it was not; the old file then stays and
 // one "ERROR:" line with the path and the reason is logged.

@@ -30,12 +30,13 @@ void givePhoto(FacebookUser& record, const std::string& image) {
     record.photoLoaded = record.photo != nullptr;
 }
 
-// Friend1 has played the first seven levels, Friend3 the first three; each
-// level's score is its own, a little under or over what a first win scores.
+// Friend1 and Friend3 have both played the first seven levels, so the map
+// shows two friends on the seventh; each level's score is its own, a little
+// under or over what a first win scores.
 std::map<uint64_t, std::map<int32_t, int32_t>> standInLevelScores() {
     std::map<uint64_t, std::map<int32_t, int32_t>> scores;
     for (int32_t level = 0; level < 7; ++level) scores[1][level] = 700 + (level * 370) % 900;
-    for (int32_t level = 0; level < 3; ++level) scores[3][level] = 500 + (level * 530) % 800;
+    for (int32_t level = 0; level < 7; ++level) scores[3][level] = 500 + (level * 530) % 800;
     return scores;
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 using soundtest::SoundTest;
 
-const char* const kNotQueued = "ERROR: SoundManager::createSound Sound can not be queued";
+const char* const kNotQueued = "SoundManager::createSound Sound can not be queued";
+const char* const kVoiceTaken = "SoundManager::createSound Every voice busy";
 
 // The own volumes of the given handles are the ranks 1.0, 0.8, ... in order.
 void expectRanked(QV::SoundManager& manager, const std::vector<int>& handles) {
@@ -17,7 +18,9 @@ void expectRanked(QV::SoundManager& manager, const std::vector<int>& handles) {
         EXPECT_NEAR(manager.getChannel(handles[rank])->volume, 1.0f - 0.2f * rank, 1e-6) << handles[rank];
 }
 
-TEST_F(SoundTest, QueueOfFiveRefusesTheSixthEqualEffect) {
+// A sixth effect of equal priority takes the oldest's voice; a higher one goes
+// first. Music is never queued.
+TEST_F(SoundTest, QueueOfFiveHandsTheOldestVoiceToTheSixthEffect) {
     addTone("fx", 20000);
     addTone("music", 20000);
     addTone("urgent", 20000);
@@ -26,23 +29,64 @@ TEST_F(SoundTest, QueueOfFiveRefusesTheSixthEqualEffect) {
     std::vector<int> handles;
     for (int i = 0; i < 5; ++i) handles.push_back(mManager->play(fx));
     EXPECT_EQ(handles, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(mManager->play(fx), 0);
-    EXPECT_EQ(countInLog(kNotQueued), 1);
-    // Music is never queued.
-    EXPECT_EQ(mManager->play(load("music", 1)), 6);
-    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(mManager->play(fx), 6);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{6, 5, 4, 3, 2}));
+    EXPECT_EQ(mManager->play(load("music", 1)), 7);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{6, 5, 4, 3, 2}));
 
     // A higher priority gets in, goes first, and the oldest effect is cut.
     int urgent = mManager->play(load("urgent", 0, 1.0f, false, 1000));
-    EXPECT_EQ(urgent, 7);
-    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{7, 5, 4, 3, 2}));
-    expectRanked(*mManager, {7, 5, 4, 3, 2});
-    QV::SoundChannel* cut = mManager->getChannel(1);
-    ASSERT_NE(cut, nullptr);  // keeps its handle until reclaimed
-    EXPECT_FALSE(cut->hasSource);
-    EXPECT_FALSE(mManager->isPlaying(1));
+    EXPECT_EQ(urgent, 8);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{8, 6, 5, 4, 3}));
+    expectRanked(*mManager, {8, 6, 5, 4, 3});
+    for (int cut : {1, 2}) {
+        QV::SoundChannel* channel = mManager->getChannel(cut);
+        ASSERT_NE(channel, nullptr);  // keeps its handle until reclaimed
+        EXPECT_FALSE(channel->hasSource);
+        EXPECT_FALSE(mManager->isPlaying(cut));
+    }
     EXPECT_EQ(mManager->stop(1), 0);
     EXPECT_EQ(mManager->setVolume(1, 0.5f), 0);
+    EXPECT_EQ(countInLog("OpenAL Error"), 0) << log();
+}
+
+// A cascade: far more effects in one frame than voices and handles. Each new
+// one is heard, taking the voice of the one ranked last (a low priority takes
+// a higher one's too), the five newest play, and the log says so once until
+// the next level.
+TEST_F(SoundTest, ABurstBeyondTheVoicesPlaysTheNewestAndSaysSoOnce) {
+    addTone("fx", 20000);
+    addTone("bonus", 20000);
+    addTone("music", 20000);
+    startManager();
+    const int fx = load("fx");
+    const int bonus = load("bonus", 0, 1.0f, false, 100);
+    std::vector<int> handles;
+    for (int i = 0; i < 150; ++i) {
+        handles.push_back(mManager->play(i % 3 == 0 ? bonus : fx));
+        ASSERT_GT(handles.back(), 0) << i;
+    }
+    // The newest sound plays, behind the four newest bonus sounds, whose
+    // priority keeps them ahead of the plain effects.
+    const std::vector<int> queued = mManager->queuedHandles();
+    EXPECT_EQ(queued, (std::vector<int>{handles[147], handles[144], handles[141], handles[138], handles[149]}));
+    for (int handle : queued) EXPECT_TRUE(mManager->isPlaying(handle)) << handle;
+    // Five bonus sounds hold every voice: a plain effect still gets one.
+    for (int i = 0; i < 5; ++i) mManager->play(bonus);
+    const int late = mManager->play(fx);
+    ASSERT_GT(late, 0);
+    EXPECT_TRUE(mManager->isPlaying(late));
+    EXPECT_EQ(mManager->queuedHandles().size(), 5u);
+    // Music still starts beside them.
+    EXPECT_GT(mManager->play(load("music", 1)), 0);
+
+    EXPECT_EQ(countInLog(kVoiceTaken), 1) << log();
+    EXPECT_EQ(countInLog("('fx' took the voice of 'fx')"), 1) << log();
+    EXPECT_EQ(countInLog(kNotQueued), 0);
+    EXPECT_EQ(countInLog("Can't play sound"), 0);
+    mManager->resetVoiceNotice();
+    for (int i = 0; i < 6; ++i) mManager->play(fx);
+    EXPECT_EQ(countInLog(kVoiceTaken), 2) << log();
     EXPECT_EQ(countInLog("OpenAL Error"), 0) << log();
 }
 
@@ -71,7 +115,7 @@ TEST_F(SoundTest, QueueOfEqualPrioritiesRanksByRecency) {
     EXPECT_TRUE(mManager->isPlaying(6));
 }
 
-// A stopped sound leaves the queue at once, so the next effect is not refused.
+// A stopped sound leaves the queue at once, so the next effect takes no one's voice.
 TEST_F(SoundTest, StoppedEffectsLeaveTheQueueAtOnce) {
     addTone("fx", 20000);
     startManager();
@@ -83,7 +127,7 @@ TEST_F(SoundTest, StoppedEffectsLeaveTheQueueAtOnce) {
     mManager->stopAll();
     EXPECT_TRUE(mManager->queuedHandles().empty());
     for (int i = 0; i < 5; ++i) EXPECT_GT(mManager->play(fx), 0) << i;
-    EXPECT_EQ(countInLog(kNotQueued), 0);
+    EXPECT_EQ(countInLog(kVoiceTaken), 0);
 }
 
 TEST_F(SoundTest, HandlesRunOutAfter63AndComeBackInSearchOrder) {

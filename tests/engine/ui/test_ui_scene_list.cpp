@@ -166,6 +166,25 @@ TEST_F(UIStrip, PressMovingUnderTheThresholdClicksAndOverItScrolls) {
     EXPECT_LT(y(), -20.0f);
 }
 
+// A quick tap comes with its move: the pointer reaches the row in the press's
+// own frame and the release follows in the next. It clicks, as a press after
+// a hover does; a press that began off the rows and slides onto one does not.
+TEST_F(UIStrip, ATapOfOneFrameClicksTheRowItLandsOn) {
+    auto& in = world.input();
+    in.click(at(0), 170, 30);
+    world.frames(4, dt);
+    EXPECT_EQ(clicks.heard, std::vector<std::string>{"row0:go"});
+    in.click(at(0), 170, 72);  // row 1's button, straight from row 0's
+    world.frames(4, dt);
+    EXPECT_EQ(clicks.heard, (std::vector<std::string>{"row0:go", "row1:go"}));
+    in.moveMouse(at(0), 100, 30);  // the row, beside its button
+    in.pressButton(at(1), B::Left);
+    in.moveMouse(at(2), 170, 30);
+    in.releaseButton(at(3), B::Left);
+    world.frames(5, dt);
+    EXPECT_EQ(clicks.heard.size(), 2u);
+}
+
 TEST_F(UIStrip, DragGlidesWithInertiaAndSpringsBackFromOverscroll) {
     auto& in = world.input();
     in.moveMouse(at(0), 60, 150);

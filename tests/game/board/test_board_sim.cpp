@@ -25,10 +25,12 @@ struct SimRun {
 const std::string kMedia = std::string(QV_SOURCE_DIR) + "/media";
 
 // The simulator finds the game's content through QV_MEDIA_DIR, wherever the build folder is.
+// Its main mode saves a profile as the game does: into the run's own folder.
 SimRun runSim(const std::string& script, const std::string& program = std::string(QV_BINARY_DIR) + "/board_sim",
-              const std::map<std::string, std::string>& env = {{"QV_MEDIA_DIR", kMedia}}) {
+              std::map<std::string, std::string> env = {{"QV_MEDIA_DIR", kMedia}}) {
     qvtest::TempDir dir;
     qvtest::writeFile(dir.file("script.txt"), script);
+    env["XDG_DATA_HOME"] = dir.path();
     qvtest::ChildProcess child(program, {dir.file("script.txt")}, dir.path(), env);
     EXPECT_TRUE(child.wait());
     return {child.stdoutText(), child.stderrText(), child.exitCode()};

@@ -104,13 +104,9 @@ struct ShopWorld {
         world->clickAt(x, y);
         frames(3);
     }
-    // A list row takes the pointer hovering first, then the press and release.
-    void pressRow(const QV::Vector2<float>& at) {
-        auto& in = world->input();
-        using B = QV::Platform::ScriptedInputSource::Button;
-        in.moveMouse(world->frameIndex(), int(at.x), int(at.y));
-        in.pressButton(world->frameIndex() + 1, B::Left);
-        in.releaseButton(world->frameIndex() + 2, B::Left);
+    // A quick tap on a list row: its move, press and release in one frame.
+    void tapRow(const QV::Vector2<float>& at) {
+        world->clickAt(at.x, at.y);
         frames(4);
     }
     // The centre of a widget of that size.

@@ -124,7 +124,7 @@ TEST(CurrencyShop, BuysEachOfferAndSavesBeforeClosing) {
         ASSERT_TRUE(w.properties.saveProfile());
         Opened o(w);
         o.shop->mResult = 5;
-        w.pressRow(buyPill(*o.shop, row));
+        w.tapRow(buyPill(*o.shop, row));
         ASSERT_EQ(o.shop->mState, DialogWindow::Hiding) << "the purchase starts the close";
         EXPECT_EQ(w.profile().mSilver, 0);
         EXPECT_EQ(w.profile().getStars(), amounts[row]);
@@ -148,7 +148,7 @@ TEST(CurrencyShop, OneSilverShortChangesNothingAndSaysSo) {
     ASSERT_TRUE(w.properties.saveProfile());
     const std::vector<uint8_t> before = fileBytes(w.dir.file("profile_0.dat"));
     Opened o(w);
-    w.pressRow(buyPill(*o.shop, 1));
+    w.tapRow(buyPill(*o.shop, 1));
     w.frames(2);
     EXPECT_EQ(o.shop->mState, DialogWindow::Shown);
     EXPECT_EQ(w.profile().mSilver, 149);

@@ -70,13 +70,14 @@ struct Stock {
 };
 
 // The run's content: the game's, with an episode of one level (our own
-// layout in place of the second meadow level, which has no lessons) on the
-// map's first stone; the profile holds the given boosters and silver.
+// layout in place of the second meadow level, which has no lessons, or of the
+// level a booster's lesson belongs to) on the map's first stone; the profile
+// holds the given boosters and silver.
 inline void prepareBoosterRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock,
-                              const std::string& level = kBoosterLevel) {
+                              const std::string& level = kBoosterLevel, const std::string& stem = "meadow_2") {
     copyContent(dir);
-    qvtest::writeFile(dir.file("media/levels/meadow_2.lua"), level);
-    oneLevelEpisode(dir, "meadow_2", "2");
+    qvtest::writeFile(dir.file("media/levels/" + stem + ".lua"), level);
+    oneLevelEpisode(dir, stem, "2");
     prepareFolders(dir, script);
     PlatformConfig config(1, {});
     GameProperties properties(dir.file("data/Varnel/Glimvale/"));

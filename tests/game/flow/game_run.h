@@ -121,10 +121,10 @@ private:
 };
 
 // Play on the main menu at frame `from`, then clicks away from every button
-// through the intro cutscene (the first is swallowed): the script's opening for a new game.
+// through the intro cutscene: the script's opening for a new game.
 inline std::string playThroughTheIntro(int from = 400) {
     std::string script = std::to_string(from) + " button btnPlay\n";
-    for (int frame = from + 60; frame <= from + 420; frame += 30) script += std::to_string(frame) + " click 100 650\n";
+    for (int frame = from + 90; frame <= from + 420; frame += 30) script += std::to_string(frame) + " click 100 650\n";
     return script;
 }
 
@@ -181,12 +181,7 @@ inline bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-// The sound queue turns away a sound of a burst while five play; when they end
-// depends on the audio device's own clock, not on the script, so a scripted run
-// cannot count these lines.
-constexpr char kSoundQueueFull[] = "SoundManager::createSound Sound can not be queued";
-
-// The log's "ERROR:" lines, but those holding `besides` and the sound queue's.
+// The log's "ERROR:" lines, but those holding `besides`.
 inline std::string errorLines(const std::string& log, const std::string& besides = std::string()) {
     std::string errors;
     size_t at = 0;
@@ -194,8 +189,7 @@ inline std::string errorLines(const std::string& log, const std::string& besides
         size_t end = log.find('\n', at);
         if (end == std::string::npos) end = log.size();
         const std::string line = log.substr(at, end - at);
-        if (line.find("ERROR:") != std::string::npos && (besides.empty() || line.find(besides) == std::string::npos) &&
-            line.find(kSoundQueueFull) == std::string::npos)
+        if (line.find("ERROR:") != std::string::npos && (besides.empty() || line.find(besides) == std::string::npos))
             errors += line + "\n";
         at = end + 1;
     }

@@ -83,11 +83,10 @@ TEST(BoosterRun, TheLightsLightningMidFlight) {
     expectPicture(dir.file("light.png"), "booster_light");
 }
 
-// The arrow's lesson on a fresh profile that has just unlocked it (the moves
-// passive booster's lesson before it has nothing new to show): it points at
-// the arrow's button; the press gives the arrow's price in silver once and
-// offers the arrow free; taken, the lesson points at the button again, and the
-// next press fires it.
+// The arrow's lesson on its level, for a fresh profile that has just unlocked
+// it: it points at the arrow's button; the press gives the arrow's price in
+// silver once and offers the arrow free; taken, the lesson points at the
+// button again, and the next press fires it.
 TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     qvtest::TempDir dir;
     std::string script = playIntoTheFirstLevel();
@@ -97,7 +96,7 @@ TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     script += "1760 screenshot lesson_again.png\n";
     script += clickSlot(1780, 0);
     script += "2100 close\n";
-    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}});
+    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}}, kBoosterLevel, "meadow_7");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
     expectInOrder(log, {"Booster fired: arrow", "Booster done: arrow"});
@@ -109,6 +108,32 @@ TEST(BoosterRun, TheArrowsLessonGivesOneFreeAndHasItFired) {
     expectPicture(dir.file("lesson.png"), "booster_lesson");
     expectPicture(dir.file("lesson_offer.png"), "booster_lesson_free_offer");
     expectPicture(dir.file("lesson_again.png"), "booster_lesson_use_it");
+}
+
+// Purchases made during the passive booster's lesson in the start window are
+// charged once each, and a level that no booster lesson belongs to grants
+// nothing: the arrow's lesson, which once waited behind the passive booster's
+// and ran on whatever level came next, has its own level. From 402 silver and
+// the daily bonus's 50: +5 moves (50) and three bombs (75) leave 327, and a
+// press on the arrow's button there offers it for its price.
+TEST(BoosterRun, PassivesBoughtDuringTheirLessonAreChargedOnceAndTheLevelAfterGrantsNothing) {
+    qvtest::TempDir dir;
+    std::string script = playThroughTheIntro() + "1000 button btnOk\n1100 click " + kFirstStone + "\n";
+    // The lesson points at the moves slot: its press ends the lesson and opens the offer.
+    script += "1200 click 574 466\n1270 click 711 441\n";
+    // The bombs' slot, then its offer's Buy.
+    script += "1330 click 704 466\n1400 click 711 441\n1460 button btnPlay\n";
+    script += clickSlot(1840, 0);
+    script += "1950 close\n";
+    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 402, {1, 2}, true});
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_2", "Passive booster done: moves", "Passive booster done: boom"});
+    const std::string dump = saveDump(profileFile(dir));
+    EXPECT_TRUE(hasLine(dump, "profile.silver = 327")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.passive_unlock_notice = 0")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.2 = 0")) << dump;
+    EXPECT_EQ(dump.find("MoneyHasBeenIssued"), std::string::npos) << dump;
 }
 
 // The detonator's lesson on a board without a bonus chip: once the free
@@ -123,16 +148,16 @@ TEST(BoosterRun, TheDetonatorsLessonStepsAsideWhileThereIsNothingToSetOff) {
         ASSERT_NE(at, std::string::npos);
         level.replace(at, std::string(bonus).size(), std::string(1, bonus[std::string(bonus).size() - 1]));
     }
-    // The arrow (one in stock, so its lesson is passed) in the first slot, the detonator in the second.
+    // On the detonator's level: the arrow in the first slot, the detonator in the second.
     std::string script = playIntoTheFirstLevel();
     script += clickSlot(1580, 1);
     script += "1670 button btnBuy\n";
     script += "1760 screenshot aside.png\n";
     script += "1780 key 27\n1860 button btnMap\n1930 button btnAccept\n2300 close\n";
-    prepareBoosterRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level);
+    prepareBoosterRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, level, "meadow_8");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
-    expectInOrder(log, {"Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin"});
+    expectInOrder(log, {"Level started: meadow_8", "void MainModeMapState::initializeAsync() -begin"});
     EXPECT_EQ(log.find("Booster fired: detonator"), std::string::npos) << log;
     const std::string dump = saveDump(profileFile(dir));
     // The free detonator is kept for a board that has something to set off.

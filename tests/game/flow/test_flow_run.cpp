@@ -95,7 +95,7 @@ TEST(FlowScreenshot, MainMenuWithItsLakeAndVersion) {
 
 TEST(FlowRun, NewGamePlaysTheIntroThenTheMapPaysTheDailyBonusAndTheMenuEndsTheGameSaving) {
     qvtest::TempDir dir;
-    // Play; clicks away from every button through the intro (the first is swallowed);
+    // Play; clicks away from every button through the intro;
     // the daily bonus taken on the map; Escape opens the map menu, whose Main menu leaves; Exit and Yes.
     std::string script = playThroughTheIntro();
     script += "1000 button btnOk\n1100 key 27\n1160 button btnMainMenu\n1300 button btnExit\n1360 button btnAccept\n3000 close\n";
@@ -442,7 +442,7 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
         EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
     }
     const std::string first = saveDump(dir);
-    for (const char* line : {"tutorial.sequences = 2", "tutorial.0.name = \"tutorial_first_levels_lua\"",
+    for (const char* line : {"tutorial.sequences = 6", "tutorial.0.name = \"tutorial_first_levels_lua\"",
                              "tutorial.0.index = 1", "tutorial.1.index = 0"})
         EXPECT_TRUE(hasLine(first, line)) << line << " in\n" << first;
 
@@ -630,19 +630,26 @@ TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesTh
 }
 
 // Back on the map after the first win: the stars and the silver fly to their
-// counters, the marker walks to level 2, a locked level ignores its click, the
-// wheel scrolls up and the arrow at the top pages to the second episode and
-// its arrow back. `shots` adds the screenshots of the flight, the map's top and the second episode.
+// counters, the marker walks to level 2 (the Menu button pressed meanwhile opens
+// nothing), a locked level ignores its click, the wheel scrolls up and the
+// arrow at the top pages to the second episode and its arrow back; now at
+// rest, Menu opens the menu. `shots` adds the screenshots of the flight (and of
+// Menu pressed then), the map's top and the second episode.
 std::string winAndMapScript(bool shots) {
     std::string script = firstLevelScript(false);
     script = script.substr(0, script.find("4650 click"));
     if (shots) script += "4375 screenshot flight.png\n";
+    // The Menu button while the stars fly, and while the marker walks: no menu.
+    script += "4380 move 104 42\n4382 press left\n4386 release left\n";
+    if (shots) script += "4395 screenshot menu_waits.png\n";
+    script += "4540 move 104 44\n4541 press left\n4545 release left\n";
     script += "4600 click 640 540\n"                               // level 3, locked
               "4650 wheel 1\n4653 wheel 1\n4656 wheel 1\n";        // up to the top of the map
     if (shots) script += "4790 screenshot top.png\n";
     script += "4800 move 1180 160\n4810 press left\n4814 release left\n";  // the next-episode arrow
     if (shots) script += "4890 screenshot second.png\n";
     script += "4900 move 1160 640\n4910 press left\n4914 release left\n"  // its arrow back
+              "4990 move 104 42\n4991 press left\n4995 release left\n"  // the map at rest: the menu
               "5050 close\n";
     return script;
 }
@@ -659,7 +666,12 @@ TEST(FlowRun, AWinsAwardsFlyTheMarkerWalksOnAndTheArrowsPageBetweenEpisodes) {
     ASSERT_TRUE(wonLine(log, "meadow_1", &score, &stars)) << log;
     expectInOrder(log, {"Level won: meadow_1", "void MainModeMapState::initializeAsync() -begin",
                         "MainModeMapState: the marker walks to part 0 level 1", "MainModeMapState: episode 1",
-                        "MainModeMapState: episode 0"});
+                        "MainModeMapState: episode 0", "loading ui: map_menu_ui"});
+    // Both presses of Menu before the map came to rest were refused; the one at rest opened the menu.
+    const std::string waits = "MainModeMapState: the menu waits for the map to be still";
+    EXPECT_EQ(log.find("loading ui: map_menu_ui"), log.rfind("loading ui: map_menu_ui")) << log;
+    expectInOrder(log, {waits, waits, "MainModeMapState: episode 1", "loading ui: map_menu_ui"});
+    EXPECT_EQ(log.find(waits, log.find(waits, log.find(waits) + 1) + 1), std::string::npos) << log;
     EXPECT_EQ(log.find("level window of part 0 level 2"), std::string::npos) << "a locked level opened";
 
     const std::string dump = saveDump(dir);
@@ -677,6 +689,8 @@ TEST(FlowScreenshot, TheMapAfterAWinWithAStarInFlight) {
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
     expectPicture(dir.file("flight.png"), "episode_map_award_flight");
+    // Menu pressed while the stars still fly: no menu.
+    expectPicture(dir.file("menu_waits.png"), "episode_map_menu_waits_for_the_flights");
     // Scrolled to the top, everything moves with the camera: hills, village, gate and stones.
     expectPicture(dir.file("top.png"), "episode_map_top");
     expectPicture(dir.file("second.png"), "episode_map_second");
@@ -715,11 +729,15 @@ TEST(FlowRun, EnoughStarsOpenPartTwoOnTheMapOnceAndItStaysOpen) {
 // map opens part two.
 TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay) {
     qvtest::TempDir dir;
-    // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times.
+    // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times;
+    // the first row taken by a quick tap (its move, press and release in one frame), the others by a held press.
     std::string script = "400 button btnPlay\n520 click 500 460\n";
     for (int frame : {620, 760, 900}) {
         script += std::to_string(frame) + " click 640 434\n";
-        if (frame == 620) script += "700 screenshot shop.png\n";
+        if (frame == 620) {
+            script += "700 screenshot shop.png\n702 click 743 210\n";
+            continue;
+        }
         script += std::to_string(frame + 80) + " move 743 210\n" + std::to_string(frame + 82) + " press left\n" +
                   std::to_string(frame + 86) + " release left\n";
     }
@@ -734,6 +752,41 @@ TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay
     const std::string dump = saveDump(dir);
     for (const char* line : {"profile.silver = 125", "MainMode.episode.0.part.1.closed = 0"})
         EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+}
+
+// The first episode won with 10 of the 18 stars the second asks, connected
+// to the social stand-in. The second episode's map shows its gate closed at
+// the path's foot: a click there shows the gate's window; the arrow back leads
+// to the first map's top, whose gate to the next episode shows it too.
+// Dragged down, the seventh stone, where two friends stand, has its roller: a
+// click unrolls their portraits into a row, and they roll up again.
+TEST(FlowRun, TheClosedEpisodeGateShowsItsWindowOnBothMapsAndFriendsUnrollOnTheirStone) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 command connectFacebook\n460 button btnClose\n520 button btnPlay\n"
+                    "600 click 230 580\n680 screenshot gate.png\n700 button btnClose\n"
+                    // The arrow back to the first episode, pressed and released as a mouse does.
+                    "760 move 1160 640\n761 press left\n765 release left\n"
+                    "860 click 540 415\n960 button btnClose\n"
+                    // A drag that comes to rest before the release: no inertia.
+                    "1000 move 900 600\n1001 press left\n1002 move 900 500\n1003 move 900 400\n"
+                    "1004 move 900 300\n1005 move 900 250\n1010 release left\n"
+                    "1070 click 1096 560\n1110 screenshot friends.png\n1250 close\n");
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+    progress.episodes[1].parts = {{true, std::vector<MainModeLevelProgress>(4, {false, 0})}};
+    writeProfile(dir, progress, 10, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    const std::string asked = "MainModeMapState: the gate of part 2 asks for 18 stars";
+    expectInOrder(log, {"FACEBOOK session opened", asked, "MainModeMapState: episode 0", asked,
+                        "MainModeMapState: the friends at #meadow_7 unroll"});
+    EXPECT_NE(log.find("loading ui: blocker_message_window_ui"), std::string::npos) << log;
+    EXPECT_TRUE(hasLine(saveDump(dir), "MainMode.episode.1.part.0.closed = 1"));
+    expectPicture(dir.file("gate.png"), "episode_gate_window_on_the_second_map");
+    expectPicture(dir.file("friends.png"), "episode_map_friends_unrolled");
 }
 
 // No heart: a chosen level opens the heart window first; with 10 gold its Buy

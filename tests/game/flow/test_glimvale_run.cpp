@@ -192,6 +192,36 @@ TEST(GlimvaleRun, FindsItsContentFromAnyFolder) {
     }
 }
 
+// Without content anywhere (the source tree's hidden under an empty file system
+// of a mount namespace of its own), the fatal report starts this run's log:
+// nothing of the last run's stays in it.
+TEST(GlimvaleRun, WithoutContentTheReportStartsTheLogAnew) {
+    qvtest::TempDir dir;
+    std::filesystem::create_directories(dir.file("elsewhere"));
+    std::filesystem::create_directories(dir.file("data"));
+    std::filesystem::create_directories(dir.file("game"));
+    std::filesystem::copy_file(qvtest::glimvaleProgram(), dir.file("game/glimvale"));
+    qvtest::writeFile(dir.file("elsewhere/QV.log"), "12:00:00: the last run's line\n");
+    const std::string hide = "mount -t tmpfs none '" QV_SOURCE_DIR "/media' && exec '" + dir.file("game/glimvale") + "'";
+    // Should content be found after all, the script ends the run.
+    qvtest::writeFile(dir.file("input.txt"), "3 close\n");
+    qvtest::ChildProcess game("/usr/bin/unshare", {"--mount", "sh", "-c", hide}, dir.file("elsewhere"),
+                              runEnvironment(dir, {{"QV_INPUT_SCRIPT", dir.file("input.txt")}}));
+    ASSERT_TRUE(game.wait());
+    const std::string errors = game.stderrText();
+    if (errors.find("Failed to find the game's content") == std::string::npos && game.exitCode() != 0 &&
+        (errors.find("unshare:") != std::string::npos || errors.find("mount:") != std::string::npos))
+        GTEST_SKIP() << "no mount namespace here: " << errors;
+    EXPECT_EQ(game.exitCode(), 255) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("elsewhere/QV.log"));
+    EXPECT_EQ(log.find("the last run's line"), std::string::npos) << log;
+    EXPECT_NE(log.find("ERROR: Assert occured"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to find the game's content (config.lua, data.qvp or data.zip). Looked in:"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(dir.file("game/media/")), std::string::npos) << log;
+}
+
 // Loose content without "data.qvp" and no sound device (ALSA with a
 // configuration that names none): the log has one error line, the device's, and
 // standard error none of the sound libraries' probing, unless the user asked

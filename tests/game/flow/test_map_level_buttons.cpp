@@ -455,6 +455,151 @@ TEST(MapProgression, TooFewStarsKeepThePartClosedAndItsGateTakesTheClick) {
     EXPECT_EQ(w.map->getBlockerWindow(), nullptr);
 }
 
+// The first episode won with fewer stars than the second asks (18).
+MainModeProgress firstEpisodeWon() {
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentEpisode = 1;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+    progress.episodes[1].parts = {{true, std::vector<MainModeLevelProgress>(4, {false, 0})}};
+    return progress;
+}
+
+// The closed gate to the second episode explains itself wherever the player
+// meets it: at the foot of the second episode's map, and at the top of the
+// first, whose scan reaches the next episode's part. Paged ahead with the
+// first episode unfinished, the gate asks for nothing yet.
+TEST(MapProgression, TheClosedEpisodeGateShowsItsWindowOnBothMapsOnceTheWayUpToItIsWon) {
+    for (const bool won : {true, false}) {
+        MainModeProgress progress = firstEpisodeWon();
+        if (!won) progress.episodes[0].parts[1].levels.back() = {false, 0};
+        MapWorld w(progress, 10);
+        if (!won) {
+            w.map->onMapButton(w.map->getNextButton());
+            w.waitForBuild();
+            w.steps(10);
+        }
+        ASSERT_EQ(w.map->getEpisodeIndex(), 1) << won;
+        BlockerMessageWindow* window = w.map->getBlockerWindow();
+        AE::ISceneNode* foot = w.map->getLevelButtonGroups()[0].blocker;
+        ASSERT_NE(foot, nullptr);
+        const QV::Vector2<float> at = w.onScreen(foot);
+        ASSERT_TRUE(at.x > 0 && at.x < 1280 && at.y > 60 && at.y < 720) << at.x << " " << at.y;
+        w.clickNode(foot, -60);  // on the gate's bars
+        w.steps(4);
+        EXPECT_EQ(window->mState != DialogWindow::Hidden, won) << won;
+        hideWindowsForcibly();
+        w.steps(4);
+
+        w.map->onMapButton(w.map->getPrevButton());
+        w.waitForBuild();
+        w.steps(10);
+        const auto& groups = w.map->getLevelButtonGroups();
+        ASSERT_EQ(groups.size(), 3u);
+        AE::ISceneNode* top = groups[2].blocker;
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(leveltest::textOf(top, "#stars"), "18");
+        w.clickNode(top, -60);
+        w.steps(4);
+        window = w.map->getBlockerWindow();
+        EXPECT_EQ(window->mState != DialogWindow::Hidden, won) << won;
+        EXPECT_EQ(w.logCount("MainModeMapState: the gate of part 2 asks for 18 stars"), won ? 2 : 0);
+        EXPECT_TRUE(w.mode.getEpisodes()[1]->mParts[0]->mClosed);
+    }
+}
+
+// The stars arrive on the second episode's map: its gate opens and its first
+// stone opens under the marker, which stays there (no part lies behind it).
+TEST(MapProgression, TheSecondEpisodesGateOpensOverTheMarkerWithoutAWalk) {
+    MapWorld w(firstEpisodeWon(), 10);
+    ASSERT_EQ(w.map->getEpisodeIndex(), 1);
+    const QV::Vector2<float> start = w.map->getPlayerScene()->getPosition();
+    w.world.profile().mStarsBase = 18;
+    w.steps(60);
+    EXPECT_FALSE(w.mode.getEpisodes()[1]->mParts[0]->mClosed);
+    EXPECT_EQ(w.map->getOpenPhase(), 0);
+    EXPECT_EQ(w.map->getMovePhase(), 0);
+    EXPECT_EQ(w.logCount("the marker walks"), 0);
+    const QV::Vector2<float> at = w.map->getPlayerScene()->getPosition();
+    EXPECT_FLOAT_EQ(at.x, start.x);
+    EXPECT_FLOAT_EQ(at.y, start.y);
+    EXPECT_NEAR(at.y, w.pointOf(0, 0, "#user").y, 0.5f);
+    EXPECT_EQ(w.alpha(0, 0, "open"), 255);
+    EXPECT_EQ(w.map->getMarkerPart(), 0);
+    EXPECT_EQ(w.map->getMarkerLevel(), 0);
+}
+
+// Friends on a stone show a roller. A press on it is the map's: the stone's
+// own click does not follow, and on release a roller at rest unrolls the
+// portraits ("expand"), while one still moving takes the click and does not
+// start over. A roller that is not shown takes nothing. The pointer leaving a
+// lifted stone rolls its portraits up at once.
+TEST(MapLevelButtons, ARollerTakesThePressAndUnrollsTheFriendsOnlyFromRest) {
+    MapWorld w;
+    AE::ISceneNode* locked = w.button(0, 2);
+    AE::ISceneNode* roller = locked->findNode("#roller");
+    AE::ISceneNode* portrait = locked->findNode("#portret1");
+    ASSERT_NE(roller, nullptr);
+    ASSERT_NE(portrait, nullptr);
+    const QV::Vector2<float> rest = portrait->getPosition();
+    // Hidden, a press where it would stand unrolls nothing.
+    w.clickNode(roller);
+    w.steps(4);
+    EXPECT_FLOAT_EQ(portrait->getPosition().x, rest.x);
+    EXPECT_EQ(w.logCount("unroll"), 0);
+
+    for (const char* name : {"#portret", "#portret1", "#roller"}) locked->findNode(name)->setEnabled(true);
+    w.steps(1);
+    EXPECT_GE(int(roller->getWorldColor().a), 200);
+    w.clickNode(roller);
+    w.steps(2);
+    EXPECT_EQ(w.logCount("MainModeMapState: the friends at #meadow_3 unroll"), 1);
+    EXPECT_GT(portrait->getPosition().x, rest.x + 40);
+    EXPECT_GT(portrait->getScale().x, 1.3f);
+    EXPECT_LT(int(roller->getWorldColor().a), 200);
+    EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
+    // Still unrolled: the click is taken, nothing starts over.
+    w.clickNode(roller);
+    EXPECT_EQ(w.logCount("unroll"), 1);
+    EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
+    w.steps(20);  // rolled up again: the roller is at rest
+    EXPECT_FLOAT_EQ(portrait->getPosition().x, rest.x);
+    EXPECT_FLOAT_EQ(portrait->getScale().x, 1.0f);
+    EXPECT_GE(int(roller->getWorldColor().a), 200);
+    EXPECT_FALSE(w.map->isDragging());
+
+    // On the open stone the player stands at: lifted under the pointer, unrolled, left.
+    AE::ISceneNode* open = w.button(0, 1);
+    AE::ISceneNode* openRoller = open->findNode("#roller");
+    AE::ISceneNode* openPortrait = open->findNode("#portret");
+    for (const char* name : {"#portret", "#portret1", "#roller"}) open->findNode(name)->setEnabled(true);
+    const QV::Vector2<float> openRest = openPortrait->getPosition();
+    w.clickNode(openRoller);
+    w.steps(2);
+    EXPECT_EQ(w.map->getHoveredButton(), open);
+    EXPECT_GT(openPortrait->getPosition().x, openRest.x + 20);
+    EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
+    w.moveTo(1000, 650);
+    EXPECT_EQ(w.map->getHoveredButton(), nullptr);
+    EXPECT_FLOAT_EQ(openPortrait->getPosition().x, openRest.x);
+    EXPECT_GE(int(openRoller->getWorldColor().a), 200);
+    w.clickNode(openRoller);
+    EXPECT_EQ(w.logCount("unroll"), 3);
+}
+
+// Without flights in the air the counters follow the profile, whatever changed it.
+TEST(MapProgression, WithoutFlightsTheCountersFollowTheProfile) {
+    MapWorld w;
+    PlayerProfile& profile = w.world.profile();
+    profile.mSilver += 120;
+    profile.mStarsBase += 3;
+    w.steps(10);
+    EXPECT_EQ(w.panelText("#silver"), std::to_string(profile.mSilver));
+    EXPECT_EQ(w.panelText("#stars"), std::to_string(profile.getStars()));
+}
+
 // Without a heart a chosen level opens the heart window; a heart bought there
 // (11 gold) says so and brings the level window.
 TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {

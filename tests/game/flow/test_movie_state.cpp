@@ -94,12 +94,8 @@ TEST_F(MovieTest, ClickPartsWaitAutomaticPartsRunOnAndClicksAfterTheEndTellTheLi
     EXPECT_EQ(movie.getCurrentPart(), 2);
 }
 
-TEST_F(MovieTest, AClickSkipsAnAutomaticPartAtOnceAndTheFirstClickCanBeSwallowed) {
-    movie.setSkipFirstClick(true);
+TEST_F(MovieTest, AClickSkipsAnAutomaticPartAtOnce) {
     start("three_xml");
-    frame(true);
-    EXPECT_EQ(movie.getCurrentPart(), 0);  // swallowed
-    EXPECT_FALSE(movie.getSkipFirstClick());
     frame(true);
     EXPECT_EQ(movie.getCurrentPart(), 1);
     frame(true);  // during the automatic part
@@ -107,6 +103,23 @@ TEST_F(MovieTest, AClickSkipsAnAutomaticPartAtOnceAndTheFirstClickCanBeSwallowed
     // The skipped part ended on its last frame, where part 3 begins.
     movie.getScene()->update(0.0f);
     EXPECT_NEAR(movie.getScene()->findNode("a")->getPosition().x, 20.0f, 0.5f);
+}
+
+// The guard is for the click that started the game. Released in the state's
+// first frame, it is swallowed; released before (on the menu, while the scene
+// loaded), the player's first click on the first part shows the second.
+TEST_F(MovieTest, TheGuardSwallowsOnlyTheStartingClicksRelease) {
+    for (bool releasedInFirstFrame : {true, false}) {
+        SCOPED_TRACE(releasedInFirstFrame);
+        movie.setSkipFirstClick(true);
+        start("three_xml");
+        frame(releasedInFirstFrame);
+        EXPECT_FALSE(movie.getSkipFirstClick());
+        EXPECT_EQ(movie.getCurrentPart(), 0);
+        frame(true);
+        EXPECT_EQ(movie.getCurrentPart(), 1);
+        movie.unload();
+    }
 }
 
 TEST_F(MovieTest, PartsEndAtTheFirstMissingNumberAndSceneWithoutPartOneEndsAtOnce) {

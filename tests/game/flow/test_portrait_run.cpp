@@ -43,7 +43,7 @@ std::string runToEnd(const qvtest::TempDir& dir) {
 TEST(PortraitScreenshot, TheMainMenuAndTheIntroFillTheScreen) {
     qvtest::TempDir dir;
     preparePortraitRun(dir, "390 screenshot menu.png\n400 click 360 495\n480 screenshot intro.png\n"
-                            "490 click 100 650\n520 click 100 650\n780 screenshot intro_end.png\n790 close\n");
+                            "520 click 100 650\n780 screenshot intro_end.png\n790 close\n");
     const std::string log = runToEnd(dir);
     EXPECT_EQ(errorLines(log), "");
     expectInOrder(log, {"MainMenu::load", "void MovieState::initializeAsync() -begin"});
@@ -114,9 +114,10 @@ TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
 }
 
 // A fresh profile holding the moves passive booster, newly unlocked, and the
-// arrow, none in stock: the start window's lesson points at the passive
-// booster's slot, whose press opens its offer; in the level the arrow's lesson
-// points at its button under the board, gives one free, and points again.
+// arrow, none in stock, on the arrow's level: the start window's lesson points
+// at the passive booster's slot, whose press opens its offer; in the level the
+// arrow's lesson points at its button under the board, gives one free, and
+// points again.
 TEST(PortraitScreenshot, TheBoosterLessonsPointAtTheirButtonsInsideTheScreen) {
     qvtest::TempDir dir;
     std::string script = playThroughTheIntro() + "1000 button btnOk\n1100 click " + kUprightFirstStone + "\n";
@@ -126,11 +127,11 @@ TEST(PortraitScreenshot, TheBoosterLessonsPointAtTheirButtonsInsideTheScreen) {
     script += "1760 screenshot lesson_offer.png\n1770 button btnBuy\n1860 screenshot lesson_again.png\n";
     script += clickSlot(1880, 0, true);
     script += "2200 close\n";
-    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}, true});
+    prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 0, {1}, true}, kBoosterLevel, "meadow_7");
     makeUpright(dir);
     const std::string log = runToEnd(dir);
     EXPECT_EQ(errorLines(log), "");
-    expectInOrder(log, {"Level started: meadow_2", "Booster fired: arrow", "Booster done: arrow"});
+    expectInOrder(log, {"Level started: meadow_7", "Booster fired: arrow", "Booster done: arrow"});
     expectPicture(dir.file("passive_lesson.png"), "portrait_passive_booster_lesson");
     expectPicture(dir.file("passive_offer.png"), "portrait_passive_booster_offer");
     expectPicture(dir.file("lesson.png"), "portrait_booster_lesson");

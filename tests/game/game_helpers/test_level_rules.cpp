@@ -227,8 +227,9 @@ void writeSilver(qvtest::TempDir& home, int32_t silver) {
 }
 
 // A spent limit offers more: 250 silver buy five moves, 4 silver fifteen
-// seconds, and the level goes on; spent again, the offer comes again. Short
-// of the price "continue" buys nothing and only "end level" is left.
+// seconds, and the level goes on, the payment saved at once; spent again, the
+// offer comes again. Short of the price "continue" buys nothing and only "end
+// level" is left.
 TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
     struct Case {
         const char* level;
@@ -251,7 +252,7 @@ TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
         const bool pays = std::string(c.refused).empty();
         SimRun run = runSim(home, kHead + "load " + c.level + "\nready\n" + kMove + c.spend +
                                       "result\nwindows\nclose NomovesLevelWindow 1\nrun 1.5\nhelpers limit\n"
-                                      "windows\nresult\n");
+                                      "windows\nresult\nquit\n");
         ASSERT_GE(run.out.size(), 10u) << run.err;
         EXPECT_EQ(run.out[3], "running");
         EXPECT_EQ(run.out[4], "visible NomovesLevelWindow");
@@ -265,6 +266,9 @@ TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
         EXPECT_EQ(run.out[at + 3], "running");
         EXPECT_EQ(run.err.find("Level failed"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("Level goes on") != std::string::npos, pays) << run.err;
+        const std::string silver = "profile.silver = " + std::to_string(pays ? 0 : c.silver);
+        const std::string dump = dumpOf(home);
+        EXPECT_NE(dump.find(silver + "\n"), std::string::npos) << silver << " in\n" << dump;
     }
     // Bought, then spent again: the offer comes back, and ending there fails the level.
     qvtest::TempDir home;

@@ -103,44 +103,36 @@ void spoil(const std::string& path, const std::string& from, const std::string& 
     qvtest::writeFile(path, text);
 }
 
+// Packs the run's content into "data.qvp", which the game reads before the loose files.
+void packContent(GameRun& run) {
+    const std::string pack = std::string(QV_BINARY_DIR "/qvp_pack '") + run.dir.file("media") + "' '" +
+                             run.media("data.qvp") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+}
+
+// main_mode.lua cut to its first 700 bytes, in the middle of the episodes.
+void cutEpisodeData(GameRun& run) {
+    const std::string text = qvtest::readFile(run.media("main_mode.lua"));
+    ASSERT_GT(text.size(), 700u);
+    qvtest::writeFile(run.media("main_mode.lua"), text.substr(0, 700));
+}
+
+struct DamageCase {
+    const char* what;
+    std::function<void(GameRun&)> damage;
+    std::function<void(GameRun&)> restore;
+    int exitCode;                       // 255: a fatal report
+    std::vector<std::string> reported;  // in the fatal report, else in the log
+};
+
+std::function<void(GameRun&)> restoring(const char* name) {
+    return [name](GameRun& run) { restoreContent(run, name); };
+}
+
 // Each damage ends in a fatal report naming the file or in a normal start; with
 // the content restored the next start finds the progress as it was.
-TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
-    struct Case {
-        const char* what;
-        std::function<void(GameRun&)> damage;
-        std::function<void(GameRun&)> restore;
-        int exitCode;          // 255: a fatal report
-        std::string reported;  // in the fatal report, else in the log
-    };
-    const std::string media = "/media/";
-    const std::vector<Case> cases = {
-        {"a broken platform configuration", [](GameRun& run) { spoil(run.media("platform_config.lua"), "= 1", "=)1"); },
-         [](GameRun& run) { restoreContent(run, "platform_config.lua"); }, 255, "platform_config.lua"},
-        {"a platform configuration without its code",
-         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode", "platformCodf"); },
-         [](GameRun& run) { restoreContent(run, "platform_config.lua"); }, 255, "has no \"platformCode\""},
-        {"a damaged episode list", [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodes = ["); },
-         [](GameRun& run) { restoreContent(run, "main_mode.lua"); }, 0, "ERROR: No episodes in 'main_mode_lua' ("},
-        {"an episode list without episodes",
-         [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodez = {"); },
-         [](GameRun& run) { restoreContent(run, "main_mode.lua"); }, 0, "main_mode.lua): no table \"episodes\""},
-        {"a damaged archive",
-         [](GameRun& run) {
-             const std::string pack = std::string(QV_BINARY_DIR "/qvp_pack '") + run.dir.file("media") + "' '" +
-                                      run.media("data.qvp") + "' >/dev/null 2>&1";
-             ASSERT_EQ(std::system(pack.c_str()), 0);
-             spoil(run.media("data.qvp"), "platformCode = 1", "platformCode ! 1");
-         },
-         [](GameRun& run) { fs::remove(run.media("data.qvp")); }, 255, "data.qvp:/platform_config.lua"},
-        {"a pointer naming a damaged profile",
-         [](GameRun& run) {
-             qvtest::writeFile(run.file("profile_5.dat"), std::string(300, '\x5a'));
-             writePointer(run, 5);
-         },
-         [](GameRun&) {}, 0, "loading '"},
-    };
-    for (const Case& c : cases) {
+void expectProgressSurvives(const std::vector<DamageCase>& cases) {
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto run = prepareRun();
         const std::vector<uint8_t> profile = advancedProfileBytes();
@@ -150,13 +142,16 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
         const Outcome damaged = runGame(*run);
         EXPECT_EQ(damaged.exitCode, c.exitCode) << damaged.stderrText << run->log();
         if (c.exitCode == 255) {
-            EXPECT_NE(damaged.stderrText.find(c.reported), std::string::npos) << damaged.stderrText;
+            for (const std::string& text : c.reported)
+                EXPECT_NE(damaged.stderrText.find(text), std::string::npos) << text << " in\n" << damaged.stderrText;
             EXPECT_NE(damaged.stderrText.find(run->dir.path()), std::string::npos) << damaged.stderrText;
             // Nothing was judged, nothing written: the files are as they were.
             EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat")), profile);
         } else {
-            EXPECT_NE(run->log().find(c.reported), std::string::npos) << run->log();
+            for (const std::string& text : c.reported)
+                EXPECT_NE(run->log().find(text), std::string::npos) << text << " in\n" << run->log();
         }
+        EXPECT_EQ(run->log().find("going on with a fresh profile"), std::string::npos) << run->log();
         EXPECT_FALSE(fs::exists(run->file("profile_0.dat.bad")));
         expectProgress(run->file("profile_0.dat"));
 
@@ -169,13 +164,120 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
     }
 }
 
+// The platform configuration and the saves' pointer.
+TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
+    expectProgressSurvives({
+        {"a broken platform configuration", [](GameRun& run) { spoil(run.media("platform_config.lua"), "= 1", "=)1"); },
+         restoring("platform_config.lua"), 255, {"platform_config.lua"}},
+        {"a platform configuration without its code",
+         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode", "platformCodf"); },
+         restoring("platform_config.lua"), 255, {"has no \"platformCode\""}},
+        // Every save carries the code: the player's are not damaged, only not this code's.
+        {"another platform code",
+         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode = 1", "platformCode = 3"); },
+         restoring("platform_config.lua"), 255,
+         {"/media/platform_config.lua) names platform code 3, but the saved progress '",
+          "/profile_0.dat' was written with platform code 1 and no profile file carries code 3"}},
+        {"a damaged archive",
+         [](GameRun& run) {
+             packContent(run);
+             spoil(run.media("data.qvp"), "platformCode = 1", "platformCode ! 1");
+         },
+         [](GameRun& run) { fs::remove(run.media("data.qvp")); }, 255, {"data.qvp:/platform_config.lua"}},
+        // The refusal says which profile the game goes on with.
+        {"a pointer naming a damaged profile",
+         [](GameRun& run) {
+             qvtest::writeFile(run.file("profile_5.dat"), std::string(300, '\x5a'));
+             writePointer(run, 5);
+         },
+         [](GameRun&) {}, 0, {"/profile_5.dat' refused (checksum mismatch); kept as '", "/profile_5.dat.bad', loading '"}},
+    });
+}
+
+// Episode data that leaves the map nothing to show stops the game; restored, the progress is all there.
+TEST(DamagedContentRun, EpisodeDataWithoutAMapToShowIsAFatalReport) {
+    expectProgressSurvives({
+        {"a damaged episode list", [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodes = ["); },
+         restoring("main_mode.lua"), 255, {"No episodes in 'main_mode_lua' (", "the game has no map to show"}},
+        {"an episode list without episodes",
+         [](GameRun& run) { spoil(run.media("main_mode.lua"), "episodes = {", "episodez = {"); },
+         restoring("main_mode.lua"), 255, {"main_mode.lua): no table \"episodes\""}},
+        {"an episode list cut short", cutEpisodeData, restoring("main_mode.lua"), 255,
+         {"No episodes in 'main_mode_lua' (", "/media/main_mode.lua): "}},
+        {"an episode list cut short in the archive",
+         [](GameRun& run) {
+             cutEpisodeData(run);
+             packContent(run);
+         },
+         [](GameRun& run) {
+             fs::remove(run.media("data.qvp"));
+             restoreContent(run, "main_mode.lua");
+         },
+         255, {"No episodes in 'main_mode_lua' (", "data.qvp:/main_mode.lua): "}},
+        {"a removed map scene", [](GameRun& run) { fs::remove(run.media("scenes/flow/map_episode_1.xml")); },
+         restoring("scenes/flow/map_episode_1.xml"), 255,
+         {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml, not there), "
+                                                               "named by 'main_mode_lua' (",
+          "), is missing"}},
+        // Seen only when the map is built, after the main menu's Play.
+        {"a damaged map scene",
+         [](GameRun& run) {
+             const std::string map = run.media("scenes/flow/map_episode_1.xml");
+             qvtest::writeFile(map, qvtest::readFile(map).substr(0, 3000));
+             qvtest::writeFile(run.dir.file("input.txt"), "400 button btnPlay\n800 close\n");
+         },
+         [](GameRun& run) {
+             restoreContent(run, "scenes/flow/map_episode_1.xml");
+             qvtest::writeFile(run.dir.file("input.txt"), "60 close\n");
+         },
+         255, {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml), named by",
+               "), does not load"}},
+    });
+}
+
+// A folder or a link where a save's temporary file goes never blocks saving,
+// run after run; a link's target stays as it was.
+TEST(DamagedContentRun, SomethingInTheTemporaryFilesPlaceNeverBlocksASave) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& temporary, const std::string& outside)> put;
+    };
+    const std::vector<Case> cases = {
+        {"a folder",
+         [](const std::string& t, const std::string&) {
+             fs::create_directory(t);
+             qvtest::writeFile(t + "/inside", "x");
+         }},
+        {"a link", [](const std::string& t, const std::string& o) { fs::create_symlink(o, t); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = prepareRun();
+        savetest::putFile(run->file("profile_0.dat"), advancedProfileBytes());
+        writePointer(*run, 0);
+        const std::string outside = run->dir.file("outside.dat");
+        qvtest::writeFile(outside, "not the game's");
+        c.put(run->file("profile_0.dat.tmp"), outside);
+        for (int start = 1; start <= 2; ++start) {
+            const Outcome outcome = runGame(*run);
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.stderrText << run->log();
+            EXPECT_EQ(run->log().find("not written"), std::string::npos) << run->log();
+            expectProgress(run->file("profile_0.dat"));
+            // Each start's count is saved.
+            const std::string dump = gamerun::saveDump(run->file("profile_0.dat"));
+            EXPECT_TRUE(gamerun::hasLine(dump, "profile.launch_counter = " + std::to_string(start))) << dump;
+        }
+        EXPECT_EQ(qvtest::readFile(outside), "not the game's");
+    }
+}
+
 // A data home with no room left: the profile whose main-mode section does not
 // read can neither be copied aside nor saved, and stays where it is, whole.
 TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
     auto run = prepareRun();
     const std::string home = run->data();
-    // A small file system of its own; where none can be mounted, a folder in
-    // the temporary file's place and a full set of kept names stand in for it.
+    // A small file system of its own; where none can be mounted, folders in
+    // the temporary file's places and a full set of kept names stand in for it.
     const bool mounted = ::mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k") == 0;
     const std::vector<uint8_t> profile = advancedProfileBytes(true);
     savetest::putFile(run->file("profile_0.dat"), profile);
@@ -194,7 +296,8 @@ TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
             std::fclose(f);
         }
     } else {
-        fs::create_directory(run->file("profile_0.dat.tmp"));
+        for (int number = 0; number < kSaveTemporaryNames; ++number)
+            fs::create_directory(saveTemporaryName(run->file("profile_0.dat"), number));
         fs::create_directory(run->file("profile_0.dat.bad"));
     }
     // Its level progress unread, the player sees the intro; the everyday bonus is
@@ -214,7 +317,8 @@ TEST(DamagedContentRun, AFullDataHomeKeepsTheProfile) {
     // Room again: the unreadable section starts afresh once the file as it was is kept.
     fs::remove(run->file("filler"));
     fs::remove(run->file("filler2"));
-    fs::remove(run->file("profile_0.dat.tmp"));
+    for (int number = 0; number < kSaveTemporaryNames; ++number)
+        fs::remove(saveTemporaryName(run->file("profile_0.dat"), number));
     fs::remove(run->file("profile_0.dat.bad"));
     qvtest::writeFile(run->dir.file("input.txt"), "60 close\n");
     const Outcome roomy = runGame(*run);

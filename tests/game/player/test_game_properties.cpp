@@ -172,7 +172,6 @@ TEST(GameProperties, DamagedProfileFilesAreKeptAside) {
     };
     const std::vector<Case> cases = {
         {"checksum mismatch", flipped},
-        {"another platform code", buildSaveFileBytes(payload.data(), int(payload.size()), 3)},
         {"trailing zeros cut off", withPayload(cut)},
         {"bytes after the last section", withPayload([&] { auto p = payload; p.push_back(1); return p; }())},
         {"no profile section", withPayload(writeSectionTable(noProfile))},
@@ -199,6 +198,107 @@ TEST(GameProperties, DamagedProfileFilesAreKeptAside) {
         ASSERT_TRUE(properties.saveProfile());
         EXPECT_EQ(fileBytes(dir.file("profile_0.dat.bad")), c.file);
     }
+}
+
+// A profile file of another platform code is intact, not damaged: it is left
+// where it is, and while no profile file carries the configuration's code
+// nothing is saved beside or over it. Once one does, that one loads.
+TEST(GameProperties, AProfileOfAnotherPlatformCodeIsLeftAsItIsAndNeverWrittenOver) {
+    std::vector<uint8_t> foreign;
+    {
+        qvtest::TempDir dir;
+        PlatformConfig config(3, {});
+        GameProperties properties(dir.path());
+        properties.profile()->mSilver = 777;
+        ASSERT_TRUE(properties.saveProfile());
+        foreign = fileBytes(dir.file("profile_0.dat"));
+    }
+    for (const bool pointer : {true, false}) {
+        SCOPED_TRACE(pointer ? "named by the pointer" : "found without it");
+        qvtest::TempDir dir;
+        PlatformConfig config(1, {});
+        putFile(dir.file("profile_0.dat"), foreign);
+        uint64_t id = 0;
+        if (pointer) ASSERT_EQ(writeSaveFileAt(dir.file("last_profile.dat"), &id, 8, 3), 0);
+        const std::vector<uint8_t> pointerBytes = pointer ? fileBytes(dir.file("last_profile.dat")) : std::vector<uint8_t>();
+        {
+            testing::internal::CaptureStderr();
+            GameProperties properties(dir.path());
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(properties.profile()->mSilver, 350);
+            EXPECT_EQ(properties.otherPlatformSave().path, dir.file("profile_0.dat"));
+            EXPECT_EQ(properties.otherPlatformSave().platformCode, 3);
+            EXPECT_NE(log.find("not loaded (written with platform code 3, not 1); it is left as it is"), std::string::npos)
+                << log;
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(properties.saveProfile());
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("not written"), std::string::npos);
+        }
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat")), foreign);
+        if (pointer) EXPECT_EQ(fileBytes(dir.file("last_profile.dat")), pointerBytes);
+        EXPECT_FALSE(exists(dir.file("profile_0.dat.bad")));
+        EXPECT_FALSE(exists(dir.file("last_profile.dat.bad")));
+
+        // Another profile file of the right code is there: it loads and saves as usual.
+        std::vector<uint8_t> own;
+        {
+            qvtest::TempDir other;
+            GameProperties properties(other.path());
+            properties.profile()->mProfileId = 4;
+            properties.profile()->mGold = 44;
+            ASSERT_TRUE(properties.saveProfile());
+            own = fileBytes(other.file("profile_4.dat"));
+        }
+        putFile(dir.file("profile_4.dat"), own);
+        testing::internal::CaptureStderr();
+        GameProperties properties(dir.path());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(properties.profile()->mGold, 44);
+        EXPECT_TRUE(properties.otherPlatformSave().path.empty());
+        EXPECT_TRUE(properties.saveProfile());
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat")), foreign);
+    }
+}
+
+// A refused profile's line says what the game does next: the next profile
+// file it loads, or, after the last, a fresh profile.
+TEST(GameProperties, EachRefusalSaysWhatTheGameDoesNext) {
+    qvtest::TempDir dir;
+    PlatformConfig config(1, {});
+    for (uint64_t id : {0u, 7u}) {
+        GameProperties properties(dir.path());
+        properties.profile()->mProfileId = id;
+        properties.profile()->mGold = int(id) + 1;
+        ASSERT_TRUE(properties.saveProfile());
+    }
+    // The pointer names 7 (the last save); a damaged 7 leads to 0.
+    putFile(dir.file("profile_7.dat"), hexBytes("0102030405060708 09"));
+    testing::internal::CaptureStderr();
+    {
+        GameProperties properties(dir.path());
+        EXPECT_EQ(properties.profile()->mGold, 1);
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("refused (checksum mismatch); kept as '" + dir.file("profile_7.dat.bad") + "', loading '" +
+                       dir.file("profile_0.dat") + "'\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("fresh profile"), std::string::npos) << log;
+    // Both damaged: the last refusal says a fresh profile follows.
+    putFile(dir.file("profile_7.dat"), hexBytes("0102030405060708 09"));
+    putFile(dir.file("profile_0.dat"), hexBytes("0102030405060708 09"));
+    testing::internal::CaptureStderr();
+    {
+        GameProperties properties(dir.path());
+        EXPECT_EQ(properties.profile()->mGold, 20);
+    }
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("kept as '" + dir.file("profile_7.dat.bad.1") + "', loading '" + dir.file("profile_0.dat") + "'\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("kept as '" + dir.file("profile_0.dat.bad") + "', going on with a fresh profile\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST(GameProperties, UnreadableProfileIsKeptAsideToo) {

@@ -166,6 +166,13 @@ TEST(PlayerDataRun, AnUnusablePointerFileLoadsTheProfileFileThatIsThere) {
          "(read error); kept as '", true},
         {"names a profile that is not there", [](const GameRun& run) { writePointer(run, 7); },
          "names the profile file '", false},
+        // Not damaged: left for the next save to write over.
+        {"another platform code",
+         [](const GameRun& run) {
+             uint64_t id = 0;
+             ASSERT_EQ(writeSaveFileAt(run.file("last_profile.dat"), &id, 8, 3), 0);
+         },
+         "No usable 'last_profile.dat' (written with platform code 3, not 1); loading '", false},
     };
     std::vector<std::unique_ptr<GameRun>> runs;
     for (const Case& c : cases) {
@@ -224,19 +231,23 @@ TEST(PlayerDataRun, AFailedSaveIsLoggedAndTheNextSaveTriesAgain) {
     const std::vector<uint8_t> before = valuableProfileFile();
     savetest::putFile(run->file("profile_0.dat"), before);
     writePointer(*run, 0);
-    fs::create_directory(run->file("profile_0.dat.tmp"));
+    // Folders in every place a temporary file could take.
+    for (int number = 0; number < kSaveTemporaryNames; ++number)
+        fs::create_directory(saveTemporaryName(run->file("profile_0.dat"), number));
     runAll({run.get()});
 
     const std::string log = run->log();
     const std::vector<std::string> errors = linesWith(log, "ERROR: Save file");
     ASSERT_EQ(errors.size(), 1u) << log;
-    EXPECT_NE(errors[0].find("ERROR: Save file '" + run->file("profile_0.dat") + "' not written: cannot create '" +
-                             run->file("profile_0.dat.tmp") + "': Is a directory"),
+    EXPECT_NE(errors[0].find("ERROR: Save file '" + run->file("profile_0.dat") + "' not written: every temporary name from '" +
+                             run->file("profile_0.dat.tmp") + "' to '" + run->file("profile_0.dat.tmp.7") +
+                             "' is held by a folder"),
               std::string::npos)
         << errors[0];
     EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat")), before);
 
-    fs::remove(run->file("profile_0.dat.tmp"));
+    for (int number = 0; number < kSaveTemporaryNames; ++number)
+        fs::remove(saveTemporaryName(run->file("profile_0.dat"), number));
     runAll({run.get()});
     EXPECT_TRUE(linesWith(run->log(), "ERROR: Save file").empty()) << run->log();
     // The first run's count was never saved; this one's is.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "social/facebook_data_saver.h"
@@ -116,12 +117,63 @@ TEST(SaveFile, FailedWriteKeepsTheOldFile) {
     const std::string path = dir.file("keep.dat");
     ASSERT_EQ(writeSaveFileAt(path, "old", 3, 0), 0);
     const std::vector<uint8_t> before = fileBytes(path);
-    // The temporary file cannot be created when a folder stands in its place.
-    std::filesystem::create_directory(path + ".tmp");
+    // No temporary file can be made while folders hold every temporary name.
+    for (int number = 0; number < kSaveTemporaryNames; ++number)
+        std::filesystem::create_directory(saveTemporaryName(path, number));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(writeSaveFileAt(path, "new!", 4, 0), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("every temporary name from '" + path + ".tmp' to '" + path + ".tmp.7' is held by a folder"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(fileBytes(path), before);
     // A folder that does not exist cannot be written into either.
     EXPECT_EQ(writeSaveFileAt(dir.file("no/such/folder/x.dat"), "x", 1, 0), 1);
+}
+
+// Whatever holds the temporary file's name never blocks a save: a folder is
+// left alone and the save goes beside it; a link, a FIFO or a stale file is
+// replaced, and what a link points to stays as it was.
+TEST(SaveFile, SomethingInTheTemporaryPlaceIsReplacedOrWrittenBeside) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& temporary, const std::string& outside)> put;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const std::string& t, const std::string&) { std::filesystem::create_directory(t); }},
+        {"a folder holding a file",
+         [](const std::string& t, const std::string&) {
+             std::filesystem::create_directory(t);
+             qvtest::writeFile(t + "/inside", "x");
+         }},
+        {"a link to a file", [](const std::string& t, const std::string& o) { std::filesystem::create_symlink(o, t); }},
+        {"a dangling link",
+         [](const std::string& t, const std::string& o) { std::filesystem::create_symlink(o + ".none", t); }},
+        {"a FIFO", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }},
+        {"a stale file", [](const std::string& t, const std::string&) { qvtest::writeFile(t, "stale"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        const std::string path = dir.file("profile_0.dat");
+        const std::string outside = dir.file("outside");
+        qvtest::writeFile(outside, "not the game's");
+        ASSERT_EQ(writeSaveFileAt(path, "old", 3, 0), 0);
+        c.put(saveTemporaryName(path, 0), outside);
+        for (int save = 0; save < 2; ++save) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(writeSaveFileAt(path, "new!", 4, 0), 0);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            char out[8] = {};
+            EXPECT_EQ(readSaveFileAt(path, out, sizeof(out), 0), 4);
+            EXPECT_EQ(std::string(out, 4), "new!");
+        }
+        EXPECT_EQ(qvtest::readFile(outside), "not the game's");
+        const bool folder = std::string(c.what).rfind("a folder", 0) == 0;
+        EXPECT_EQ(std::filesystem::is_directory(saveTemporaryName(path, 0)), folder);
+        if (!folder) EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(saveTemporaryName(path, 0))));
+        EXPECT_FALSE(std::filesystem::exists(saveTemporaryName(path, 1)));
+    }
 }
 
 TEST(SaveFile, LongPathsWorkBothWays) {

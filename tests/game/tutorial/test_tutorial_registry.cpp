@@ -8,6 +8,8 @@
 #include "file.h"
 #include "file_system.h"
 #include "scripted_lesson.h"
+#include "tutorial/bonus_tutorial_lesson.h"
+#include "tutorial/passive_bonus_tutorial_lesson.h"
 #include "tutorial/game_event.h"
 #include "tutorial/tutorial_registry.h"
 #include "tutorial/tutorial_sequence.h"
@@ -89,21 +91,37 @@ TEST_F(TutorialRegistryTest, MissingOrBrokenListGivesNoSequences) {
 }
 
 // The shipped sequences read with the game's lesson classes: the first levels'
-// (swap, goal, moves, and tiles with the time limit in one step) and the boosters'.
+// (swap, goal, moves, and tiles with the time limit in one step), the passive
+// booster's, and one per booster, each on the level after the one whose win
+// unlocks it.
 TEST_F(TutorialRegistryTest, ShippedSequencesReadWithTheGamesLessons) {
     qvtest::MediaEngine engine(QV_SOURCE_DIR);
     std::unique_ptr<QV::File> file(engine.files().open("default", "tutorial_lua"));
     ASSERT_TRUE(file);
     loadTutorialSequences(list);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0]->mName, "tutorial_first_levels_lua");
-    EXPECT_EQ(list[1]->mName, "tutorial_boosters_lua");
+    const std::vector<std::string> names = {"tutorial_first_levels_lua", "tutorial_passive_booster_lua",
+                                            "tutorial_booster_arrow_lua", "tutorial_booster_detonator_lua",
+                                            "tutorial_booster_comet_lua", "tutorial_booster_light_lua"};
+    ASSERT_EQ(list.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i]->mName, names[i]);
     const std::vector<std::string> first = {"DestroyChipTutorialLesson", "InfoTutorialLesson", "InfoTutorialLesson",
                                             "MultiTutorialLesson"};
     ASSERT_EQ(list[0]->mLessons.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_NE(std::string(typeid(*list[0]->mLessons[i]).name()).find(first[i]), std::string::npos) << i;
-    EXPECT_EQ(list[1]->mLessons.size(), 5u);
+    ASSERT_EQ(list[1]->mLessons.size(), 1u);
+    auto* passive = dynamic_cast<PassiveBonusTutorialLesson*>(list[1]->mLessons[0]);
+    ASSERT_NE(passive, nullptr);
+    EXPECT_EQ(passive->mPassiveKind, 1);
+    const std::pair<int32_t, const char*> boosters[] = {
+        {2, "meadow_7_lua"}, {3, "meadow_8_lua"}, {0, "meadow_9_lua"}, {1, "meadow_10_lua"}};
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(list[2 + i]->mLessons.size(), 1u) << names[2 + i];
+        auto* lesson = dynamic_cast<BonusTutorialLesson*>(list[2 + i]->mLessons[0]);
+        ASSERT_NE(lesson, nullptr) << names[2 + i];
+        EXPECT_EQ(lesson->mBonusKind, boosters[i].first) << names[2 + i];
+        EXPECT_EQ(lesson->mLevel, boosters[i].second) << names[2 + i];
+    }
     for (const TutorialSequence* sequence : list) {
         EXPECT_EQ(sequence->mCurrentIndex, 0);
         for (const TutorialLesson* lesson : sequence->mLessons) EXPECT_EQ(lesson->mState, TutorialLesson::Waiting);
