@@ -51,4 +51,14 @@ bool takeSystemButtonPlace(const SDL_MouseButtonEvent& event, int32_t& x, int32_
     return true;
 }
 
+bool isSystemWindowChange(const SDL_Event& event) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return event.type == SDL_SYSWMEVENT && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+           event.syswm.msg->msg.x11.event.type == ConfigureNotify;
+#else
+    (void)event;
+    return false;
+#endif
+}
+
 }  // namespace QV::Platform

@@ -18,5 +18,10 @@ void watchSystemButtonEvents();
 void noteSystemButtonEvent(const SDL_Event& event);
 // The position noted for this SDL button event, taken once; false when none.
 bool takeSystemButtonPlace(const SDL_MouseButtonEvent& event, int32_t& x, int32_t& y);
+// Whether this is the window system's word that a window now stands elsewhere
+// or has another size (an X ConfigureNotify). SDL may have announced the
+// change before the server made it, and a pointer motion reported in between
+// is relative to where the window stood before.
+bool isSystemWindowChange(const SDL_Event& event);
 
 }  // namespace QV::Platform

@@ -189,6 +189,8 @@ bool Window::pollEvent(WindowEvent& event) {
                 break;
             case SDL_SYSWMEVENT:
                 noteSystemButtonEvent(e);
+                // The pointer's place once the server has really moved the window.
+                if (isSystemWindowChange(e)) refreshPointer(sdl(mHandle));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -60,4 +60,25 @@ TEST(SystemButtonPlace, AButtonEventTakesThePlaceOfItsOwnSystemEvent) {
     EXPECT_FALSE(takeSystemButtonPlace(sdlButton(true, SDL_BUTTON_LEFT), x, y));
 }
 
+// Only the server's word that the window moved or changed size counts as a
+// window change; SDL's own events and other X events do not.
+TEST(SystemButtonPlace, AWindowChangeIsTheServersConfigureEvent) {
+    SDL_SysWMmsg message{};
+    message.subsystem = SDL_SYSWM_X11;
+    SDL_Event event{};
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &message;
+    message.msg.x11.event.type = ConfigureNotify;
+    EXPECT_TRUE(isSystemWindowChange(event));
+    message.msg.x11.event.type = MotionNotify;
+    EXPECT_FALSE(isSystemWindowChange(event));
+    message.msg.x11.event.type = ConfigureNotify;
+    message.subsystem = SDL_SYSWM_WAYLAND;
+    EXPECT_FALSE(isSystemWindowChange(event));
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    EXPECT_FALSE(isSystemWindowChange(moved));
+}
+
 }  // namespace
