@@ -198,6 +198,16 @@ TEST_F(PointerRun, APointerRestingOnPlayFromTheStartPressesPlay) {
     ASSERT_NO_FATAL_FAILURE(waitFor("void MovieState::initializeAsync() -begin"));
 }
 
+// The same in a window smaller than the screen, which appears under the pointer.
+TEST_F(PointerRun, APointerRestingOnPlayFromTheStartPressesPlayInAWindow) {
+    ASSERT_NO_FATAL_FAILURE(start(false, 640, 420));
+    int x = 0, y = 0;
+    windowOrigin(withDisplay, x, y);
+    ASSERT_EQ(y, 40) << "the window is centred on the screen";
+    xdotool("click 1");
+    ASSERT_NO_FATAL_FAILURE(waitFor("void MovieState::initializeAsync() -begin"));
+}
+
 // In a window, the options' full-screen box is clicked once with a move,
 // then twice more without: full screen on, off and on again, each click
 // landing on the box under the resting pointer.
