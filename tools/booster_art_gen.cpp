@@ -4,7 +4,7 @@
 // gold-rimmed discs, 96 x 96 each), boosters/booster_panel.png (the panel
 // behind the four buttons, upright 124 x 476 and lying 476 x 124),
 // boosters/booster_parts.png (a slot's well, the glow of a low limit, the
-// lock, the stock badge and the plus badge) and boosters/booster_effects.png
+// lock, the stock badge, the plus badge, the price tag and its silver coin) and boosters/booster_effects.png
 // (light rays, the arrow that flies to a chip, the detonator's mark).
 // One light from the top left, soft shadows down-right, 4 x 4 supersampling.
 static constexpr const char* kPictureTool = "booster_art_gen";
@@ -255,12 +255,48 @@ Rgba badge(double x, double y, bool plus) {
     return out;
 }
 
+// 78 x 30: the price tag of a booster the player has none of, a cream label
+// with a brown rim; the price is written over its right part.
+Rgba priceTag(double x, double y) {
+    Raised tag{2, 2, 74, 26, 12, hex(0xFFF6E5), hex(0xF0D9AE), hex(0x8A5A2B)};
+    tag.shadowOffset = 2;
+    tag.shadowBlur = 2;
+    tag.highlight = 0.3;
+    return shade(tag, x, y);
+}
+
+// 28 x 28: a silver coin with a darker rim and an embossed star.
+Rgba silverCoin(double x, double y) {
+    const double cx = 13.5, cy = 13.5, r = 12;
+    const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+    Rgba out{0, 0, 0, 0.3 * smooth(1.5, -1.0, std::hypot(dx - 1.5, dy - 1.5) - r)};
+    if (d > r) return out;
+    if (d > r - 1.6) return over(hex(0x5E6770), out);
+    Rgba face = mix(hex(0xF4F6F8), hex(0xA9B2BC), std::clamp((dy + r) / (2 * r), 0.0, 1.0));
+    if (std::fabs(d - r * 0.74) < 0.7) face = mix(face, hex(0x6E7780), 0.5);
+    std::vector<Point> star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, k = i % 2 ? 0.22 : 0.5;
+        star.emplace_back(cx + r * k * std::cos(a), cy + r * k * std::sin(a));
+    }
+    if (insidePolygon(x - 0.7, y - 0.8, star)) face = mix(face, hex(0x5E6770), 0.55);
+    if (insidePolygon(x, y, star)) face = mix(hex(0xFFFFFF), hex(0xD5DBE1), std::clamp((dy + r * 0.5) / r, 0.0, 1.0));
+    const double shine = smooth(1.0, 0.5, std::hypot((dx + r * 0.35) / (r * 0.4), (dy + r * 0.45) / (r * 0.2)));
+    return over(over(Rgba{1, 1, 1, 0.45 * shine}, face), out);
+}
+
 // 512 x 128: well (104) at 0, glow ring (128) at 128, lock (56) at 256,
-// stock badge (48) at 320, plus badge (48) at 384.
+// stock badge (48) at 320, plus badge (48) at 384; below the badges the price
+// tag (78 x 30) at (320, 64) and its coin (28) at (400, 64).
 Rgba parts(double x, double y) {
     if (x < 128) return x < 104 && y < 104 ? well(x, y) : Rgba{};
     if (x < 256) return glowRing(x - 128, y);
     if (x < 320) return y < 56 && x < 312 ? lock(x - 256, y) : Rgba{};
+    if (y >= 64) {
+        if (x < 398 && y < 94) return priceTag(x - 320, y - 64);
+        if (x >= 400 && x < 428 && y < 92) return silverCoin(x - 400, y - 64);
+        return {};
+    }
     if (x < 384) return y < 48 && x < 368 ? badge(x - 320, y, false) : Rgba{};
     if (x < 448) return y < 48 && x < 432 ? badge(x - 384, y, true) : Rgba{};
     return {};

@@ -5,7 +5,8 @@
 // shop/shop_close.png (a round close button: idle, hovered and pressed), shop/valuta_sale.png (star,
 // silver and gold offer pictures, growing piles 1 to 6, 64 x 64 each),
 // shop/valuta_small.png (silver, gold and star price icons, 32 x 32 each) and
-// shop/passive_icons.png (the four passive booster pictures, 96 x 96 each),
+// shop/passive_icons.png (the four passive booster pictures, 96 x 96 each: a drop, a plus,
+// a clock and three bombs),
 // shop/buy_bonus_panel.png (the purchase windows' panel) and shop/buy_more.png
 // (the round green plus of the moves or time panel, in the same three states).
 // One light from the top left, soft shadows down-right, 4 x 4 supersampling.
@@ -156,6 +157,34 @@ Rgba valutaSmall(double x, double y) {
     return coin(lx, y, 15.5, 15.5, 13, index == 1, Rgba{});
 }
 
+// A round black bomb with a white rim, a shine, its cap and a lit fuse, over `under`.
+Rgba bomb(double x, double y, const Spot& b, Rgba under) {
+    const double dx = x - b.x, dy = y - b.y, d = std::hypot(dx, dy);
+    // The cap and the fuse leave the bomb up to the right.
+    const double capX = b.x + b.r * 0.62, capY = b.y - b.r * 0.62;
+    const double cu = (dx - (capX - b.x) + dy - (capY - b.y)) / std::sqrt(2.0);
+    const double cv = (dx - (capX - b.x) - (dy - (capY - b.y))) / std::sqrt(2.0);
+    const bool cap = std::fabs(cu) < 4.2 && std::fabs(cv) < 3.6;
+    const bool capRim = std::fabs(cu) < 5.6 && std::fabs(cv) < 5.0;
+    // The fuse: a short arc from the cap, bending up.
+    const double fx = capX + 3.0, fy = capY - 3.0;
+    const double arc = std::hypot(x - (fx + 6), y - fy) - 6;
+    const bool fuse = std::fabs(arc) < 1.1 && x < fx + 6 && y < fy + 1;
+    const double sx = fx + 6, sy = fy - 6.5, sd = std::hypot(x - sx, y - sy);
+    const double sa = std::atan2(y - sy, x - sx);
+    const bool spark = sd < 3.2 + 1.6 * std::cos(5 * sa);
+    under = over(Rgba{0, 0, 0, 0.3 * smooth(2.0, -1.0, std::hypot(dx - 2, dy - 2) - b.r - 1.5)}, under);
+    if (d < b.r + 1.8 || capRim) under = over(hex(0xFFFFFF), under);
+    if (fuse) under = over(hex(0xFFFFFF), under);
+    if (std::fabs(arc) < 0.6 && x < fx + 6 && y < fy + 1) under = over(hex(0x8A6A3A), under);
+    if (spark) under = over(sd < 2.0 ? hex(0xFFF6C0) : hex(0xFFB020), under);
+    if (cap) under = over(mix(hex(0xB8BEC8), hex(0x5E6672), std::clamp((cu + 4.2) / 8.4, 0.0, 1.0)), under);
+    if (d >= b.r) return under;
+    Rgba body = mix(hex(0x505064), hex(0x121218), std::clamp((dy + b.r) / (2 * b.r), 0.0, 1.0));
+    const double shine = smooth(1.0, 0.6, std::hypot((dx + b.r * 0.35) / (b.r * 0.38), (dy + b.r * 0.38) / (b.r * 0.24)));
+    return over(over(Rgba{1, 1, 1, 0.55 * shine}, body), under);
+}
+
 // 384 x 96: colour drain, plus moves, plus time, bonus blast on round badges.
 Rgba passiveIcon(double x, double y) {
     const int index = std::clamp(int(x / 96), 0, 3);
@@ -184,13 +213,9 @@ Rgba passiveIcon(double x, double y) {
             white((std::fabs(u) < 2.5 && v < 0 && v > -16) || (std::fabs(v) < 2.5 && u > 0 && u < 12));
             break;
         }
-        default: {  // a burst
-            const double a = std::atan2(v, u);
-            const double spikes = 20 + 9 * std::cos(8 * a);
-            white(std::hypot(u, v) < spikes);
-            if (std::hypot(u, v) < 10) out = over(hex(0xFFD54F), out);
+        default:  // three bombs, the one behind first
+            for (const Spot& b : {Spot{47, 37, 12.5}, Spot{33, 58, 12.5}, Spot{61, 58, 12.5}}) out = bomb(lx, y, b, out);
             break;
-        }
     }
     return out;
 }

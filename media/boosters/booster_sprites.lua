@@ -14,3 +14,5 @@ booster_plus = { Image0 = "booster_parts_png", SrcRect0 = {384, 0, 432, 48} }
 booster_rays = { Image0 = "booster_effects_png", SrcRect0 = {0, 0, 256, 256} }
 booster_arrow = { Image0 = "booster_effects_png", SrcRect0 = {256, 0, 416, 40} }
 booster_mark = { Image0 = "booster_effects_png", SrcRect0 = {256, 64, 352, 160} }
+booster_price_tag = { Image0 = "booster_parts_png", SrcRect0 = {320, 64, 398, 94} }
+booster_coin = { Image0 = "booster_parts_png", SrcRect0 = {400, 64, 428, 92} }

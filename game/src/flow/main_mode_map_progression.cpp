@@ -234,6 +234,7 @@ void MainModeMapState::beginPlayerMove() {
     mCameraStart = getCameraPosition();
     mPlayerStart = worldPointOf(from, "#user");
     mPlayerScene->setEnabled(true);
+    mSocial->showPlayerPhoto();
     mPlayerScene->setWorldPosition(mPlayerStart);
     mCameraTarget = cameraPositionForLevel(current, mMode->getCurrentLevel());
     mPlayerTarget = worldPointOf(to, "#user");

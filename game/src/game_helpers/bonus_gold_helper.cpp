@@ -175,6 +175,11 @@ void BonusGoldHelper::refreshButtons() {
         const int stock = boosterStock(mBoosters[i]->getKind());
         enableNode(slotChild(i, "#plus"), stock <= 0);
         enableNode(slotChild(i, "#buy"), stock <= 0);
+        // The badge of an empty slot is its price tag: what the press buys, and for how much.
+        AE::ISceneNode* price = slotChild(i, "#price");
+        const BonusKindInfo* info = bonusKindInfo(mBoosters[i]->getKind());
+        if (stock <= 0 && info && price && price->getType() == AE::kTextNode)
+            static_cast<AE::TextSceneNode*>(price)->setText(QV::formatString("%d", info->price));
         enableNode(slotChild(i, "#active"), stock > 0);
         AE::ISceneNode* count = slotChild(i, "#count");
         enableNode(count, stock > 0);

@@ -7,6 +7,7 @@
 #include "social/facebook_integration.h"
 #include "social/facebook_message.h"
 #include "social/facebook_message_dispatcher.h"
+#include "ui/ui_label.h"
 #include "ui/ui_widget.h"
 
 FacebookMessageWnd::FacebookMessageWnd() : DialogWindow("facebook_message_wnd_ui", "FacebookMessageWnd", "gui") {
@@ -37,6 +38,10 @@ void FacebookMessageWnd::setMode(AE::ISceneNode* node, int32_t newMode, bool clo
     mode = newMode;
     QV::logLine(QV::formatString("FacebookMessageWnd: mode %d", int(newMode)));
     if (closeButton) closeButton->setVisible(closeVisible);
+    // Beside "Log out" the button keeps the session: it says so, where elsewhere it only closes.
+    QV::UIWidget* caption = closeButton ? closeButton->findChild("caption") : nullptr;
+    if (caption && caption->getType() == QV::kUILabel)
+        static_cast<QV::UILabel*>(caption)->setText(node && node == questionNode ? "#BTN_STAY" : "#BTN_OK");
     if (currentNode) {
         currentNode->setEnabled(true);
         currentNode->play(true);

@@ -66,6 +66,11 @@ void MapSocial::attach(QV::UIWidget* interface, AE::ISceneNode* interfaceScene, 
     mPlayerScene = playerScene;
     mButtons = std::move(buttons);
     mPlayerPhotoSet = false;
+    // Until the first refresh nobody's face is on this build: no stand-in picture shows for a frame.
+    showPlayerPhoto();
+    for (const MapLevelButton& button : mButtons)
+        for (const char* name : {"#portret", "#portret1", "#portret2", "#roller"})
+            if (AE::ISceneNode* node = button.button ? button.button->findNode(name) : nullptr) node->setEnabled(false);
     // A new scene rests closed.
     mScrollOpen = false;
     if (mScrollMarker) mScrollMarker->setReversed(false);
@@ -111,13 +116,16 @@ void MapSocial::refreshPlayerPhoto() {
     FacebookUser* user = fb && fb->sessionOpen ? &fb->user : nullptr;
     if (!hasPhoto(user)) {
         mPlayerPhotoSet = false;
-        if (portrait) portrait->setEnabled(false);
-        return;
+    } else if (!mPlayerPhotoSet && portrait) {
+        putUserPhoto(user, portrait);
+        mPlayerPhotoSet = true;
     }
-    if (mPlayerPhotoSet || !portrait) return;
-    putUserPhoto(user, portrait);
-    portrait->setEnabled(true);
-    mPlayerPhotoSet = true;
+    showPlayerPhoto();
+}
+
+void MapSocial::showPlayerPhoto() {
+    if (AE::ISceneNode* portrait = mPlayerScene ? mPlayerScene->findNode("portret") : nullptr)
+        portrait->setEnabled(mPlayerPhotoSet);
 }
 
 std::vector<uint64_t> MapSocial::friendsAtLevel(int32_t levelId) {

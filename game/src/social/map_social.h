@@ -43,6 +43,10 @@ public:
                 std::vector<MapLevelButton> buttons);
     void update(float dt);
     void refreshSocial();
+    // The marker's pin shows the photo only once the refresh has put it there,
+    // else its own star; called again after the marker scene was enabled with
+    // its children (placed, walking).
+    void showPlayerPhoto();
     // The friends who stand at a level: those whose furthest played level it is.
     static std::vector<uint64_t> friendsAtLevel(int32_t levelId);
 

@@ -84,14 +84,21 @@ TEST(LevelWindowsScreenshot, StartWindowOfATimeLevelAndAChipUpLevel) {
     }
 }
 
-// The passive booster offer over the start window: its words inside its panel,
-// the price beside the Buy button, the start window's title and close button clear.
-TEST(LevelWindowsScreenshot, PassiveBoosterOfferOverTheStartWindow) {
+// The passive booster offers over the start window: their words inside the panel (each for the level
+// about to start), their pictures, the price beside the Buy button, the start window's title and close
+// button clear.
+TEST(LevelWindowsScreenshot, PassiveBoosterOffersOverTheStartWindow) {
     qvtest::keepDriverLoaded();
-    LevelWorld w(qvtest::HostDevice::OpenGL);
-    ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
-    w.profile().mUnlockedPassiveBoosters = {0, 1, 2};
-    {
+    const char* const cases[][2] = {
+        {"btnBonusBuy1", "level_start_passive_offer.png"},
+        {"btnBonusBuy2", "level_start_passive_offer_moves.png"},
+        {"btnBonusBuy3", "level_start_passive_offer_blast.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[1]);
+        LevelWorld w(qvtest::HostDevice::OpenGL);
+        ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+        w.profile().mUnlockedPassiveBoosters = {0, 1, 2};
         PlayLevelWindow window;
         LevelPreview preview = leveltest::level("9", 1, 0);
         preview.goalCounts[1] = 12;
@@ -99,10 +106,10 @@ TEST(LevelWindowsScreenshot, PassiveBoosterOfferOverTheStartWindow) {
         window.openForLevel(preview, false);
         w.frames(20);
         ASSERT_EQ(window.mState, DialogWindow::Shown);
-        w.clickWidget(window, "btnBonusBuy1", 88, 88);
+        w.clickWidget(window, c[0], 88, 88);
         w.frames(10);
         ASSERT_EQ(window.mInfoWindow->mState, DialogWindow::Shown);
-        expectWindowPicture(w, "level_start_passive_offer.png");
+        expectWindowPicture(w, c[1]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "social/user_item.h"
 #include "social/user_item_controller.h"
 #include "support/temp_dir.h"
+#include "ui/ui_label.h"
 #include "ui/ui_scene_list.h"
 
 namespace {
@@ -307,11 +309,16 @@ TEST(FacebookMessageWnd, FollowsTheSessionAndLogsOut) {
     // Logout acts only while the question shows.
     window.onLogout();
     EXPECT_TRUE(w.integration->sessionOpen);
+    // Asked, its button beside "Log out" says it keeps the session; told, it only closes.
+    auto caption = [&] { return static_cast<QV::UILabel*>(window.closeButton->findChild("caption"))->getText(); };
+    EXPECT_EQ(caption(), u"OK");
     window.askLogout();
+    EXPECT_EQ(caption(), u"Stay");
     window.onLogout();
     EXPECT_FALSE(w.integration->sessionOpen);
     EXPECT_EQ(window.mode, FacebookWndClosed);
     EXPECT_TRUE(window.closedNode->mEnabled);
+    EXPECT_EQ(caption(), u"OK");
     EXPECT_EQ(std::filesystem::file_size(data.file("facebook_data.dat")), 12u);
 }
 
@@ -349,4 +356,51 @@ TEST(MapSocial, MailOpensOnlyWithASessionAndRequestsAndRefreshesEveryMinute) {
     w.integration->closeSession();
     social.update(1.5f);
     EXPECT_FALSE(social.hasRequests());
+}
+
+// The pin holds the player's photo only once the refresh has put it there: a
+// new build, and the marker enabled with its children for a walk, show its star.
+TEST(MapSocial, ThePinShowsThePlayersPhotoOnlyOnceTheRefreshPutItThere) {
+    socialtest::SocialWorld w;
+    MapSocial social;
+    auto node = [](AE::ISceneNode* parent, const char* name) {
+        auto* child = new AE::ISceneNode();
+        child->mName = name;
+        if (parent) parent->addChild(child, AE::KeepTransform::Local);
+        return child;
+    };
+    std::unique_ptr<AE::ISceneNode> player(node(nullptr, "player"));
+    node(player.get(), "pin");
+    node(player.get(), "portret");
+    std::unique_ptr<AE::ISceneNode> button(node(nullptr, "level"));
+    for (const char* name : {"#portret", "#portret1", "#portret2"}) node(node(button.get(), name), "#trigger");
+    node(button.get(), "#roller");
+    const char* const faces[] = {"#portret", "#portret1", "#portret2", "#trigger", "#roller"};
+
+    social.attach(nullptr, nullptr, player.get(), {{0, button.get()}});
+    EXPECT_FALSE(enabled(player.get(), "portret"));
+    for (const char* name : faces) EXPECT_FALSE(enabled(button.get(), name)) << name;
+    player->setEnabled(true);  // as a walk does
+    social.showPlayerPhoto();
+    EXPECT_FALSE(enabled(player.get(), "portret"));
+    EXPECT_TRUE(enabled(player.get(), "pin"));
+    social.update(0.1f);
+    EXPECT_FALSE(enabled(player.get(), "portret"));
+
+    w.integration->openSession();
+    social.refreshSocial();
+    EXPECT_TRUE(social.mPlayerPhotoSet);
+    player->setEnabled(true);
+    social.showPlayerPhoto();
+    EXPECT_TRUE(enabled(player.get(), "portret"));
+
+    // The next build starts with the star until its first refresh.
+    social.attach(nullptr, nullptr, player.get(), {});
+    EXPECT_FALSE(enabled(player.get(), "portret"));
+    w.integration->closeSession();
+    social.refreshSocial();
+    player->setEnabled(true);
+    social.showPlayerPhoto();
+    EXPECT_FALSE(enabled(player.get(), "portret"));
+    social.attach(nullptr, nullptr, nullptr, {});
 }
