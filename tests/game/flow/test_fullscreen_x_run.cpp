@@ -168,6 +168,14 @@ protected:
         game = std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
                                                       dir.path(), gameEnvironment(display, dir));
         logAt = waitInLog(dir.file("QV.log"), 0, "First frame drawn: MainMenu", *game);
+        windowOrigin(withDisplay, windowX, windowY);
+        if (!fullScreen) ASSERT_EQ(windowY, 40) << "the window is centred on the screen";
+    }
+    // The pointer rests on Play from the start: one click, and Play starts the intro.
+    void clickOnPlayUnderARestingPointer(bool fullScreen) {
+        ASSERT_NO_FATAL_FAILURE(start(fullScreen, 640, 420));
+        xdotool("click 1");
+        ASSERT_NO_FATAL_FAILURE(waitFor("void MovieState::initializeAsync() -begin"));
     }
     void waitFor(const std::string& text) {
         if (logAt != std::string::npos) logAt = waitInLog(dir.file("QV.log"), logAt, text, *game);
@@ -188,34 +196,22 @@ protected:
     std::unique_ptr<qvtest::ChildProcess> game;
     std::string display, withDisplay;
     size_t logAt = 0;
+    int windowX = 0, windowY = 0;  // the window's client area on the screen, once started
 };
 
 // A new player's profile plays full screen: the window appears under the
-// pointer and then covers the screen. One click, and Play starts the intro.
-TEST_F(PointerRun, APointerRestingOnPlayFromTheStartPressesPlay) {
-    ASSERT_NO_FATAL_FAILURE(start(true, 640, 420));
-    xdotool("click 1");
-    ASSERT_NO_FATAL_FAILURE(waitFor("void MovieState::initializeAsync() -begin"));
-}
+// pointer and then covers the screen.
+TEST_F(PointerRun, APointerRestingOnPlayFromTheStartPressesPlay) { clickOnPlayUnderARestingPointer(true); }
 
 // The same in a window smaller than the screen, which appears under the pointer.
-TEST_F(PointerRun, APointerRestingOnPlayFromTheStartPressesPlayInAWindow) {
-    ASSERT_NO_FATAL_FAILURE(start(false, 640, 420));
-    int x = 0, y = 0;
-    windowOrigin(withDisplay, x, y);
-    ASSERT_EQ(y, 40) << "the window is centred on the screen";
-    xdotool("click 1");
-    ASSERT_NO_FATAL_FAILURE(waitFor("void MovieState::initializeAsync() -begin"));
-}
+TEST_F(PointerRun, APointerRestingOnPlayFromTheStartPressesPlayInAWindow) { clickOnPlayUnderARestingPointer(false); }
 
 // In a window, the options' full-screen box is clicked once with a move,
 // then twice more without: full screen on, off and on again, each click
 // landing on the box under the resting pointer.
 TEST_F(PointerRun, AClickWithoutAMoveAfterFullScreenOnAndOffLandsUnderThePointer) {
     ASSERT_NO_FATAL_FAILURE(start(false, 0, 0));
-    int x = 0, y = 0;
-    windowOrigin(withDisplay, x, y);
-    ASSERT_EQ(y, 40) << "the window is centred on the screen";
+    const int x = windowX, y = windowY;
     xdotool("mousemove " + std::to_string(x + 636) + " " + std::to_string(y + 456) + " click 1");
     waitFor("Window shown: options_window_ui");
     xdotool("mousemove " + std::to_string(x + 499) + " " + std::to_string(y + 189) + " click 1");
