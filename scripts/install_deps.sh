@@ -10,7 +10,7 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev libutfcpp-dev libopenal-dev libopenal1
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils xdotool
 )
 
 missing=()

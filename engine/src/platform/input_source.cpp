@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/input_event_queue.h"
+#include "platform/window.h"
 
 #include <cstring>
 #include <mutex>
@@ -129,7 +130,8 @@ void finishKeyState(bool capsLock, bool numLock, uint8_t keys[256]) {
 class SystemInputSource : public InputSource {
 public:
     SystemInputSource() {
-        SDL_GetMouseState(&mMouse.x, &mMouse.y);
+        // SDL's own idea of the pointer lags behind a window that appeared under it.
+        if (!pointerInMainWindow(mMouse.x, mMouse.y)) SDL_GetMouseState(&mMouse.x, &mMouse.y);
     }
 
     MouseSample readMouse() override {

@@ -78,6 +78,8 @@ public:
     void minimize();
     // The screen the window is on, with this window's border sizes.
     bool displayMetrics(DisplayMetrics& metrics) const;
+    // The first screen, before a window exists (no border sizes yet).
+    static bool screenMetrics(DisplayMetrics& metrics);
 
     static const std::string& lastError();
 
@@ -88,6 +90,9 @@ private:
 
 // Resizes the most recently created window that still exists; false when none.
 bool resizeMainWindow(int32_t width, int32_t height);
+// Where the pointer is now in that window's client area, as the window system
+// has it; false when there is no window or the window system does not say.
+bool pointerInMainWindow(int32_t& x, int32_t& y);
 
 // Makes SIGINT and SIGTERM ask the window for an orderly Quit event.
 void installQuitSignals();

@@ -6,10 +6,12 @@
 #include "platform/gl_window_attributes.h"
 #include "platform/input_event_queue.h"
 #include "platform/input_source.h"
+#include "platform/system_button_place.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace QV::Platform {
@@ -25,6 +27,50 @@ SDL_Window* gMainWindow = nullptr;
 void onQuitSignal(int) { gQuitSignal.store(true); }
 
 SDL_Window* sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
+
+// Where the pointer is in the window's client area, asked of the window system
+// itself. Only X11 answers that outside SDL's motion events.
+bool pointerInWindow(SDL_Window* window, int32_t& x, int32_t& y) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window || !driver || std::strcmp(driver, "x11") != 0) return false;
+    int screenX = 0, screenY = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&screenX, &screenY);
+    SDL_GetWindowPosition(window, &left, &top);
+    x = screenX - left;
+    y = screenY - top;
+    return true;
+}
+
+// A window that appears, moves or changes size under a resting pointer gets no
+// motion event: the pointer's place in it is asked for instead.
+void refreshPointer(SDL_Window* window) {
+    int32_t x = 0, y = 0;
+    if (pointerInWindow(window, x, y)) onInputEvent({InputEvent::Kind::Move, x, y});
+}
+
+// SDL puts the pointer back at its old place in the window after a change of
+// full-screen mode, so the player's pointer would jump by as much as the
+// window moved: it goes back where the player left it.
+class PointerKeeper {
+public:
+    explicit PointerKeeper(SDL_Window* window) : mWindow(window) {
+        int32_t x = 0, y = 0;
+        mKnown = pointerInWindow(window, x, y);
+        if (mKnown) SDL_GetGlobalMouseState(&mX, &mY);
+    }
+    ~PointerKeeper() {
+        // Unasked: SDL's own idea of the pointer may not have seen its move yet.
+        if (mKnown) SDL_WarpMouseGlobal(mX, mY);
+        refreshPointer(mWindow);
+    }
+    PointerKeeper(const PointerKeeper&) = delete;
+    PointerKeeper& operator=(const PointerKeeper&) = delete;
+
+private:
+    SDL_Window* mWindow;
+    bool mKnown = false;
+    int mX = 0, mY = 0;
+};
 
 // A scripted run must see a size change at the same frame on every run, but an
 // X server answers a resize whenever it gets to it: wait for the answer here
@@ -52,18 +98,47 @@ void settleFullscreen(SDL_Window* window) {
     if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) settleSize(window, bounds.w, bounds.h);
 }
 
-}  // namespace
-
-const std::string& Window::lastError() { return gLastError; }
-
-Window* Window::create(const WindowDesc& desc) {
+bool initVideo() {
     // Our own SIGINT/SIGTERM handling keeps the shut-down order; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     chooseRasterizerThreads();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         gLastError = SDL_GetError();
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// The screen of the window (the first one without a window) and the window's borders.
+bool metricsOf(SDL_Window* window, DisplayMetrics& metrics) {
+    metrics = DisplayMetrics{};
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect bounds{}, usable{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = bounds;
+    metrics.desktopWidth = bounds.w;
+    metrics.desktopHeight = bounds.h;
+    metrics.workLeft = usable.x;
+    metrics.workTop = usable.y;
+    metrics.workWidth = usable.w;
+    metrics.workHeight = usable.h;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        metrics.frameWidth = left;
+        metrics.captionHeight = top > left ? top - left : 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::string& Window::lastError() { return gLastError; }
+
+bool Window::screenMetrics(DisplayMetrics& metrics) { return initVideo() && metricsOf(nullptr, metrics); }
+
+Window* Window::create(const WindowDesc& desc) {
+    if (!initVideo()) return nullptr;
     setGLWindowAttributes();
 
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -81,6 +156,7 @@ Window* Window::create(const WindowDesc& desc) {
     // Text fields read typed text (SDL_TEXTINPUT), not key codes; SDL starts
     // this on desktops already, said here so it never depends on that.
     SDL_StartTextInput();
+    watchSystemButtonEvents();
     Window* result = new Window();
     result->mHandle = window;
     gMainWindow = window;
@@ -111,10 +187,18 @@ bool Window::pollEvent(WindowEvent& event) {
             case SDL_MOUSEMOTION:
                 onInputEvent({InputEvent::Kind::Move, e.motion.x, e.motion.y});
                 break;
+            case SDL_SYSWMEVENT:
+                noteSystemButtonEvent(e);
+                // The pointer's place once the server has really moved the window.
+                if (isSystemWindowChange(e)) refreshPointer(sdl(mHandle));
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
-                    onInputEvent({InputEvent::Kind::Move, e.button.x, e.button.y});
+                    // Where the press or release happened, not where SDL last saw the pointer move.
+                    int32_t x = e.button.x, y = e.button.y;
+                    takeSystemButtonPlace(e.button, x, y);
+                    onInputEvent({InputEvent::Kind::Move, x, y});
                     onInputEvent({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp,
                                   e.button.button == SDL_BUTTON_RIGHT ? 1 : 0, 0});
                 }
@@ -145,7 +229,12 @@ bool Window::pollEvent(WindowEvent& event) {
                     case SDL_WINDOWEVENT_EXPOSED:
                         event.kind = WindowEventKind::Paint;
                         return true;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MOVED:
+                        refreshPointer(SDL_GetWindowFromID(e.window.windowID));
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        refreshPointer(SDL_GetWindowFromID(e.window.windowID));
                         event.kind = WindowEventKind::Resized;
                         event.width = e.window.data1;
                         event.height = e.window.data2;
@@ -181,6 +270,7 @@ void Window::setTitle(const std::string& title) {
 void Window::setFullscreen(bool fullscreen) {
     if (!mHandle) return;
     SDL_Window* window = sdl(mHandle);
+    const PointerKeeper keeper(window);
     if (!fullscreen) {
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowBordered(window, SDL_TRUE);
@@ -223,6 +313,7 @@ void Window::place(int32_t x, int32_t y, int32_t width, int32_t height, bool mov
     if (move) SDL_SetWindowPosition(window, x, y);
     SDL_ShowWindow(window);
     if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) settleSize(window, width > 0 ? width : 1, height > 0 ? height : 1);
+    refreshPointer(window);
 }
 
 void Window::setMinimumSize(int32_t width, int32_t height) {
@@ -245,26 +336,7 @@ void Window::minimize() {
     if (mHandle) SDL_MinimizeWindow(sdl(mHandle));
 }
 
-bool Window::displayMetrics(DisplayMetrics& metrics) const {
-    metrics = DisplayMetrics{};
-    int display = mHandle ? SDL_GetWindowDisplayIndex(sdl(mHandle)) : 0;
-    if (display < 0) display = 0;
-    SDL_Rect bounds{}, usable{};
-    if (SDL_GetDisplayBounds(display, &bounds) != 0) return false;
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = bounds;
-    metrics.desktopWidth = bounds.w;
-    metrics.desktopHeight = bounds.h;
-    metrics.workLeft = usable.x;
-    metrics.workTop = usable.y;
-    metrics.workWidth = usable.w;
-    metrics.workHeight = usable.h;
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (mHandle && SDL_GetWindowBordersSize(sdl(mHandle), &top, &left, &bottom, &right) == 0) {
-        metrics.frameWidth = left;
-        metrics.captionHeight = top > left ? top - left : 0;
-    }
-    return true;
-}
+bool Window::displayMetrics(DisplayMetrics& metrics) const { return metricsOf(sdl(mHandle), metrics); }
 
 void inhibitScreenSaver(bool inhibit) {
     if (inhibit) SDL_DisableScreenSaver();
@@ -279,6 +351,8 @@ bool resizeMainWindow(int32_t width, int32_t height) {
     if (!(SDL_GetWindowFlags(gMainWindow) & SDL_WINDOW_FULLSCREEN)) settleSize(gMainWindow, width, height);
     return true;
 }
+
+bool pointerInMainWindow(int32_t& x, int32_t& y) { return pointerInWindow(gMainWindow, x, y); }
 
 void installQuitSignals() {
     struct sigaction action {};

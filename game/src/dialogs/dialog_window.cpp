@@ -196,6 +196,7 @@ void DialogWindow::onMarkerFinished(AE::Marker* marker) {
     if (mState == Showing && marker == mShowMarker) {
         mState = Shown;
         setInputEnabled(true, nullptr);
+        QV::logLine(QV::formatString("Window shown: %s", mResource.c_str()));
         tellListeners([this](DialogWindowListener* l) { l->onWindowShown(this); });
     } else if (mState == Hiding && marker == mHideMarker) {
         mState = Hidden;

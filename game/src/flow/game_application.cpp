@@ -67,9 +67,9 @@ namespace {
 constexpr float kMaxFrameTime = 0.033f;
 constexpr char kPackage[] = "default";
 
-int portraitOf(const ApplicationWindow* window) {
-    if (window && window->clientWidth > 0 && window->clientHeight > 0)
-        return window->clientHeight >= window->clientWidth ? 1 : 0;
+// The layouts follow the configured workspace; a window of another shape shows
+// it whole, with bars beside or above it.
+int configuredPortrait() {
     const QV::ConfigResolution& resolution = QV::Singleton<QV::ConfigManager>::instance()->resolution();
     return resolution.height >= resolution.width ? 1 : 0;
 }
@@ -109,7 +109,7 @@ GameApplication::GameApplication() : Application(true, true) {
     setWindowTitle(QV::toNarrow(QV::Singleton<QV::TextManager>::instance()->translate("APP_WINDOW_TITLE")));
     // The game's scenes take their sprites from the XML descriptions and loop their play ranges.
     AE::contentVersion = 1;
-    mPortrait = portraitOf(nullptr);
+    mPortrait = configuredPortrait();
     createSingleton<Store>();
     createSingleton<DialogWindowManager>();
     createSingleton<UserDataSerializer>();
@@ -159,7 +159,7 @@ void GameApplication::create() {
     QV::logLine("void GameApplication::create()");
     // Scene particle nodes advance their own effects; switch the system's off before any loads.
     QV::Singleton<QV::ParticleSystem>::instance()->setAutoUpdate(false);
-    mPortrait = portraitOf(getWindow());
+    mPortrait = configuredPortrait();
     // The states, the logo loaded: all its first frame needs.
     mGameStateManager = new GameStateManager();
 }
@@ -293,7 +293,7 @@ void GameApplication::update() {
     mGameStateManager->step(dt, updateAllTutorials);
     if (mFFIcon && mFFIcon->scene) mFFIcon->scene->update(dt);
 
-    const int portrait = portraitOf(getWindow());
+    const int portrait = configuredPortrait();
     if (portrait != mGameStateManager->getOrientation()) {
         mGameStateManager->setOrientation(portrait);
         IGameState* state = mGameStateManager->getCurrentState();
@@ -326,8 +326,9 @@ void GameApplication::render() {
     if (mFFIcon && mFFIcon->scene) AE::drawScene(mFFIcon->scene);
     mRenderSystem->endFrame();
     present();
-    if (state && state->isLoaded() && !mFirstFrameDrawn) {
-        mFirstFrameDrawn = true;
+    // Each state's first frame says when it is on screen and takes input.
+    if (state && state->isLoaded() && state != mLastDrawnState) {
+        mLastDrawnState = state;
         QV::logLine("First frame drawn: " + state->getName());
     }
     if (state && state->isLoaded() && !mBenchmarker->isDisabled()) {
@@ -338,7 +339,7 @@ void GameApplication::render() {
 
 void GameApplication::updateLoading() {
     if (!mLoadingScene) return;
-    const int portrait = portraitOf(getWindow());
+    const int portrait = configuredPortrait();
     if (portrait != mPortrait) {
         mPortrait = portrait;
         adaptSceneLayout(mLoadingScene);

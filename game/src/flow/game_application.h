@@ -13,6 +13,7 @@ class Sprite;
 class UIFont;
 }  // namespace QV
 class GameStateManager;
+class IGameState;
 
 // The game's application object: the engine's slots filled with the game.
 class FFIcon;
@@ -67,7 +68,7 @@ private:
     QV::UIFont* mFontUI = nullptr;
     QV::UIFont* mSmallFontUI = nullptr;
     int mPortrait = 0;
-    bool mFirstFrameDrawn = false;
+    IGameState* mLastDrawnState = nullptr;
     std::string mScreenshotPath;
     SaveFailedWindow* mSaveFailedWindow = nullptr;  // given to the window manager at the end
 };

@@ -1,6 +1,5 @@
 #include "flow/game_state_manager.h"
 
-#include "application.h"
 #include "config_manager.h"
 #include "lex_binded_function_manager.h"
 #include "lex_binder.h"
@@ -53,12 +52,7 @@ GameStateManager::GameStateManager() {
     registerState(mMainMenu);
     registerState(new GameLevel());
 
-    // The layouts follow the window's shape.
-    const ApplicationWindow* window = gApplication ? gApplication->getWindow() : nullptr;
-    if (window && window->clientWidth > 0 && window->clientHeight > 0)
-        mOrientation = window->clientHeight >= window->clientWidth ? 1 : 0;
-    else
-        mOrientation = mConfiguredHeight >= mConfiguredWidth ? 1 : 0;
+    mOrientation = mConfiguredHeight >= mConfiguredWidth ? 1 : 0;
 
     setState("LogoGameState");
 }

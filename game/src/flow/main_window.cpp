@@ -21,6 +21,7 @@ WindowSizeInput sizeInput(QV::Platform::Window* window, bool fullscreen) {
         input.minimalAspect = config->fullscreenMinimalAspect();
     }
     if (window) window->displayMetrics(input.display);
+    else QV::Platform::Window::screenMetrics(input.display);
     input.hasResolutionFile = readResolutionFile(kResolutionFile, input.fileFirst, input.fileSecond);
     return input;
 }
@@ -35,9 +36,14 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::create(const std::string& title) {
     ApplicationWindow* record = mApplication->getWindow();
-    const QV::ConfigResolution& resolution = QV::Singleton<QV::ConfigManager>::instance()->resolution();
-    record->clientWidth = resolution.width;
-    record->clientHeight = resolution.height;
+    // Opened at the size the fit is about to give it: a window system whose
+    // picture keeps the size the window was opened with (the headless one)
+    // then shows all of it.
+    const WindowSizeInput input = sizeInput(nullptr, false);
+    const WindowSize size = computeWindowSize(input);
+    const bool fitted = size.clientWidth > 0 && size.clientHeight > 0;
+    record->clientWidth = fitted ? size.clientWidth : input.configuredWidth;
+    record->clientHeight = fitted ? size.clientHeight : input.configuredHeight;
     QV::Platform::WindowDesc desc;
     desc.title = title;
     desc.width = record->clientWidth;

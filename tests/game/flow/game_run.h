@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/player/save_test_util.h"
 #include "image.h"
 #include "image_png.h"
 #include "support/child_process.h"
@@ -45,6 +48,25 @@ inline void makeUpright(const qvtest::TempDir& dir) {
     ASSERT_NE(at, std::string::npos);
     config.replace(at, landscape.size(), "resolution = { 720, 1280 }");
     qvtest::writeFile(dir.file("media/config.lua"), config);
+}
+
+// The profile, windowed, with level 1 won and no daily bonus due: Play on the
+// main menu opens the map.
+inline void writeFirstLevelWon(const qvtest::TempDir& dir, PlayerProfile& profile) {
+    profile.mFullScreen = 0;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentLevel = 1;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
+                                  {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
+    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+}
+
+inline void writeFirstLevelWon(const qvtest::TempDir& dir) {
+    PlayerProfile profile;
+    writeFirstLevelWon(dir, profile);
 }
 
 // The map's first stone, on a 1280 x 720 screen and on an upright one.

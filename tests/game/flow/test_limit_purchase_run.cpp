@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "game/flow/game_run.h"
-#include "game/player/save_test_util.h"
-#include "player/main_mode_section.h"
 #include "player/player_profile.h"
 #include "support/temp_dir.h"
 
@@ -29,17 +26,9 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, int32_t g
     copyContent(dir);
     prepareFolders(dir, script);
     PlayerProfile profile;
-    profile.mFullScreen = 0;
     profile.mGold = gold;
     profile.mSilver = silver;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
-    MainModeProgress progress;
-    progress.hasProgress = true;
-    progress.currentLevel = 1;
-    progress.episodes.resize(1);
-    progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
-                                  {true, {{false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}}}};
-    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress), 0);
+    ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir, profile));
     qvtest::writeFile(dir.file("media/levels/meadow_1.lua"), qvtest::readFile(dir.file("media/levels/meadow_1.lua")) + change);
 }
 

@@ -6,9 +6,6 @@
 
 #include <string>
 
-#include <cstdint>
-#include <ctime>
-
 #include "player/game_properties.h"
 #include "player/main_mode_section.h"
 #include "player/platform_config.h"
@@ -103,16 +100,7 @@ TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
                             "1530 screenshot menu.png\n1540 button btnAccept\n1650 swap 2 8 2 9\n"
                             "1850 screenshot nomoves.png\n1860 button btnEndLevel\n2060 screenshot fail.png\n"
                             "2100 close\n");
-    PlayerProfile profile;
-    profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
-    MainModeProgress progress;
-    progress.hasProgress = true;
-    progress.currentLevel = 1;
-    progress.episodes.resize(1);
-    progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
-                                  {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
-    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+    ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
     std::string level = qvtest::readFile(dir.file("media/levels/meadow_1.lua"));
     level += "GameField.LevelLimit = 1\nGameField.stars = { 100000, 200000, 300000 }\n";
     qvtest::writeFile(dir.file("media/levels/meadow_1.lua"), level);

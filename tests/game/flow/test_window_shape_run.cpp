@@ -1,0 +1,92 @@
+// The configured screen in a window of another shape: the game keeps the
+// layout its configuration asks for and shows the whole screen inside the
+// window with bars beside or above it, and a click where a control is drawn
+// presses it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/flow/game_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace gamerun;
+
+struct Point {
+    int x, y;
+};
+
+struct Shape {
+    const char* name;
+    bool upright;        // the content configured for an upright screen (720 x 1280)
+    int width, height;   // the window
+    bool dragged;        // reached by dragging the window's edge on the map, else opened so
+    Point stone, play, menu;  // level 1's stone, its start window's Play, the level's Menu (screen points)
+};
+
+// Where a screen point is drawn in the window: the screen letterboxed into it.
+Point windowPoint(const Shape& shape, Point p) {
+    const double W = shape.upright ? 720 : 1280, H = shape.upright ? 1280 : 720;
+    const double scale = std::min(shape.width / W, shape.height / H);
+    const double left = std::trunc((shape.width - W * scale) / 2), top = std::trunc((shape.height - H * scale) / 2);
+    return {int(p.x * scale + left), int(p.y * scale + top)};
+}
+
+std::string clickAt(const Shape& shape, Point p) {
+    const Point at = windowPoint(shape, p);
+    return "click " + std::to_string(at.x) + " " + std::to_string(at.y);
+}
+
+// The log line of a press there in the shape's window.
+std::string pressAt(const Shape& shape, Point p) {
+    const Point at = windowPoint(shape, p);
+    return "left press at window " + std::to_string(at.x) + "," + std::to_string(at.y) + " of " +
+           std::to_string(shape.width) + "x" + std::to_string(shape.height) + ",";
+}
+
+// Into level 1 through the map and its start window, each press where its
+// control is drawn in the window; then Menu, where it is drawn in the level.
+void playInto(const Shape& shape) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay");
+    if (shape.dragged) script.at(900, "resize " + std::to_string(shape.width) + " " + std::to_string(shape.height));
+    script.at(1020, clickAt(shape, shape.stone))
+        .at(1100, clickAt(shape, shape.play))
+        .at(1440, "screenshot level.png")
+        .at(1450, clickAt(shape, shape.menu))
+        .at(1530, "screenshot menu.png")
+        .at(1540, "close");
+    copyContent(dir);
+    prepareFolders(dir, script.text());
+    if (shape.upright) makeUpright(dir);
+    // Width then height for a landscape configuration, height first for an upright one.
+    const int first = shape.upright ? shape.height : shape.width, second = shape.upright ? shape.width : shape.height;
+    if (!shape.dragged)
+        qvtest::writeFile(dir.file("resolution.txt"), std::to_string(first) + "\n" + std::to_string(second) + "\n");
+    ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
+
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {pressAt(shape, shape.stone), pressAt(shape, shape.play), "Level started: meadow_1",
+                        pressAt(shape, shape.menu), "Window shown: ingame_menu_ui"});
+    expectPicture(dir.file("level.png"), std::string(shape.name) + "_level");
+    expectPicture(dir.file("menu.png"), std::string(shape.name) + "_ingame_menu");
+}
+
+// The window dragged to a tall shape on the map: the landscape level stands
+// whole between bars above and below, its score bar, boosters and Menu inside.
+TEST(WindowShapeScreenshot, ALandscapeLevelInATallWindowKeepsEveryControlInside) {
+    playInto({"tall_window", false, 640, 720, true, {190, 640}, {636, 557}, {205, 635}});
+}
+
+// An upright configuration opened in a wide window: the upright level between
+// bars beside it.
+TEST(WindowShapeScreenshot, AnUprightLevelInAWideWindowKeepsEveryControlInside) {
+    playInto({"wide_window_upright", true, 1280, 720, false, {190, 1196}, {357, 841}, {357, 1234}});
+}
+
+}  // namespace
