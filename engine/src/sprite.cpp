@@ -86,6 +86,7 @@ void Sprite::loadFromScript(const std::string& script, const std::string& table,
 }
 
 int Sprite::tryLoadFromScript(const std::string& script, const std::string& table, const std::string& package) {
+    ContentFileScope content(contentFileText(script, package));
     LuaScript2 lua(createLuaState());
     if (!lua.loadScript(script, package) || !lua.openTable(table.c_str())) {
         logLine(formatString("ERROR: Failed to load sprite %s %s", script.c_str(), table.c_str()));
