@@ -16,8 +16,8 @@ namespace QV {
 
 // The engine's entry to sound: reference-counted resources by name (ids
 // 1..1023), playing sounds by handle (1..63), a queue that keeps at most five
-// sound effects audible ranked by priority, and three group volumes. Without an audio device it
-// stays inert and every operation gives 0, false or nothing.
+// sound effects audible ranked by priority, and three group volumes. Without
+// an audio device it stays inert and every operation gives 0, false or nothing.
 class SoundManager : public Singleton<SoundManager> {
 public:
     static constexpr int kMaxChannels = 64;
