@@ -1,5 +1,7 @@
 #include "dialogs/purchase_window_parts.h"
 
+#include <algorithm>
+
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
 #include "animationeditor/sprite_scene_node.h"
@@ -78,22 +80,22 @@ void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListe
 }
 
 QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, const QV::UIWidget* root) {
-    // The panel's lower edge and its shadow under the button row, the gap to
-    // the note, and half the note's height.
-    constexpr float kPanelBelowAnchor = 27.0f;
-    constexpr float kGap = 10.0f;
-    constexpr float kHalfNote = 22.0f;
-    // The title ribbon stands this far over the panel's top.
-    constexpr float kRibbonAbove = 20.0f;
+    // The gap over the anchor and half the note's size: the note sits in the
+    // window, over the row above its buttons, which it leaves clickable.
+    constexpr float kGap = 6.0f;
+    constexpr float kHalfNoteHeight = 22.0f;
+    constexpr float kHalfNoteWidth = 180.0f;
     if (!anchor) return QV::Vector2<float>();
-    const QV::Vector2<float> centre = centreOf(anchor);
-    const bool sized = anchor->mSize.x > 0.0f && anchor->mSize.y > 0.0f;
-    const float bottom = anchor->getWorldPosition().y + (sized ? anchor->mSize.y : anchor->getContentSize().y);
-    const float below = bottom + kPanelBelowAnchor + kGap + kHalfNote;
-    GameStateManager* states = GameStateManager::instancePointer();
-    const float screenHeight = states ? states->getDesignScreenSize().y : 720.0f;
-    if (below + kHalfNote <= screenHeight || !root) return QV::Vector2<float>(centre.x, below);
-    return QV::Vector2<float>(centre.x, root->getWorldPosition().y - kRibbonAbove - kGap - kHalfNote);
+    QV::Vector2<float> spot(centreOf(anchor).x, anchor->getWorldPosition().y - kGap - kHalfNoteHeight);
+    // A button off the window's middle keeps the note within the window's sides.
+    if (root) {
+        const QV::Vector2<float> corner = root->getWorldPosition();
+        const bool sized = root->mSize.x > 0.0f && root->mSize.y > 0.0f;
+        const float width = sized ? root->mSize.x : root->getContentSize().x;
+        if (width >= 2.0f * kHalfNoteWidth)
+            spot.x = std::clamp(spot.x, corner.x + kHalfNoteWidth, corner.x + width - kHalfNoteWidth);
+    }
+    return spot;
 }
 
 QV::Vector2<float> centreOf(const QV::UIWidget* widget) {

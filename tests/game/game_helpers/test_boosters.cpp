@@ -260,6 +260,16 @@ TEST(Boosters, TheLightClearsEverySecondRowFromTheMiddleOutward) {
     expectHandedBack(home, run, 1, 0);
 }
 
+// A chip picked before the booster is pressed is let go as the booster fires:
+// no ring stays on a board the booster changes.
+TEST(Boosters, FiringLetsGoOfThePickedChip) {
+    qvtest::TempDir home;
+    writeProfile(home, {{1}, {0, 1, 0, 0}});
+    SimRun run = runSim(home, "load b_plain\nready\nclick 2 5\nselection\nbooster 1\nselection\nsettle\nselection\n");
+    EXPECT_NE(run.out.find("\n2 5\nnone\n"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+}
+
 // The arrow: the goal cells first (two walls and the chip on a tile), then
 // two of the plain chips; never the falling target, the rising chip or the
 // generator. With raising as the goal, the rising chip is hit first.
