@@ -1,7 +1,5 @@
 #include "dialogs/purchase_window_parts.h"
 
-#include <algorithm>
-
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
 #include "animationeditor/sprite_scene_node.h"
@@ -75,26 +73,20 @@ void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListe
         openShop(listener, currency);
         return;
     }
-    note.showRefusal(notEnoughText(currency), refusalSpot(anchor ? anchor : window.mRoot, window.mRoot),
-                     window.mRoot);
+    AE::ISceneNode* panel = window.mScene ? window.mScene->findNode("#panel") : nullptr;
+    note.showRefusal(notEnoughText(currency), refusalSpot(anchor ? anchor : window.mRoot, panel), window.mRoot);
 }
 
-QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, const QV::UIWidget* root) {
-    // The gap over the anchor and half the note's size: the note sits in the
-    // window, over the row above its buttons, which it leaves clickable.
+QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel) {
+    // The gap over the anchor and half the note's height: the note sits in
+    // the window, over the row above its buttons, which it leaves clickable.
     constexpr float kGap = 6.0f;
     constexpr float kHalfNoteHeight = 22.0f;
-    constexpr float kHalfNoteWidth = 180.0f;
     if (!anchor) return QV::Vector2<float>();
     QV::Vector2<float> spot(centreOf(anchor).x, anchor->getWorldPosition().y - kGap - kHalfNoteHeight);
-    // A button off the window's middle keeps the note within the window's sides.
-    if (root) {
-        const QV::Vector2<float> corner = root->getWorldPosition();
-        const bool sized = root->mSize.x > 0.0f && root->mSize.y > 0.0f;
-        const float width = sized ? root->mSize.x : root->getContentSize().x;
-        if (width >= 2.0f * kHalfNoteWidth)
-            spot.x = std::clamp(spot.x, corner.x + kHalfNoteWidth, corner.x + width - kHalfNoteWidth);
-    }
+    // Across, it centres on the window's panel: a button off the middle would
+    // push the note past the panel's side.
+    if (panel) spot.x = panel->mWorldMatrix.m20 + panel->getSize().x * panel->mWorldMatrix.m00 * 0.5f;
     return spot;
 }
 

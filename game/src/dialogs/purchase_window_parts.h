@@ -49,8 +49,8 @@ void openShop(DialogWindowListener* listener, int currency);
 void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListener* listener, int currency,
                      const QV::UIWidget* anchor);
 // Where a refusal's note centres: just over `anchor` (a widget of the window's
-// lower row), within the sides of the window (`root`).
-QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, const QV::UIWidget* root);
+// lower row), across on the middle of the window's `panel` when there is one.
+QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel);
 // The screen point at the centre of a widget.
 QV::Vector2<float> centreOf(const QV::UIWidget* widget);
 // The sprite node of that name in the scene; null when missing or of another kind.

@@ -266,8 +266,12 @@ TEST(Boosters, FiringLetsGoOfThePickedChip) {
     qvtest::TempDir home;
     writeProfile(home, {{1}, {0, 1, 0, 0}});
     SimRun run = runSim(home, "load b_plain\nready\nclick 2 5\nselection\nbooster 1\nselection\nsettle\nselection\n");
-    EXPECT_NE(run.out.find("\n2 5\nnone\n"), std::string::npos) << run.out << run.err;
-    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+    const int picked = indexOf(run.out, "2 5");
+    ASSERT_GE(picked, 0) << run.err;
+    ASSERT_LT(static_cast<size_t>(picked) + 1, run.out.size());
+    EXPECT_EQ(run.out[static_cast<size_t>(picked) + 1], "none");
+    EXPECT_EQ(run.out.back(), "none");
+    EXPECT_EQ(indexOf(run.out, "error"), -1) << run.err;
 }
 
 // The arrow: the goal cells first (two walls and the chip on a tile), then

@@ -198,6 +198,7 @@ TEST(FacebookIntegration, OpenAndCloseSession) {
 
 TEST(FacebookIntegration, LoadRequestsMakesThreeWhileOpenAndTakesWhatThereIs) {
     SocialWorld world;
+    RemoteStorage storage;  // the friends' progress the stand-in fills
     FacebookIntegration& fb = *world.integration;
     std::vector<FacebookRequest> got;
     int messages = 0;
@@ -223,8 +224,7 @@ TEST(FacebookIntegration, LoadRequestsMakesThreeWhileOpenAndTakesWhatThereIs) {
         EXPECT_EQ(got[i].senderId, senders[i]);
         ASSERT_NE(fb.findUser(senders[i]), nullptr);
         EXPECT_EQ(got[i].senderName, fb.findUser(senders[i])->name);
-        ASSERT_NE(RemoteStorage::instancePointer(), nullptr);
-        EXPECT_GT(RemoteStorage::instancePointer()->friendProgress[senders[i]], 0);
+        EXPECT_GT(storage.friendProgress[senders[i]], 0);
         EXPECT_EQ(got[i].data, makeRequestData(types[i]));
     }
     // A sender no longer among the friends sends nothing.
