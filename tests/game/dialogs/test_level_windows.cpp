@@ -48,7 +48,7 @@ TEST(PlayLevelWindow, GoalPanelsFollowTheKindOrderAndScoreOnlyLevelsShowTheTarge
     };
     const Case cases[] = {
         {{2, 1}, {"Break 4 walls", "Clear 9 tiles"}, -200},
-        {{6, 3}, {"Bring down 3 acorns", "Raise 2 chips"}, -200},
+        {{6, 3}, {"Bring down 3 acorns", "Clear 2 rising chips"}, -200},
         {{5, 0}, {"Break 1 strong walls"}, -95},
     };
     for (const Case& c : cases) {
