@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "game/player/save_test_util.h"
 #include "player/game_properties.h"
+#include "player/main_mode_section.h"
 #include "player/platform_config.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -158,11 +161,14 @@ void windowOrigin(const std::string& withDisplay, int& x, int& y) {
 // every change.
 class PointerRun : public ::testing::Test {
 protected:
-    void start(bool fullScreen, int pointerX, int pointerY) {
+    // `progress`: the first episode won but its last level, which is next
+    // (near the map's top), and no everyday bonus due.
+    void start(bool fullScreen, int pointerX, int pointerY, bool progress = false) {
         display = startServer(dir, server);
         ASSERT_FALSE(display.empty()) << server->stderrText();
         withDisplay = "DISPLAY=" + display + " ";
         prepareRun(dir, fullScreen);
+        if (progress) ASSERT_NO_FATAL_FAILURE(writeProgress(fullScreen));
         // The pointer rests there from before the window exists.
         output(withDisplay + "xdotool mousemove " + std::to_string(pointerX) + " " + std::to_string(pointerY));
         game = std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
@@ -180,6 +186,20 @@ protected:
     void waitFor(const std::string& text) {
         if (logAt != std::string::npos) logAt = waitInLog(dir.file("QV.log"), logAt, text, *game);
         ASSERT_NE(logAt, std::string::npos);
+    }
+    void writeProgress(bool fullScreen) {
+        PlayerProfile profile;
+        profile.mFullScreen = fullScreen ? 1 : 0;
+        profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+        MainModeProgress mode;
+        mode.hasProgress = true;
+        mode.currentPart = 1;
+        mode.currentLevel = 6;
+        mode.episodes.resize(1);
+        std::vector<MainModeLevelProgress> partTwo(7, {true, 1500});
+        partTwo.back() = {false, 0};
+        mode.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})}, {false, partTwo}};
+        ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, mode), 0);
     }
     void xdotool(const std::string& arguments) { output(withDisplay + "xdotool " + arguments); }
     void TearDown() override {
@@ -223,6 +243,26 @@ TEST_F(PointerRun, AClickWithoutAMoveAfterFullScreenOnAndOffLandsUnderThePointer
     xdotool("click 1");
     waitFor("resetWindow, fullscreen");
     waitFor("windowSizeChanged 1280; 800");
+}
+
+// Full screen, the map near its top: each episode arrow is clicked as a
+// player does it, the pointer moved away and then onto the arrow with the
+// press in the frame of that move. Every click turns the page, three times
+// each way.
+TEST_F(PointerRun, EachMapArrowTurnsThePageOnAClickThatComesWithThePointersMove) {
+    ASSERT_NO_FATAL_FAILURE(start(true, 0, 0, true));
+    xdotool("mousemove 640 420 click 1");  // Play
+    waitFor("MainModeMapState: the map of episode 0 takes input");
+    for (int i = 0; i < 3; ++i) {
+        xdotool("mousemove 700 400");
+        xdotool("mousemove 1180 200 click 1");
+        waitFor("MainModeMapState: episode 1\n");
+        waitFor("MainModeMapState: the map of episode 1 takes input");
+        xdotool("mousemove 700 400");
+        xdotool("mousemove 1160 680 click 1");
+        waitFor("MainModeMapState: episode 0\n");
+        waitFor("MainModeMapState: the map of episode 0 takes input");
+    }
 }
 
 }  // namespace
