@@ -161,8 +161,8 @@ void windowOrigin(const std::string& withDisplay, int& x, int& y) {
 // every change.
 class PointerRun : public ::testing::Test {
 protected:
-    // `progress`: the first episode won but its last level, which is next
-    // (near the map's top), and no everyday bonus due.
+    // `progress`: the first episode won and the second's first level next
+    // (its map opens at the foot, by the arrow back), no everyday bonus due.
     void start(bool fullScreen, int pointerX, int pointerY, bool progress = false) {
         display = startServer(dir, server);
         ASSERT_FALSE(display.empty()) << server->stderrText();
@@ -193,12 +193,11 @@ protected:
         profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
         MainModeProgress mode;
         mode.hasProgress = true;
-        mode.currentPart = 1;
-        mode.currentLevel = 6;
-        mode.episodes.resize(1);
-        std::vector<MainModeLevelProgress> partTwo(7, {true, 1500});
-        partTwo.back() = {false, 0};
-        mode.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})}, {false, partTwo}};
+        mode.currentEpisode = 1;
+        mode.episodes.resize(2);
+        mode.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+        mode.episodes[1].parts = {{false, std::vector<MainModeLevelProgress>(4, {false, 0})}};
         ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, mode), 0);
     }
     void xdotool(const std::string& arguments) { output(withDisplay + "xdotool " + arguments); }
@@ -245,23 +244,24 @@ TEST_F(PointerRun, AClickWithoutAMoveAfterFullScreenOnAndOffLandsUnderThePointer
     waitFor("windowSizeChanged 1280; 800");
 }
 
-// Full screen, the map near its top: each episode arrow is clicked as a
-// player does it, the pointer moved away and then onto the arrow with the
-// press in the frame of that move. Every click turns the page, three times
-// each way.
+// Full screen: each episode arrow is clicked as a player does it, the
+// pointer moved away and then onto the arrow with the press in the frame of
+// that move. Every click turns the page, three times each way: the second
+// episode opens at its foot, by the arrow back, and the first at its top, by
+// the arrow on.
 TEST_F(PointerRun, EachMapArrowTurnsThePageOnAClickThatComesWithThePointersMove) {
     ASSERT_NO_FATAL_FAILURE(start(true, 0, 0, true));
     xdotool("mousemove 640 420 click 1");  // Play
-    waitFor("MainModeMapState: the map of episode 0 takes input");
+    waitFor("MainModeMapState: the map of episode 1 takes input");
     for (int i = 0; i < 3; ++i) {
-        xdotool("mousemove 700 400");
-        xdotool("mousemove 1180 200 click 1");
-        waitFor("MainModeMapState: episode 1\n");
-        waitFor("MainModeMapState: the map of episode 1 takes input");
         xdotool("mousemove 700 400");
         xdotool("mousemove 1160 680 click 1");
         waitFor("MainModeMapState: episode 0\n");
         waitFor("MainModeMapState: the map of episode 0 takes input");
+        xdotool("mousemove 700 400");
+        xdotool("mousemove 1180 200 click 1");
+        waitFor("MainModeMapState: episode 1\n");
+        waitFor("MainModeMapState: the map of episode 1 takes input");
     }
 }
 
