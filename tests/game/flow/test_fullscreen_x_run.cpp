@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/player/save_test_util.h"
+#include "game/flow/game_run.h"
 #include "player/game_properties.h"
 #include "player/main_mode_section.h"
 #include "player/platform_config.h"
@@ -188,9 +187,6 @@ protected:
         ASSERT_NE(logAt, std::string::npos);
     }
     void writeProgress(bool fullScreen) {
-        PlayerProfile profile;
-        profile.mFullScreen = fullScreen ? 1 : 0;
-        profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
         MainModeProgress mode;
         mode.hasProgress = true;
         mode.currentEpisode = 1;
@@ -198,7 +194,8 @@ protected:
         mode.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})},
                                   {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
         mode.episodes[1].parts = {{false, std::vector<MainModeLevelProgress>(4, {false, 0})}};
-        ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, mode), 0);
+        PlayerProfile profile;
+        gamerun::writeProgressProfile(dir, profile, mode, fullScreen);
     }
     void xdotool(const std::string& arguments) { output(withDisplay + "xdotool " + arguments); }
     void TearDown() override {
