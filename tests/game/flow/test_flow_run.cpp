@@ -799,7 +799,7 @@ TEST(FlowRun, PagingToTheLastEpisodeOpensNoGateAheadOfThePlayer) {
         SCOPED_TRACE(gateOpen ? "the gate already open" : "the gate closed");
         qvtest::TempDir dir;
         prepareRun(dir, "400 button btnPlay\n500 wheel 1\n503 wheel 1\n506 wheel 1\n509 wheel 1\n"
-                        "650 screenshot top.png\n660 click 1180 160\n760 click 1160 640\n860 click 1180 160\n"
+                        "660 click 1180 160\n760 click 1160 640\n860 click 1180 160\n"
                         "960 close\n");
         MainModeProgress progress;
         progress.hasProgress = true;
