@@ -420,7 +420,16 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> levels = episodeLevels(content);
     if (levels.empty()) fault("main_mode_lua lists no level");
-    for (const std::string& level : levels) checkLevel(content, level);
+    std::set<std::string> listed;
+    for (const std::string& level : levels) {
+        // The game refuses to start on a level listed twice: its stone and its progress would be shared.
+        if (!listed.insert(level).second) {
+            fault("main_mode_lua at '" + content.locations().at("main_mode_lua") + "' lists the level '" + level +
+                  "' twice");
+            continue;
+        }
+        checkLevel(content, level);
+    }
 
     const std::set<std::string> english = englishTexts(content);
     for (const std::string& id : textIds)

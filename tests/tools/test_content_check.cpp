@@ -1,7 +1,8 @@
 // The content check passes on the shipped content and names each fault of a
 // damaged copy: a text id without English text, a marker the code needs, a
 // level without a limit, a sprite missing from its table, a listed file that
-// is gone, a sound the code formats by number, a sound file that does not play.
+// is gone, a sound the code formats by number, a sound file that does not play,
+// a level listed twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +53,7 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     std::filesystem::remove(media + "/boosters/booster_icons.png");
     replaceIn(media + "/filelists/default.lua", "{ name = \"combo7_sound\"", "{ name = \"combo_7_sound\"");
     qvtest::writeFile(media + "/sounds/level_win.ogg", "OggS, but no sound");
+    replaceIn(media + "/main_mode.lua", "title = \"1\" },", "title = \"1\" },\n{ file = \"meadow_9\", title = \"X\" },");
 
     const Checked result = check(media);
     EXPECT_EQ(result.exitCode, 1);
@@ -63,6 +65,7 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
              "content_check: the code asks for 'combo7_sound', which no list has",
              "content_check: 'level_win_sound' at '/sounds/level_win.ogg' is not a playable Ogg Vorbis sound",
+             "content_check: main_mode_lua at '/main_mode.lua' lists the level 'meadow_9' twice",
          })
         EXPECT_NE(result.out.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << result.out;
 }

@@ -11,6 +11,7 @@
 #include "dialogs/everyday_bonus_window.h"
 #include "dialogs/window_nodes.h"
 #include "flow/episode.h"
+#include "flow/level_buttons.h"
 #include "flow/main_mode.h"
 #include "flow/map_state_helpers.h"
 #include "format_string.h"
@@ -98,11 +99,14 @@ void MainModeMapState::checkEpisodeOpening() {
     EpisodePart* part = const_cast<EpisodePart*>(last.part);
     if (!part || !part->mClosed || stars < Store::getStarsRequirement(part->mId)) return;
     // The next episode's first part, or the last part of the last episode; only
-    // once everything before it is won, so no part opens ahead of the player.
+    // once everything before it is won, the episodes before the shown one
+    // included, so no part opens ahead of the player.
     const bool lastEpisode = size_t(mEpisodeIndex) + 1 >= episodes.size();
-    const bool before = lastEpisode ? (mGroups.size() < 2 || partComplete(mGroups[mGroups.size() - 2].part))
-                                    : episodeComplete(&episode);
-    if (!before) return;
+    for (int32_t e = 0; e < mEpisodeIndex; ++e)
+        if (!episodeComplete(episodes[size_t(e)])) return;
+    const size_t partsBefore = lastEpisode ? mGroups.size() - 1 : episode.mParts.size();
+    for (size_t k = 0; k < partsBefore && k < episode.mParts.size(); ++k)
+        if (!partComplete(episode.mParts[k])) return;
     part->mClosed = false;
     if (GameProperties* properties = GameProperties::instancePointer()) properties->saveProfile();
     if (lastEpisode) {
@@ -212,20 +216,26 @@ void MainModeMapState::beginPlayerMove() {
         mMovePhase = 4;
         return;
     }
+    const int32_t current = mMode->getCurrentPart();
+    AE::ISceneNode* to = buttonAt(current, mMode->getCurrentLevel());
+    // No walk after all: the stone the build kept grey for it opens now.
+    const auto noWalk = [&] {
+        mMovePhase = 4;
+        if (AE::Marker* show = to ? to->findMarker("show") : nullptr)
+            if (levelButtonPose(episode, current, mMode->getCurrentLevel()) == LevelButtonPose::Open) show->skipToEnd();
+    };
     if (mMarkerPart >= 0 && size_t(mMarkerPart) < episode.mParts.size()) {
         const EpisodePart* part = episode.mParts[size_t(mMarkerPart)];
         if (mMarkerLevel + 1 >= 0 && size_t(mMarkerLevel + 1) < part->mLevels.size() &&
             part->mLevels[size_t(mMarkerLevel + 1)]->mCompleted) {
-            mMovePhase = 4;
+            noWalk();
             return;
         }
     }
-    const int32_t current = mMode->getCurrentPart();
     if (current >= 0 && size_t(current) < episode.mParts.size() && episode.mParts[size_t(current)]->mClosed) return;
     AE::ISceneNode* from = buttonAt(mMarkerPart, mMarkerLevel);
-    AE::ISceneNode* to = buttonAt(current, mMode->getCurrentLevel());
     if (!from || !to || !mPlayerScene) {
-        mMovePhase = 4;
+        noWalk();
         return;
     }
     mWalk = false;

@@ -113,8 +113,11 @@ void MainModeMapState::updateScrolling(float dt) {
         } else {
             if (input->isMousePressed()) {
                 const bool overInterface = mInterfaceScene && mInterfaceScene->hitTest(int(m.x), int(m.y), false);
-                const bool overArrow = (mNextButton && mNextButton->getState() != MapButton::Regular) ||
-                                       (mPrevButton && mPrevButton->getState() != MapButton::Regular);
+                // An arrow takes a press that lands on it with the pointer's move, before it shows hover.
+                const auto arrowTakes = [](const MapButton* arrow) {
+                    return arrow && (arrow->getState() != MapButton::Regular || arrow->isUnderPointer());
+                };
+                const bool overArrow = arrowTakes(mNextButton) || arrowTakes(mPrevButton);
                 if (overArrow) return;
                 if (!overInterface && !pressTakenByWidget()) {
                     mVelocity = QV::Vector2<float>(0.0f, 0.0f);

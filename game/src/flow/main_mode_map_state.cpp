@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <set>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_draw.h"
@@ -230,6 +231,7 @@ void MainModeMapState::buildMap() {
         }
     }
     mBonusChecked = false;
+    mShownLogged = false;
     mMusic.play("map_music_sound");
     setLoaded(true);
 }
@@ -260,11 +262,14 @@ void MainModeMapState::buildLevelButtons() {
     AE::ISceneNode* prototype = levelScene ? levelScene->findNode("level") : nullptr;
     if (!prototype) QV::logLine("ERROR: The level button scene 'level_scene_xml' has no node 'level'");
     if (prototype) prototype->stop(true);
+    std::set<AE::ISceneNode*> made;
     for (const EpisodePart* part : episode->mParts) {
         LevelButtonGroup group;
         group.part = part;
         for (const EpisodeLevel* level : part->mLevels) {
             AE::ISceneNode* place = mMapRoot->findNode("#" + level->mFile);
+            // A level listed again finds the button its first entry made: never its place.
+            if (made.count(place)) place = nullptr;
             AE::ISceneNode* button = nullptr;
             if (place && place->mParent && prototype) {
                 button = prototype->clone(nullptr);
@@ -274,6 +279,7 @@ void MainModeMapState::buildLevelButtons() {
                 button->updateTransform();
                 place->mParent->addChild(button, AE::KeepTransform::World);
                 playMarker(button, "init");
+                made.insert(button);
                 delete place;
             } else if (!place) {
                 QV::logLine(QV::formatString("ERROR: The map has no place '#%s' for its level button", level->mFile.c_str()));
@@ -289,6 +295,11 @@ void MainModeMapState::buildLevelButtons() {
         mGroups.push_back(next);
     }
     delete levelScene;
+}
+
+bool MainModeMapState::isWalkTarget(int32_t part, int32_t level) const {
+    return mMoveRequest && mWalk && mEpisodeIndex == mMode->getCurrentEpisode() && part == mMode->getCurrentPart() &&
+           level == mMode->getCurrentLevel();
 }
 
 AE::ISceneNode* MainModeMapState::buttonAt(int32_t part, int32_t level) const {
@@ -326,7 +337,10 @@ void MainModeMapState::refreshLevelButtons() {
                     break;
                 }
                 case LevelButtonPose::Open:
-                    if (AE::Marker* show = button->findMarker("show")) show->skipToEnd();
+                    // The stone a pending walk goes to opens once, as the marker comes ("show"):
+                    // drawn open now, it would turn grey when the walk starts.
+                    if (isWalkTarget(int32_t(g), int32_t(l))) playMarker(button, "disable");
+                    else if (AE::Marker* show = button->findMarker("show")) show->skipToEnd();
                     break;
                 case LevelButtonPose::Locked:
                     playMarker(button, "disable");
@@ -587,6 +601,10 @@ void MainModeMapState::offerEverydayBonus() {
 
 void MainModeMapState::update(float dt) {
     if (!isLoaded()) return;
+    if (!mShownLogged) {
+        mShownLogged = true;
+        QV::logLine(QV::formatString("MainModeMapState: the map of episode %d takes input", mEpisodeIndex));
+    }
     if (!mBonusChecked) offerEverydayBonus();
     mSocial->update(dt);
     if (mMapRoot) mMapRoot->update(dt);
@@ -711,8 +729,13 @@ void MainModeMapState::onWindowClosed(DialogWindow* window) {
 
 void MainModeMapState::showMenu() {
     // The map must be still: no award in the air, no walk, no part opening.
-    if (mAwardFlights || mMovePhase != 0 || mOpenPhase != 0) {
-        QV::logLine("MainModeMapState: the menu waits for the map to be still");
+    // The press is dropped, not kept for later.
+    const char* busy = mAwardFlights     ? "award flights run"
+                       : mMovePhase != 0 ? "the marker moves"
+                       : mOpenPhase != 0 ? "a part opens"
+                                         : nullptr;
+    if (busy) {
+        QV::logLine(std::string("MainModeMapState: the menu is refused while ") + busy);
         return;
     }
     if (!mMenuWindow) {

@@ -169,6 +169,8 @@ private:
     void buildBlockers();
     void loadAwardScenes();
     AE::ISceneNode* buttonAt(int32_t part, int32_t level) const;
+    // The open level that a walk asked for but not yet begun goes to.
+    bool isWalkTarget(int32_t part, int32_t level) const;
     void checkEpisodeOpening();
     // The camera position that shows the way on to the next episode.
     QV::Vector2<float> episodeEndView() const;
@@ -210,6 +212,8 @@ private:
     // The day whose pack the open bonus window pays when it closes; 0 when none.
     int32_t mBonusDay = 0;
     bool mBonusChecked = false;
+    // The build's first update has said which episode now takes input.
+    bool mShownLogged = false;
 
     // Camera and scrolling.
     AE::ISceneNode* mCamera = nullptr;  // the map's "#camera"

@@ -5,7 +5,7 @@
 #include "animationeditor/marker.h"
 #include "animationeditor/movie_camera.h"
 #include "animationeditor/scene_node.h"
-#include "flow/game_state_manager.h"
+#include "flow/map_state_helpers.h"
 #include "input_manager.h"
 
 MapButton::MapButton(AE::ISceneNode* node, MapButtonListener* listener) : mNode(node), mListener(listener) {}
@@ -27,13 +27,12 @@ void MapButton::setState(int state) {
     mState = state;
 }
 
-void MapButton::update() {
+bool MapButton::isUnderPointer() const {
     QV::InputManager* input = QV::InputManager::instancePointer();
-    GameStateManager* states = GameStateManager::instancePointer();
-    if (!mNode || !input || !input->getMouse() || !states) return;
+    if (!mNode || !input || !input->getMouse()) return false;
     AE::MovieCamera* camera = mNode->mParent ? mNode->getSceneCamera() : mNode->mActiveCamera;
     const QV::Vector2<int> pointer = input->getMousePosition();
-    const QV::Vector2<float> size = states->getDesignScreenSize();
+    const QV::Vector2<float> size = map_state::designSize();
     float x = float(pointer.x), y = float(pointer.y);
     if (camera) {
         const QV::Camera view = camera->getWorldTransform();
@@ -42,10 +41,19 @@ void MapButton::update() {
         x = (size.x / 2 - view.x) + (x - size.x / 2) / zx;
         y = (size.y / 2 - view.y) + (y - size.y / 2) / zy;
     }
-    const bool hit = mNode->hitTest(int(std::trunc(x)), int(std::trunc(y)), true);
+    return mNode->hitTest(int(std::trunc(x)), int(std::trunc(y)), true);
+}
+
+void MapButton::update() {
+    QV::InputManager* input = QV::InputManager::instancePointer();
+    if (!mNode || !input || !input->getMouse()) return;
+    const bool hit = isUnderPointer();
     switch (mState) {
         case Regular:
-            if (hit) setState(Selected);
+            if (!hit) break;
+            setState(Selected);
+            // A press that comes with the pointer's move onto the arrow presses it at once.
+            if (input->isMousePressed()) setState(Pressed);
             break;
         case Selected:
             if (!hit) setState(Regular);

@@ -24,6 +24,8 @@ public:
 
     // Follows the pointer; a release over the arrow tells the listener.
     void update();
+    // The pointer is over the arrow as drawn (through its scene's camera).
+    bool isUnderPointer() const;
     void setState(int state);
     static const char* stateName(int state);
 

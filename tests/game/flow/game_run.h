@@ -50,18 +50,24 @@ inline void makeUpright(const qvtest::TempDir& dir) {
     qvtest::writeFile(dir.file("media/config.lua"), config);
 }
 
-// The profile, windowed unless asked, with level 1 won and no daily bonus due:
-// Play on the main menu opens the map.
-inline void writeFirstLevelWon(const qvtest::TempDir& dir, PlayerProfile& profile, bool fullScreen = false) {
+// The profile, windowed unless asked, with that progress and no daily bonus
+// due: Play on the main menu opens the map.
+inline void writeProgressProfile(const qvtest::TempDir& dir, PlayerProfile& profile, const MainModeProgress& progress,
+                                 bool fullScreen = false) {
     profile.mFullScreen = fullScreen ? 1 : 0;
     profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+}
+
+// The same with level 1 won.
+inline void writeFirstLevelWon(const qvtest::TempDir& dir, PlayerProfile& profile, bool fullScreen = false) {
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.currentLevel = 1;
     progress.episodes.resize(1);
     progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
                                   {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
-    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+    writeProgressProfile(dir, profile, progress, fullScreen);
 }
 
 inline void writeFirstLevelWon(const qvtest::TempDir& dir) {

@@ -668,7 +668,7 @@ TEST(FlowRun, AWinsAwardsFlyTheMarkerWalksOnAndTheArrowsPageBetweenEpisodes) {
                         "MainModeMapState: the marker walks to part 0 level 1", "MainModeMapState: episode 1",
                         "MainModeMapState: episode 0", "loading ui: map_menu_ui"});
     // Both presses of Menu before the map came to rest were refused; the one at rest opened the menu.
-    const std::string waits = "MainModeMapState: the menu waits for the map to be still";
+    const std::string waits = "MainModeMapState: the menu is refused while ";
     EXPECT_EQ(log.find("loading ui: map_menu_ui"), log.rfind("loading ui: map_menu_ui")) << log;
     expectInOrder(log, {waits, waits, "MainModeMapState: episode 1", "loading ui: map_menu_ui"});
     EXPECT_EQ(log.find(waits, log.find(waits, log.find(waits) + 1) + 1), std::string::npos) << log;
@@ -787,6 +787,38 @@ TEST(FlowRun, TheClosedEpisodeGateShowsItsWindowOnBothMapsAndFriendsUnrollOnThei
     EXPECT_TRUE(hasLine(saveDump(dir), "MainMode.episode.1.part.0.closed = 1"));
     expectPicture(dir.file("gate.png"), "episode_gate_window_on_the_second_map");
     expectPicture(dir.file("friends.png"), "episode_map_friends_unrolled");
+}
+
+// meadow_1-6 won, meadow_7 next and 20 stars (the second episode asks 18):
+// the arrows page to the second episode, back and there again, each arrow
+// taken by a click that comes with the pointer's move. The second episode's
+// gate stays as the profile had it: closed, as no part opens ahead of the
+// player, or already open.
+TEST(FlowRun, PagingToTheLastEpisodeOpensNoGateAheadOfThePlayer) {
+    for (const bool gateOpen : {false, true}) {
+        SCOPED_TRACE(gateOpen ? "the gate already open" : "the gate closed");
+        qvtest::TempDir dir;
+        prepareRun(dir, "400 button btnPlay\n500 wheel 1\n503 wheel 1\n506 wheel 1\n509 wheel 1\n"
+                        "660 click 1180 160\n760 click 1160 640\n860 click 1180 160\n"
+                        "960 close\n");
+        MainModeProgress progress;
+        progress.hasProgress = true;
+        progress.currentPart = 1;
+        progress.currentLevel = 3;
+        progress.episodes.resize(2);
+        std::vector<MainModeLevelProgress> partTwo(7, {false, 0});
+        for (int i = 0; i < 3; ++i) partTwo[size_t(i)] = {true, 1500};
+        progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})}, {false, partTwo}};
+        progress.episodes[1].parts = {{!gateOpen, std::vector<MainModeLevelProgress>(4, {false, 0})}};
+        writeProfile(dir, progress, 20, 20);
+        const std::string log = runGame(dir);
+        EXPECT_EQ(errorLines(log), "");
+        expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: episode 0", "MainModeMapState: episode 1"});
+        const std::string dump = saveDump(dir);
+        for (const char* line : {gateOpen ? "MainMode.episode.1.part.0.closed = 0" : "MainMode.episode.1.part.0.closed = 1",
+                                 "MainMode.episode.0.part.1.level.3.completed = 0"})
+            EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+    }
 }
 
 // No heart: a chosen level opens the heart window first; with 10 gold its Buy

@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "game/flow/game_run.h"
 #include "player/game_properties.h"
+#include "player/main_mode_section.h"
 #include "player/platform_config.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -158,11 +160,14 @@ void windowOrigin(const std::string& withDisplay, int& x, int& y) {
 // every change.
 class PointerRun : public ::testing::Test {
 protected:
-    void start(bool fullScreen, int pointerX, int pointerY) {
+    // `progress`: the first episode won and the second's first level next
+    // (its map opens at the foot, by the arrow back), no everyday bonus due.
+    void start(bool fullScreen, int pointerX, int pointerY, bool progress = false) {
         display = startServer(dir, server);
         ASSERT_FALSE(display.empty()) << server->stderrText();
         withDisplay = "DISPLAY=" + display + " ";
         prepareRun(dir, fullScreen);
+        if (progress) ASSERT_NO_FATAL_FAILURE(writeProgress(fullScreen));
         // The pointer rests there from before the window exists.
         output(withDisplay + "xdotool mousemove " + std::to_string(pointerX) + " " + std::to_string(pointerY));
         game = std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
@@ -180,6 +185,17 @@ protected:
     void waitFor(const std::string& text) {
         if (logAt != std::string::npos) logAt = waitInLog(dir.file("QV.log"), logAt, text, *game);
         ASSERT_NE(logAt, std::string::npos);
+    }
+    void writeProgress(bool fullScreen) {
+        MainModeProgress mode;
+        mode.hasProgress = true;
+        mode.currentEpisode = 1;
+        mode.episodes.resize(2);
+        mode.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1500})},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+        mode.episodes[1].parts = {{false, std::vector<MainModeLevelProgress>(4, {false, 0})}};
+        PlayerProfile profile;
+        gamerun::writeProgressProfile(dir, profile, mode, fullScreen);
     }
     void xdotool(const std::string& arguments) { output(withDisplay + "xdotool " + arguments); }
     void TearDown() override {
@@ -223,6 +239,27 @@ TEST_F(PointerRun, AClickWithoutAMoveAfterFullScreenOnAndOffLandsUnderThePointer
     xdotool("click 1");
     waitFor("resetWindow, fullscreen");
     waitFor("windowSizeChanged 1280; 800");
+}
+
+// Full screen: each episode arrow is clicked as a player does it, the
+// pointer moved away and then onto the arrow with the press in the frame of
+// that move. Every click turns the page, three times each way: the second
+// episode opens at its foot, by the arrow back, and the first at its top, by
+// the arrow on.
+TEST_F(PointerRun, EachMapArrowTurnsThePageOnAClickThatComesWithThePointersMove) {
+    ASSERT_NO_FATAL_FAILURE(start(true, 0, 0, true));
+    xdotool("mousemove 640 420 click 1");  // Play
+    waitFor("MainModeMapState: the map of episode 1 takes input");
+    for (int i = 0; i < 3; ++i) {
+        xdotool("mousemove 700 400");
+        xdotool("mousemove 1160 680 click 1");
+        waitFor("MainModeMapState: episode 0\n");
+        waitFor("MainModeMapState: the map of episode 0 takes input");
+        xdotool("mousemove 700 400");
+        xdotool("mousemove 1180 200 click 1");
+        waitFor("MainModeMapState: episode 1\n");
+        waitFor("MainModeMapState: the map of episode 1 takes input");
+    }
 }
 
 }  // namespace

@@ -303,17 +303,28 @@ TEST(MapPaging, TheArrowsPageToTheNextEpisodeAtItsBottomAndBackAtTheTop) {
     w.steps(10);
     EXPECT_FLOAT_EQ(w.cameraY(), 0) << w.map->isSettling() << w.map->hasInertia() << w.map->isDragging() << w.map->getMovePhase() << w.map->hasAwardFlights();  // the bottom of a 1080 high map
 
-    w.map->onMapButton(w.map->getPrevButton());
+    // The arrows clicked as a player's quick click comes: the pointer's move and
+    // the press in one frame, the release in the next; the page turns at once.
+    w.moveTo(640, 360);
+    w.world.world->clickAt(1160.0f, 640.0f);
+    w.steps(2);
     w.waitForBuild();
     EXPECT_EQ(w.map->getEpisodeIndex(), 0);
     w.steps(10);
     EXPECT_FLOAT_EQ(w.cameraY(), -720);  // the top, where the arrow was
     EXPECT_TRUE(w.map->getPlayerScene()->mEnabled);
+    w.moveTo(640, 360);
+    w.world.world->clickAt(1180.0f, 160.0f);
+    w.steps(1);
+    EXPECT_FALSE(w.map->isDragging()) << "the arrow's press is the arrow's, not a drag of the map";
+    w.steps(1);
+    w.waitForBuild();
+    EXPECT_EQ(w.map->getEpisodeIndex(), 1);
 }
 
 // Back from a first win of level 1: two stars, then the silver fly to their
 // counters, which step up at each arrival; then the camera pans and the
-// marker walks to level 2.
+// marker walks to level 2, whose stone stays locked until then and opens once.
 TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
     MapWorld w;
     w.map->selectLevel(0, 0);  // the level that was played
@@ -329,21 +340,32 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
     w.map->buildMap();
     EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 2));
     EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
+    // Level 2's open face, step by step: it only ever grows.
+    std::vector<int> opening;
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            w.steps(1);
+            opening.push_back(w.alpha(0, 1, "open"));
+        }
+    };
 
-    w.steps(1);
+    steps(1);
     EXPECT_TRUE(w.map->hasAwardFlights());
     EXPECT_EQ(w.map->getMovePhase(), 1);  // the walk waits for the flights
     EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 2));
-    w.steps(5);  // the first star has landed
+    steps(5);  // the first star has landed
     EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 1));
-    w.steps(5);
+    steps(5);
     EXPECT_EQ(w.panelText("#stars"), std::to_string(stars));
     EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
-    w.steps(20);  // the silver's pause and flight
+    steps(20);  // the silver's pause and flight
     EXPECT_EQ(w.panelText("#silver"), std::to_string(silver));
     EXPECT_FALSE(w.map->hasAwardFlights());
+    EXPECT_EQ(opening.back(), 0) << "open before the marker came";
 
-    w.steps(40);
+    steps(40);
+    EXPECT_EQ(opening.back(), 255);
+    EXPECT_TRUE(std::is_sorted(opening.begin(), opening.end())) << ::testing::PrintToString(opening);
     EXPECT_EQ(w.map->getMovePhase(), 0);
     const QV::Vector2<float> at = w.map->getPlayerScene()->getPosition();
     const QV::Vector2<float> target = w.pointOf(0, 1, "#user");

@@ -215,6 +215,17 @@ TEST(DamagedContentRun, EpisodeDataWithoutAMapToShowIsAFatalReport) {
              restoreContent(run, "main_mode.lua");
          },
          255, {"No episodes in 'main_mode_lua' (", "data.qvp:/main_mode.lua): "}},
+        // Both entries would share one stone and one record of progress.
+        {"a level listed twice",
+         [](GameRun& run) {
+             std::string text = qvtest::readFile(run.media("main_mode.lua"));
+             const std::string first = "title = \"1\" },";
+             ASSERT_NE(text.find(first), std::string::npos);
+             text.insert(text.find(first) + first.size(), "\n{ file = \"meadow_9\", title = \"X\" },");
+             qvtest::writeFile(run.media("main_mode.lua"), text);
+         },
+         restoring("main_mode.lua"), 255,
+         {"The level 'meadow_9' is listed twice in 'main_mode_lua' (", "/media/main_mode.lua)"}},
         {"a removed map scene", [](GameRun& run) { fs::remove(run.media("scenes/flow/map_episode_1.xml")); },
          restoring("scenes/flow/map_episode_1.xml"), 255,
          {"The map scene of episode 0, 'map_episode_1_xml' (", "/media/scenes/flow/map_episode_1.xml, not there), "
