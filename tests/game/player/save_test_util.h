@@ -50,10 +50,10 @@ inline bool storedProfile(const std::string& folder, PlayerProfile& profile, uin
     return profile.read(stream);
 }
 
-// Writes a profile file holding that profile and main-mode progress; 0 on success.
+// Writes a profile file holding that profile, main-mode progress and any
+// further sections given; 0 on success.
 inline int writeProfileFile(const std::string& path, const PlayerProfile& profile, const MainModeProgress& progress,
-                            int platformCode = 1) {
-    SectionMap sections;
+                            int platformCode = 1, SectionMap sections = SectionMap()) {
     AE::VectorStream profileStream(&sections["profile"]);
     profile.write(profileStream);
     AE::VectorStream modeStream(&sections["MainMode"]);
