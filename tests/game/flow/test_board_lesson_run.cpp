@@ -41,22 +41,6 @@ std::vector<LevelLessons> levelLessons() {
     };
 }
 
-// The profile's "tutorial" section: the board's sequence at `index`.
-SectionMap tutorialAt(uint32_t index) {
-    SectionMap sections;
-    std::vector<uint8_t>& bytes = sections["tutorial"];
-    auto u32 = [&bytes](uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    };
-    const std::string name = "tutorial_board_elements_lua";
-    u32(1);
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.push_back(0);
-    u32(4);
-    u32(index);
-    return sections;
-}
-
 class BoardLessonRun : public testing::TestWithParam<LevelLessons> {};
 
 // The level on the map's only stone, reached as a player reaches it: its
@@ -83,7 +67,7 @@ TEST_P(BoardLessonRun, PointsAtItsElementAndClosesOnce) {
     progress.hasProgress = true;
     progress.episodes.resize(1);
     progress.episodes[0].parts = {{false, {{false, 0}}}};
-    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress, 1, tutorialAt(c.first)), 0);
+    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress, 1, savetest::tutorialSection("tutorial_board_elements_lua", c.first)), 0);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
     for (const Lesson& lesson : c.lessons) expectPicture(dir.file(lesson.picture + ".png"), lesson.picture);
