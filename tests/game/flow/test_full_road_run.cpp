@@ -20,19 +20,21 @@ namespace {
 
 using namespace gamerun;
 
-// Level 2's 22 moves as its board (seed 7) offers them, each a plain run of
-// three away from the walls where the board has one: after the last, four of
-// the seven walls are broken and the level is lost. board_sim's `mode main`
-// with `counter 7` deals the same board and refills, so it finds them again.
+// Level 2's 26 moves as its board (seed 7) offers them, the moves board_sim's
+// bot makes there: after the last, ten of the eleven walls are broken and the
+// level is lost. board_sim's `mode main` with `counter 7` deals the same board
+// and refills, so it finds them again; each waits for the board to settle
+// there, and a margin.
 struct Move {
     int c1, r1, c2, r2;
     int frames;  // until the board has settled, and a margin
 };
 const Move kLosingMoves[] = {
-    {0, 1, 0, 2, 64}, {1, 1, 2, 1, 64}, {3, 2, 3, 3, 101}, {5, 1, 5, 2, 64}, {2, 2, 3, 2, 77}, {4, 2, 4, 3, 64},
-    {3, 1, 4, 1, 77}, {2, 2, 2, 3, 145}, {3, 1, 3, 2, 64}, {2, 2, 2, 3, 64}, {0, 1, 1, 1, 77}, {0, 7, 0, 8, 68},
-    {1, 1, 1, 2, 64}, {1, 2, 2, 2, 77}, {1, 1, 2, 1, 77}, {3, 1, 3, 2, 135}, {3, 3, 4, 3, 225}, {7, 2, 8, 2, 84},
-    {2, 2, 3, 2, 77}, {2, 1, 2, 2, 64}, {5, 2, 5, 3, 77}, {5, 2, 6, 2, 77},
+    {3, 2, 4, 2, 134}, {6, 4, 6, 5, 147}, {0, 7, 0, 8, 225}, {5, 3, 6, 3, 246}, {5, 4, 6, 4, 134}, {7, 3, 8, 3, 147},
+    {7, 4, 8, 4, 154}, {5, 6, 6, 6, 134}, {6, 7, 6, 8, 134}, {8, 6, 8, 7, 147}, {4, 2, 4, 3, 181}, {8, 4, 8, 5, 147},
+    {7, 8, 8, 8, 134}, {2, 8, 2, 9, 136}, {4, 6, 4, 7, 158}, {4, 2, 5, 2, 147}, {0, 8, 1, 8, 154}, {5, 3, 6, 3, 244},
+    {4, 8, 4, 9, 134}, {7, 7, 7, 8, 134}, {3, 6, 3, 7, 282}, {0, 7, 1, 7, 167}, {4, 7, 4, 8, 416}, {4, 2, 5, 2, 171},
+    {3, 5, 3, 6, 220}, {7, 4, 8, 4, 148},
 };
 
 std::string swapLine(const Move& move) {
@@ -57,9 +59,10 @@ std::string firstSession() {
     script.at(2230, "screenshot level_1.png").at(2250, "swap 8 8 8 9");
     // The moves left go off, the win window; closed, the awards fly on the map.
     script.at(4550, "screenshot win.png").at(4650, "button btnClose");
-    // Level 2 from its stone, lost.
+    // Level 2 from its stone: its walls' lesson closed, then lost.
     script.at(4950, "click 430 615").at(5050, "button btnPlay");
-    int frame = 5400;
+    script.at(5390, "screenshot walls_lesson.png").at(5400, "click 1048 576");
+    int frame = 5450;
     for (const Move& move : kLosingMoves) {
         script.at(frame, swapLine(move));
         frame += move.frames;
