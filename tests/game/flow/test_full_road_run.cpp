@@ -20,11 +20,11 @@ namespace {
 
 using namespace gamerun;
 
-// Level 2's 26 moves as its board (seed 7) offers them, the moves board_sim's
-// bot makes there: after the last, ten of the eleven walls are broken and the
-// level is lost. board_sim's `mode main` with `counter 7` deals the same board
-// and refills, so it finds them again; each waits for the board to settle
-// there, and a margin.
+// Level 2's moves as its board (seed 7) offers them, the moves board_sim's bot
+// makes there; the run's copy of the level allows eighteen, and after the last
+// eight of the eleven walls are broken and the level is lost. board_sim's
+// `mode main` with `counter 7` deals the same board and refills, so it finds
+// them again; each waits for the board to settle there, and a margin.
 struct Move {
     int c1, r1, c2, r2;
     int frames;  // until the board has settled, and a margin
@@ -33,8 +33,6 @@ const Move kLosingMoves[] = {
     {3, 2, 4, 2, 134}, {6, 4, 6, 5, 147}, {0, 7, 0, 8, 225}, {5, 3, 6, 3, 246}, {5, 4, 6, 4, 134}, {7, 3, 8, 3, 147},
     {7, 4, 8, 4, 154}, {5, 6, 6, 6, 134}, {6, 7, 6, 8, 134}, {8, 6, 8, 7, 147}, {4, 2, 4, 3, 181}, {8, 4, 8, 5, 147},
     {7, 8, 8, 8, 134}, {2, 8, 2, 9, 136}, {4, 6, 4, 7, 158}, {4, 2, 5, 2, 147}, {0, 8, 1, 8, 154}, {5, 3, 6, 3, 244},
-    {4, 8, 4, 9, 134}, {7, 7, 7, 8, 134}, {3, 6, 3, 7, 282}, {0, 7, 1, 7, 167}, {4, 7, 4, 8, 416}, {4, 2, 5, 2, 171},
-    {3, 5, 3, 6, 220}, {7, 4, 8, 4, 148},
 };
 
 std::string swapLine(const Move& move) {
@@ -138,6 +136,8 @@ void expectLines(const std::string& dump, const std::vector<std::string>& lines,
 TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap) {
     qvtest::TempDir dir;
     copyContent(dir);
+    const std::string level2 = dir.file("media/levels/meadow_2.lua");
+    qvtest::writeFile(level2, qvtest::readFile(level2) + "GameField.LevelLimit = 18\n");
     prepareFolders(dir, firstSession());
     const std::string first = runGame(dir);
     EXPECT_EQ(errorLines(first), "");
@@ -153,7 +153,7 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
                           "Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin",
                           "MainMenu::load", "MainMenu: exit accepted"});
     EXPECT_EQ(first.find("Level won: meadow_2"), std::string::npos) << first;
-    // The options, the lessons, level 1's win (the daily bonus, the level's
+    // The options, the lessons (level 2's walls lesson seen once), level 1's win (the daily bonus, the level's
     // silver), level 2 still to win, and the star bought for 75 silver.
     const int silver1 = 400 + int(double(score1) * double(0.001f)) - 75;
     expectLines(saveDump(profileFile(dir)),
@@ -161,6 +161,7 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
                  "profile.day_index = 1", "profile.silver = " + std::to_string(silver1),
                  "profile.stars_base = " + std::to_string(stars1), "profile.stars = " + std::to_string(stars1 + 1),
                  "profile.booster_count.2 = 0", "profile.unlocked_boosters = -", "tutorial.0.index = 3",
+                 "tutorial.2.index = 1",
                  "MainMode.hearts = 5", "MainMode.current_level = 1", "MainMode.episode.0.part.0.level.0.completed = 1",
                  "MainMode.episode.0.part.0.level.0.best_score = " + std::to_string(score1),
                  "MainMode.episode.0.part.0.level.1.completed = 0", "MainMode.episode.0.part.0.level.1.best_score = 0"},
