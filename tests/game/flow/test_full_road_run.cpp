@@ -200,6 +200,7 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
     expectPicture(dir.file("cutscene.png"), "road_intro");
     expectPicture(dir.file("level_1.png"), "road_level_1");
     expectPicture(dir.file("win.png"), "road_level_1_won");
+    expectPicture(dir.file("walls_lesson.png"), "road_level_2_walls_lesson");
     expectPicture(dir.file("level_2.png"), "road_level_2");
     expectPicture(dir.file("map.png"), "road_map");
     expectPicture(dir.file("level_3.png"), "road_level_3");
