@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ std::vector<LevelLessons> levelLessons() {
         {"glade_2", 8, {{"board_lesson_strong_walls", 920, 576}}},
     };
 }
+
+void PrintTo(const LevelLessons& lessons, std::ostream* out) { *out << lessons.level; }
 
 class BoardLessonRun : public testing::TestWithParam<LevelLessons> {};
 

@@ -96,21 +96,18 @@ TEST_P(BoosterOnMoveZero, LeavesTheGoalsUnmet) {
 INSTANTIATE_TEST_SUITE_P(EpisodeLevels, BoosterOnMoveZero, testing::ValuesIn(simrun::episodeLevels()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
-// The light's lesson fires it on meadow 10 before the first swap: the ice
-// sources, the generator and the chain bombs the level is built around are
-// all still there after it.
-TEST(BoosterOnMoveZero, TheLightLeavesMeadowTensFixtures) {
+// The light's lesson fires it on meadow 10 before the first swap: the
+// generator and the chain bombs the level is built around stand off its rows
+// and are all still there after it. (Its ice sources stand beside struck rows,
+// as every cell does, and a cascade there may still knock them out.)
+TEST(BoosterOnMoveZero, TheLightLeavesMeadowTensGeneratorAndBombs) {
     std::vector<BoosterRun> runs;
-    for (int counter : {1, 2, 3}) runs.push_back(startRun("meadow_10", 1, counter, "helpers chainbombs generators\nprint\n"));
+    for (int counter : {1, 2, 3}) runs.push_back(startRun("meadow_10", 1, counter, "helpers chainbombs generators\n"));
     for (BoosterRun& booster : runs) {
         const SimRun run = finish(booster);
         SCOPED_TRACE("counter " + std::to_string(booster.counter));
         EXPECT_EQ(lastLine(run.out, "chainbombs").rfind("chainbombs count=2 ", 0), 0u) << lastLine(run.out, "chainbombs");
         EXPECT_EQ(lastLine(run.out, "generators").rfind("generators count=1 ", 0), 0u) << lastLine(run.out, "generators");
-        int ice = 0;
-        for (const std::string& line : run.out)
-            for (size_t at = line.find(":Ice"); at != std::string::npos; at = line.find(":Ice", at + 1)) ++ice;
-        EXPECT_EQ(ice, 2) << testing::PrintToString(run.out);
     }
 }
 
