@@ -303,10 +303,10 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
 const char kMeadow10Moves[] = "0 3 1 3 7 6 7 7 0 5 1 5 6 6 7 6 1 6 1 7 3 7 3 8 2 7 2 8 2 3 2 4 0 5 0 6 2 5 3 5 3 7 3 8 2 4 2 5 1 7 2 7 4 3 5 3 2 8 2 9 1 6 2 6 0 8 1 8 3 6 4 6 6 5 6 6 3 5 4 5 3 9 4 9 2 5 3 5 3 7 3 8 4 8 5 8 1 7 2 7 3 6 3 7 2 7 2 8 2 7 3 7 6 7 7 7 5 5 6 5 7 3 8 3";
 // Moves that bring both acorns of glade_3 home before its time is up.
 const char kGlade3Moves[] = "2 3 3 3 0 2 0 3 1 4 1 5 1 1 2 1 2 1 2 2 2 1 3 1 4 2 5 2 3 2 4 2 0 3 0 4 0 5 1 5 2 2 3 2 2 4 2 5 0 5 1 5 2 6 3 6 2 3 3 3 2 1 2 2 1 1 1 2 4 2 4 3 5 4 5 5 4 4 5 4 5 1 6 1 5 3 6 3 5 6 6 6 6 7 6 8 6 7 7 7 4 9 5 9 1 1 2 1 4 1 5 1 3 5 4 5 3 4 3 5 0 1 1 1 8 1 8 2 2 2 2 3 0 1 1 1 3 3 4 3 5 4 5 5 3 1 3 2 0 1 1 1 2 1 2 2 3 1 4 1 1 1 1 2 6 5 7 5 4 1 5 1 3 1 4 1 0 1 1 1 3 5 4 5 3 1 4 1 6 5 6 6 2 2 3 2 4 1 5 1 5 2 5 3 6 1 6 2 8 2 8 3 3 1 3 2 4 7 4 8 6 4 6 5 4 2 5 2 3 1 4 1 0 1 1 1 6 3 7 3 1 1 1 2 1 1 2 1 3 1 4 1 0 3 1 3 1 1 1 2 1 1 2 1 1 1 1 2 0 1 1 1 3 1 4 1 6 7 6 8 1 1 1 2 5 2 6 2 3 2 3 3 3 3 4 3 0 4 0 5 4 1 4 2 6 2 6 3 5 1 6 1 2 2 3 2 4 1 5 1 4 1 5 1 4 1 4 2 1 1 1 2 3 1 3 2 3 1 3 2 3 1 3 2 2 1 3 1 2 1 3 1 2 2 2 3 2 3 2 4 4 2 5 2 5 2 5 3 6 1 6 2 6 1 7 1 3 1 4 1 0 1 1 1 1 1 2 1";
-// Fifty real moves on meadow_10 on counter 7 that score too little to end it
-// and leave its ice sources and chain bombs standing: each is a match, so
-// each freezes.
-const char kMeadow10FiftyMoves[] = "3 2 3 3 5 5 6 5 7 2 7 3 6 3 6 4 3 2 4 2 5 2 5 3 5 2 6 2 5 1 6 1 7 1 8 1 2 1 3 1 5 2 6 2 1 6 2 6 4 6 4 7 3 2 4 2 5 1 6 1 2 1 3 1 2 1 3 1 2 1 2 2 3 1 4 1 5 2 5 3 2 1 2 2 3 1 4 1 4 1 4 2 2 2 3 2 2 1 2 2 3 1 4 1 3 2 3 3 5 2 5 3 5 2 5 3 3 2 4 2 5 7 6 7 6 6 6 7 5 6 6 6 6 3 6 4 7 1 8 1 4 9 5 9 5 1 6 1 5 1 5 2 6 1 6 2 5 1 6 1 5 1 6 1 6 2 7 2 6 2 6 3 4 8 4 9 3 1 3 2 6 1 6 2 5 1 5 2 6 1 7 1 6 2 6 3 5 1 6 1";
+// Fifty real moves on meadow_10 on counter 7 that leave its ice sources and
+// chain bombs standing, the first star coming only with the last: each is a
+// match, so each freezes.
+const char kMeadow10FiftyMoves[] = "3 2 3 3 5 5 6 5 7 2 7 3 6 3 6 4 3 2 4 2 5 2 5 3 5 2 6 2 5 1 6 1 7 1 8 1 2 1 3 1 5 2 6 2 1 6 2 6 4 6 4 7 3 2 4 2 5 1 6 1 2 1 3 1 2 1 3 1 2 1 2 2 3 1 4 1 5 2 5 3 2 1 2 2 3 1 4 1 4 1 4 2 2 2 3 2 2 1 2 2 3 1 4 1 3 2 3 3 5 2 5 3 5 2 5 3 3 2 4 2 5 7 6 7 6 6 6 7 5 6 6 6 6 3 6 4 7 1 8 1 4 9 5 9 5 1 6 1 5 1 5 2 6 1 6 2 5 1 6 1 5 1 6 1 6 2 7 2 6 2 6 3 4 8 4 9 3 1 3 2 6 1 6 2 5 1 5 2 6 1 7 1 6 2 6 3 2 2 2 3";
 
 // Our episode's levels open with their goals and limit, and nothing moves or
 // scores before the player's first swap.
@@ -435,7 +435,7 @@ TEST(LevelRules, TheMixedLevelPlaysFiftyMovesWithNothingLost) {
     EXPECT_EQ(helpers.find("made=0"), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("ice "), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("generators count="), std::string::npos) << helpers;
-    EXPECT_EQ(run.out.back(), "running");  // fifty moves that never reach the first star
+    EXPECT_EQ(run.out.back(), "running");  // the level's end waits on the settled board
 }
 
 // The board's own commands reach the level's board in mode main.
