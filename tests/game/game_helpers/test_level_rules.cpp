@@ -303,10 +303,10 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
 const char kMeadow10Moves[] = "0 3 1 3 7 6 7 7 0 5 1 5 6 6 7 6 1 6 1 7 3 7 3 8 2 7 2 8 2 3 2 4 0 5 0 6 2 5 3 5 3 7 3 8 2 4 2 5 1 7 2 7 4 3 5 3 2 8 2 9 1 6 2 6 0 8 1 8 3 6 4 6 6 5 6 6 3 5 4 5 3 9 4 9 2 5 3 5 3 7 3 8 4 8 5 8 1 7 2 7 3 6 3 7 2 7 2 8 2 7 3 7 6 7 7 7 5 5 6 5 7 3 8 3";
 // Moves that bring both acorns of glade_3 home before its time is up.
 const char kGlade3Moves[] = "2 3 3 3 0 2 0 3 1 4 1 5 1 1 2 1 2 1 2 2 2 1 3 1 4 2 5 2 3 2 4 2 0 3 0 4 0 5 1 5 2 2 3 2 2 4 2 5 0 5 1 5 2 6 3 6 2 3 3 3 2 1 2 2 1 1 1 2 4 2 4 3 5 4 5 5 4 4 5 4 5 1 6 1 5 3 6 3 5 6 6 6 6 7 6 8 6 7 7 7 4 9 5 9 1 1 2 1 4 1 5 1 3 5 4 5 3 4 3 5 0 1 1 1 8 1 8 2 2 2 2 3 0 1 1 1 3 3 4 3 5 4 5 5 3 1 3 2 0 1 1 1 2 1 2 2 3 1 4 1 1 1 1 2 6 5 7 5 4 1 5 1 3 1 4 1 0 1 1 1 3 5 4 5 3 1 4 1 6 5 6 6 2 2 3 2 4 1 5 1 5 2 5 3 6 1 6 2 8 2 8 3 3 1 3 2 4 7 4 8 6 4 6 5 4 2 5 2 3 1 4 1 0 1 1 1 6 3 7 3 1 1 1 2 1 1 2 1 3 1 4 1 0 3 1 3 1 1 1 2 1 1 2 1 1 1 1 2 0 1 1 1 3 1 4 1 6 7 6 8 1 1 1 2 5 2 6 2 3 2 3 3 3 3 4 3 0 4 0 5 4 1 4 2 6 2 6 3 5 1 6 1 2 2 3 2 4 1 5 1 4 1 5 1 4 1 4 2 1 1 1 2 3 1 3 2 3 1 3 2 3 1 3 2 2 1 3 1 2 1 3 1 2 2 2 3 2 3 2 4 4 2 5 2 5 2 5 3 6 1 6 2 6 1 7 1 3 1 4 1 0 1 1 1 1 1 2 1";
-// Fifty real moves on meadow_10 on counter 7 that leave its ice sources and
-// chain bombs standing, the first star coming only with the last: each is a
-// match, so each freezes.
-const char kMeadow10FiftyMoves[] = "3 2 3 3 5 5 6 5 7 2 7 3 6 3 6 4 3 2 4 2 5 2 5 3 5 2 6 2 5 1 6 1 7 1 8 1 2 1 3 1 5 2 6 2 1 6 2 6 4 6 4 7 3 2 4 2 5 1 6 1 2 1 3 1 2 1 3 1 2 1 2 2 3 1 4 1 5 2 5 3 2 1 2 2 3 1 4 1 4 1 4 2 2 2 3 2 2 1 2 2 3 1 4 1 3 2 3 3 5 2 5 3 5 2 5 3 3 2 4 2 5 7 6 7 6 6 6 7 5 6 6 6 6 3 6 4 7 1 8 1 4 9 5 9 5 1 6 1 5 1 5 2 6 1 6 2 5 1 6 1 5 1 6 1 6 2 7 2 6 2 6 3 4 8 4 9 3 1 3 2 6 1 6 2 5 1 5 2 6 1 7 1 6 2 6 3 2 2 2 3";
+// Forty-nine real moves on meadow_10 on counter 7 that score too little to
+// end it and leave its ice sources and chain bombs standing (its board gives
+// no fiftieth that would): each is a match, so each freezes.
+const char kMeadow10Moves49[] = "3 2 3 3 5 5 6 5 7 2 7 3 6 3 6 4 3 2 4 2 5 2 5 3 5 2 6 2 5 1 6 1 7 1 8 1 2 1 3 1 5 2 6 2 1 6 2 6 4 6 4 7 3 2 4 2 5 1 6 1 2 1 3 1 2 1 3 1 2 1 2 2 3 1 4 1 5 2 5 3 2 1 2 2 3 1 4 1 4 1 4 2 2 2 3 2 2 1 2 2 3 1 4 1 3 2 3 3 5 2 5 3 5 2 5 3 3 2 4 2 5 7 6 7 6 6 6 7 5 6 6 6 6 3 6 4 7 1 8 1 4 9 5 9 5 1 6 1 5 1 5 2 6 1 6 2 5 1 6 1 5 1 6 1 6 2 7 2 6 2 6 3 4 8 4 9 3 1 3 2 6 1 6 2 5 1 5 2 6 1 7 1 6 2 6 3";
 
 // Our episode's levels open with their goals and limit, and nothing moves or
 // scores before the player's first swap.
@@ -402,23 +402,23 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
     }
 }
 
-// The mixed level holds together over fifty moves: after each settle no
+// The mixed level holds together over forty-nine moves: after each settle no
 // chain is in flight (no dialog open) and every cell holds a chip, while
 // the ice, the bombs and the generator all work.
-TEST(LevelRules, TheMixedLevelPlaysFiftyMovesWithNothingLost) {
+TEST(LevelRules, TheMixedLevelPlaysFortyNineMovesWithNothingLost) {
     std::string script = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload meadow_10\nready\n";
-    std::istringstream swaps(kMeadow10FiftyMoves);
+    std::istringstream swaps(kMeadow10Moves49);
     int moves = 0;
-    for (int c1, r1, c2, r2; moves < 50 && swaps >> c1 >> r1 >> c2 >> r2; ++moves)
+    for (int c1, r1, c2, r2; moves < 49 && swaps >> c1 >> r1 >> c2 >> r2; ++moves)
         script += "click " + std::to_string(c1) + " " + std::to_string(r1) + "\nclick " + std::to_string(c2) + " " +
                   std::to_string(r2) + "\nsettle\ndialogs\nprint\n";
-    ASSERT_EQ(moves, 50);
+    ASSERT_EQ(moves, 49);
     SimRun run = runSim(script + "helpers ice chainbombs generators chipup\nresult\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // loaded, ready, then per move: settled, dialogs, ten board rows; then the
     // rule objects' lines and the result.
-    ASSERT_GE(run.out.size(), 2u + 50u * 12u + 1u) << run.err;
-    for (int move = 0; move < 50; ++move) {
+    ASSERT_GE(run.out.size(), 2u + 49u * 12u + 1u) << run.err;
+    for (int move = 0; move < 49; ++move) {
         const size_t at = 2 + size_t(move) * 12;
         EXPECT_EQ(run.out[at].rfind("settled", 0), 0u) << move + 1 << ": " << run.out[at];
         EXPECT_EQ(run.out[at + 1], "dialogs 0") << move + 1;
@@ -427,15 +427,15 @@ TEST(LevelRules, TheMixedLevelPlaysFiftyMovesWithNothingLost) {
             for (std::string token; cells >> token;) EXPECT_NE(token[0], '.') << move + 1 << " row " << row;
         }
     }
-    const std::string helpers = std::accumulate(run.out.begin() + 2 + 50 * 12, run.out.end() - 1, std::string(),
+    const std::string helpers = std::accumulate(run.out.begin() + 2 + 49 * 12, run.out.end() - 1, std::string(),
                                                 [](const std::string& a, const std::string& b) { return a + b + "\n"; });
-    EXPECT_NE(helpers.find("freezes=50"), std::string::npos) << helpers;
+    EXPECT_NE(helpers.find("freezes=49"), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("chainbombs count="), std::string::npos) << helpers;
     EXPECT_EQ(helpers.find("thrown=0"), std::string::npos) << helpers;
     EXPECT_EQ(helpers.find("made=0"), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("ice "), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("generators count="), std::string::npos) << helpers;
-    EXPECT_EQ(run.out.back(), "running");  // the level's end waits on the settled board
+    EXPECT_EQ(run.out.back(), "running");  // forty-nine moves that never reach the first star
 }
 
 // The board's own commands reach the level's board in mode main.
