@@ -447,7 +447,7 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
         EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
     }
     const std::string first = saveDump(dir);
-    for (const char* line : {"tutorial.sequences = 6", "tutorial.0.name = \"tutorial_first_levels_lua\"",
+    for (const char* line : {"tutorial.sequences = 7", "tutorial.0.name = \"tutorial_first_levels_lua\"",
                              "tutorial.0.index = 1", "tutorial.1.index = 0"})
         EXPECT_TRUE(hasLine(first, line)) << line << " in\n" << first;
 
