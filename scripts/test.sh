@@ -76,7 +76,7 @@ done_with() {
 if [ "${QV_NO_GL:-0}" != "1" ]; then export QV_REQUIRE_GL=1; fi
 
 # The long scripted runs of the whole game, by their suites (tests/game/flow/).
-long_runs='^(FlowRun|FlowScreenshot|FullRoadRun|BoosterRun|PassiveBoostersRun|LimitPurchaseRun|ModifierLevelScreenshot|OpeningScreenshot|PortraitScreenshot|WindowShapeScreenshot)\.'
+long_runs='^(FlowRun|FlowScreenshot|FullRoadRun|BoosterRun|PassiveBoostersRun|LimitPurchaseRun|ModifierLevelScreenshot|OpeningScreenshot|PortraitScreenshot|WindowShapeScreenshot|Levels/BoardLessonRun)\.'
 
 # One clang build with AddressSanitizer and UBSan makes the fuzzers and the
 # sanitized tests.

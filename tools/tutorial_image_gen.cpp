@@ -82,12 +82,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/tutorial/";
-    // Holes: two cells one above the other (64 x 128 with 6 px around), two
-    // side by side, the goals panel (300 x 186), the moves panel (220 x 186)
+    // Holes: one cell (64 x 64 with 6 px around), two cells one above the
+    // other (64 x 128), two side by side, the goals panel (300 x 186), the moves panel (220 x 186)
     // and a round one for a button or a slot (110 across). Each hole starts 24 px in.
     const bool ok = writePicture(dir + "tutorial_panel.png", 400, 150, panel) &&
                     writePicture(dir + "tutorial_arrow.png", 56, 72, arrow) &&
                     writePicture(dir + "tutorial_aura.png", 440, 190, aura) &&
+                    writePicture(dir + "mask_cell.png", 124, 124, mask(124, 124, 24, 12, false)) &&
                     writePicture(dir + "mask_cells_v.png", 124, 188, mask(124, 188, 24, 12, false)) &&
                     writePicture(dir + "mask_cells_h.png", 188, 124, mask(188, 124, 24, 12, false)) &&
                     writePicture(dir + "mask_goals.png", 348, 234, mask(348, 234, 24, 18, false)) &&

@@ -7,10 +7,10 @@
 -- red chip, K.R a red chain bomb, H.R, V.R and X.R a red wave across, a red
 -- wave down and a red bomb; "/n" gives the cell n tile layers.
 local layout = {
-    "* * V.R * * * V.B * *",
     "* * * * * * * * *",
+    "W * V.R * * * V.B * W",
     "* * * * * * * * *",
-    "* * S * W * S * *",
+    "* W S * W * S W *",
     "* * * W . W * * *",
     "* * S * W * S * *",
     "* * * * * * * * *",
@@ -37,7 +37,7 @@ for row = 1, #layout do
         column = column + 1
     end
 end
-field.LevelLimit = 26
+field.LevelLimit = 30
 field.LevelLimitType = 0
 field.LevelGoals = { 5, 1 }
 field.stars = { 2500, 5500, 7500 }

@@ -1,4 +1,4 @@
--- Glade, level 4: the old mill at the wood's end. Four rising chips climb from
+-- Glade, level 4: the old mill at the wood's end. Seven rising chips climb from
 -- the millrace while ice creeps from the wheels, a generator clogs the middle
 -- and two chain bombs tick on the sides.
 -- Layout: "." a hole, "*" a random chip, a letter a chip of that colour, W a
@@ -8,14 +8,14 @@
 -- wave down and a red bomb; "/n" gives the cell n tile layers.
 local layout = {
     ". * * * * * * * .",
-    "* * * * * * * * *",
     "* K.Y * * * * * K.M *",
     "* * * * * * * * *",
     "I * * * Q * * * I",
     "* * * * * * * * *",
+    "* * * U.M * U.R * * *",
     "* * * * * * * * *",
-    "* * * * * * * * *",
-    "* U.R . U.B * U.G . U.Y *",
+    "U.R * U.B * U.Y * U.G * U.M",
+    "* * . * * * . * *",
 }
 local data = {}
 -- A generator every 5 moves within 2 cells; chain bombs every 6 moves, 2 chains each.
@@ -42,7 +42,7 @@ for row = 1, #layout do
 end
 -- Ice from both sides, reaching two cells.
 field.radius = 2
-field.LevelLimit = 26
+field.LevelLimit = 30
 field.LevelLimitType = 0
 field.LevelGoals = { 6, 0 }
 field.stars = { 2500, 7000, 9500 }

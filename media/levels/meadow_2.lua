@@ -5,9 +5,9 @@ local layout = {
     "* * * * * * * * *",
     "* * * * * * * * *",
     "* * * * * * * * *",
+    "W W * * * * * W W",
     "* * * * * * * * *",
     "W W * W W W * W W",
-    "* * * * * * * * *",
     "* * * * * * * * *",
     "* * * * * * * * *",
     ". * * * * * * * .",
@@ -29,7 +29,7 @@ for row = 1, #layout do
         column = column + 1
     end
 end
-field.LevelLimit = 22
+field.LevelLimit = 26
 field.LevelLimitType = 0
 field.LevelGoals = { 1, 0 }
 field.stars = { 1500, 3000, 4500 }

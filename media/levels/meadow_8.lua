@@ -8,18 +8,18 @@ local layout = {
     "* * * * * * * * *",
     "* * * * Q * * * *",
     "* * * * * * * * *",
+    "* U.G * * U.M * * U.B *",
     "* * * * * * * * *",
+    "U.R * U.Y * U.G * U.B * U.M",
     "* * * * * * * * *",
-    "* * * * * * * * *",
-    "U.R * * U.B * U.Y * * U.G",
 }
 local short = { W = "Wall", I = "Ice", Q = "ChipGenerator", ["*"] = "Random" }
 local data = {}
 local field = { Grid = { Cells = {} }, AvailableChips = { "Simple_R", "Simple_G", "Simple_B", "Simple_Y", "Simple_M" }, Chips = {} }
--- A generator in the middle (every 4 moves, within 2 cells) and four rising
--- chips to match on their way up.
+-- A generator in the middle (every 4 moves, within 2 cells) and eight rising
+-- chips to match on their way up: more than one booster reaches at once.
 data.Q = { limit = 4, radius = 2 }
-field.LevelLimit = 20
+field.LevelLimit = 28
 field.LevelLimitType = 0
 field.LevelGoals = { 6, 0 }
 field.stars = { 1500, 5500, 7000 }

@@ -4,8 +4,10 @@
 lessons = {
     { class = "PassiveBonusLesson", data = {
         bonus = "moves", text = "TUTORIAL_PASSIVE",
-        -- The panel above the slot: below it the screen ends and the Play button waits.
-        hor = "270", ver = "270",
+        -- Landscape: the panel right of the slot, over the window's empty corner,
+        -- clear of the goals card above and the slot's caption. Upright the
+        -- window fills the width: the panel goes below, past the Play button.
+        hor = "0", ver = "90_low",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_round",
     } },
 }

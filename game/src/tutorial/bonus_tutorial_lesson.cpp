@@ -8,6 +8,8 @@
 #include "tutorial/game_event.h"
 #include "tutorial/lesson_support.h"
 #include "tutorial/mask_blackout.h"
+#include "tutorial/tutorial_registry.h"
+#include "tutorial/tutorial_sequence.h"
 #include "tutorial/tutorial_window.h"
 
 using namespace lesson_support;
@@ -30,6 +32,15 @@ PlayerProfile* profile() {
 }
 
 bool validKind(int32_t kind) { return kind >= 0 && kind < 4; }
+
+// Whether a lesson other than `self` shows its window now.
+bool otherLessonActive(const TutorialLesson* self) {
+    for (const TutorialSequence* sequence : getTutorialSequences()) {
+        const TutorialLesson* lesson = sequence->mCurrentLesson;
+        if (lesson && lesson != self && lesson->mState == TutorialLesson::Active) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -123,7 +134,7 @@ void BonusTutorialLesson::update(float) {
         deleteWindow();
         mAside = true;
         TutorialLesson::setState(Waiting);
-    } else if (mAside && works && openDialogCount() <= 0) {
+    } else if (mAside && works && openDialogCount() <= 0 && !otherLessonActive(this)) {
         mAside = false;
         openStepWindow();
         TutorialLesson::setState(Active);
@@ -149,6 +160,13 @@ void BonusTutorialLesson::onGameEvent(GameEvent* event) {
                 return;
             }
             mStep = FirstWindow;
+            if (otherLessonActive(this)) {
+                // A lesson of the level's new board element speaks first: this
+                // one waits aside and opens once that window has closed.
+                mAside = true;
+                TutorialLesson::setState(Waiting);
+                return;
+            }
             mAside = false;
             openWindow(mFirstArrowMarkers, mTexts[0]);
             setState(Active);

@@ -70,11 +70,11 @@ struct Stock {
 };
 
 // The run's content: the game's, with an episode of one level (our own
-// layout in place of the second meadow level, which has no lessons, or of the
+// layout in place of the sixth meadow level, which has no lessons, or of the
 // level a booster's lesson belongs to) on the map's first stone; the profile
 // holds the given boosters and silver.
 inline void prepareBoosterRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock,
-                              const std::string& level = kBoosterLevel, const std::string& stem = "meadow_2") {
+                              const std::string& level = kBoosterLevel, const std::string& stem = "meadow_6") {
     copyContent(dir);
     qvtest::writeFile(dir.file("media/levels/" + stem + ".lua"), level);
     oneLevelEpisode(dir, stem, "2");

@@ -128,7 +128,7 @@ TEST(BoosterRun, PassivesBoughtDuringTheirLessonAreChargedOnceAndTheLevelAfterGr
     prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 402, {1, 2}, true});
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "") << log;
-    expectInOrder(log, {"Level started: meadow_2", "Passive booster done: moves", "Passive booster done: boom"});
+    expectInOrder(log, {"Level started: meadow_6", "Passive booster done: moves", "Passive booster done: boom"});
     const std::string dump = saveDump(profileFile(dir));
     EXPECT_TRUE(hasLine(dump, "profile.silver = 327")) << dump;
     EXPECT_TRUE(hasLine(dump, "profile.passive_unlock_notice = 0")) << dump;

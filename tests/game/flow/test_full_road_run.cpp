@@ -20,19 +20,19 @@ namespace {
 
 using namespace gamerun;
 
-// Level 2's 22 moves as its board (seed 7) offers them, each a plain run of
-// three away from the walls where the board has one: after the last, four of
-// the seven walls are broken and the level is lost. board_sim's `mode main`
-// with `counter 7` deals the same board and refills, so it finds them again.
+// Level 2's moves as its board (seed 7) offers them, the moves board_sim's bot
+// makes there; the run's copy of the level allows eighteen, and after the last
+// eight of the eleven walls are broken and the level is lost. board_sim's
+// `mode main` with `counter 7` deals the same board and refills, so it finds
+// them again; each waits for the board to settle there, and a margin.
 struct Move {
     int c1, r1, c2, r2;
     int frames;  // until the board has settled, and a margin
 };
 const Move kLosingMoves[] = {
-    {0, 1, 0, 2, 64}, {1, 1, 2, 1, 64}, {3, 2, 3, 3, 101}, {5, 1, 5, 2, 64}, {2, 2, 3, 2, 77}, {4, 2, 4, 3, 64},
-    {3, 1, 4, 1, 77}, {2, 2, 2, 3, 145}, {3, 1, 3, 2, 64}, {2, 2, 2, 3, 64}, {0, 1, 1, 1, 77}, {0, 7, 0, 8, 68},
-    {1, 1, 1, 2, 64}, {1, 2, 2, 2, 77}, {1, 1, 2, 1, 77}, {3, 1, 3, 2, 135}, {3, 3, 4, 3, 225}, {7, 2, 8, 2, 84},
-    {2, 2, 3, 2, 77}, {2, 1, 2, 2, 64}, {5, 2, 5, 3, 77}, {5, 2, 6, 2, 77},
+    {3, 2, 4, 2, 134}, {6, 4, 6, 5, 147}, {0, 7, 0, 8, 225}, {5, 3, 6, 3, 246}, {5, 4, 6, 4, 134}, {7, 3, 8, 3, 147},
+    {7, 4, 8, 4, 154}, {5, 6, 6, 6, 134}, {6, 7, 6, 8, 134}, {8, 6, 8, 7, 147}, {4, 2, 4, 3, 181}, {8, 4, 8, 5, 147},
+    {7, 8, 8, 8, 134}, {2, 8, 2, 9, 136}, {4, 6, 4, 7, 158}, {4, 2, 5, 2, 147}, {0, 8, 1, 8, 154}, {5, 3, 6, 3, 244},
 };
 
 std::string swapLine(const Move& move) {
@@ -57,9 +57,10 @@ std::string firstSession() {
     script.at(2230, "screenshot level_1.png").at(2250, "swap 8 8 8 9");
     // The moves left go off, the win window; closed, the awards fly on the map.
     script.at(4550, "screenshot win.png").at(4650, "button btnClose");
-    // Level 2 from its stone, lost.
+    // Level 2 from its stone: its walls' lesson closed, then lost.
     script.at(4950, "click 430 615").at(5050, "button btnPlay");
-    int frame = 5400;
+    script.at(5390, "screenshot walls_lesson.png").at(5400, "click 1048 576");
+    int frame = 5450;
     for (const Move& move : kLosingMoves) {
         script.at(frame, swapLine(move));
         frame += move.frames;
@@ -135,6 +136,8 @@ void expectLines(const std::string& dump, const std::vector<std::string>& lines,
 TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap) {
     qvtest::TempDir dir;
     copyContent(dir);
+    const std::string level2 = dir.file("media/levels/meadow_2.lua");
+    qvtest::writeFile(level2, qvtest::readFile(level2) + "GameField.LevelLimit = 18\n");
     prepareFolders(dir, firstSession());
     const std::string first = runGame(dir);
     EXPECT_EQ(errorLines(first), "");
@@ -150,7 +153,7 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
                           "Level started: meadow_2", "void MainModeMapState::initializeAsync() -begin",
                           "MainMenu::load", "MainMenu: exit accepted"});
     EXPECT_EQ(first.find("Level won: meadow_2"), std::string::npos) << first;
-    // The options, the lessons, level 1's win (the daily bonus, the level's
+    // The options, the lessons (level 2's walls lesson seen once), level 1's win (the daily bonus, the level's
     // silver), level 2 still to win, and the star bought for 75 silver.
     const int silver1 = 400 + int(double(score1) * double(0.001f)) - 75;
     expectLines(saveDump(profileFile(dir)),
@@ -158,6 +161,7 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
                  "profile.day_index = 1", "profile.silver = " + std::to_string(silver1),
                  "profile.stars_base = " + std::to_string(stars1), "profile.stars = " + std::to_string(stars1 + 1),
                  "profile.booster_count.2 = 0", "profile.unlocked_boosters = -", "tutorial.0.index = 3",
+                 "tutorial.2.index = 1",
                  "MainMode.hearts = 5", "MainMode.current_level = 1", "MainMode.episode.0.part.0.level.0.completed = 1",
                  "MainMode.episode.0.part.0.level.0.best_score = " + std::to_string(score1),
                  "MainMode.episode.0.part.0.level.1.completed = 0", "MainMode.episode.0.part.0.level.1.best_score = 0"},
@@ -196,6 +200,7 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
     expectPicture(dir.file("cutscene.png"), "road_intro");
     expectPicture(dir.file("level_1.png"), "road_level_1");
     expectPicture(dir.file("win.png"), "road_level_1_won");
+    expectPicture(dir.file("walls_lesson.png"), "road_level_2_walls_lesson");
     expectPicture(dir.file("level_2.png"), "road_level_2");
     expectPicture(dir.file("map.png"), "road_map");
     expectPicture(dir.file("level_3.png"), "road_level_3");

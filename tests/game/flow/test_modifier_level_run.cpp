@@ -41,7 +41,7 @@ TEST(ModifierLevelScreenshot, IceChainBombsAndAGeneratorMidPlay) {
     // for the first level; then swaps read off the board as it goes (those
     // that find no run there swap back) and a picture after the last.
     std::string script = playIntoTheFirstLevel();
-    const char* swaps[] = {"0 1 0 2", "3 1 4 1", "4 2 4 3", "0 7 0 8", "5 6 6 6", "4 3 4 4", "2 6 2 7"};
+    const char* swaps[] = {"7 2 7 3", "4 7 4 8", "4 2 4 3", "0 7 0 8", "5 6 6 6", "4 3 4 4", "2 6 2 7"};
     int frame = 1510;
     for (const char* swap : swaps) {
         script += std::to_string(frame) + " swap " + swap + "\n";

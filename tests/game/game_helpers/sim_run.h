@@ -5,6 +5,8 @@
 // the build folder lies. Output comes back a line at a time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +40,28 @@ inline SimRun runSim(qvtest::TempDir& home, const std::string& script) {
 inline SimRun runSim(const std::string& script) {
     qvtest::TempDir home;
     return runSim(home, script);
+}
+
+// The levels of our episodes, in their order in the main mode's list.
+inline std::vector<std::string> episodeLevels() {
+    const std::string text = qvtest::readFile(std::string(QV_SOURCE_DIR) + "/media/main_mode.lua");
+    const std::regex file("file = \"([a-z0-9_]+)\"");
+    std::vector<std::string> levels;
+    for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it) levels.push_back((*it)[1]);
+    return levels;
+}
+
+// Whether a "goals" line and the score bar's "score ... stars <n>" line say
+// the level's goals are met (a score level: its first star reached).
+inline bool goalsMet(const std::string& goals, const std::string& score) {
+    if (goals == "goals score") return score.substr(score.rfind(' ') + 1) != "0";
+    std::istringstream words(goals.substr(goals.find(' ') + 1));
+    for (std::string word; words >> word;) {
+        int done = 0, target = 0;
+        if (std::sscanf(word.c_str() + word.find(':') + 1, "%d/%d", &done, &target) != 2) return false;
+        if (done < target) return false;
+    }
+    return true;
 }
 
 }  // namespace simrun

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 
 namespace {
 
+using simrun::episodeLevels;
 using simrun::lines;
 using simrun::runSim;
 using simrun::SimRun;
@@ -49,15 +49,6 @@ TEST(Bot, CountsAndRefusals) {
     int errors = 0;
     for (const std::string& line : run.out) errors += line.rfind("error: ", 0) == 0;
     EXPECT_EQ(errors, 2) << testing::PrintToString(run.out);
-}
-
-// The levels of our episodes, in their order in the main mode's list.
-std::vector<std::string> episodeLevels() {
-    const std::string text = qvtest::readFile(std::string(QV_SOURCE_DIR) + "/media/main_mode.lua");
-    const std::regex file("file = \"([a-z0-9_]+)\"");
-    std::vector<std::string> levels;
-    for (std::sregex_iterator it(text.begin(), text.end(), file), end; it != end; ++it) levels.push_back((*it)[1]);
-    return levels;
 }
 
 // Every level of the episodes played by the bot on a few counters, each on a

@@ -300,12 +300,13 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
 
 // A move list that wins meadow_10 (ice, two chain bombs and a generator) on
 // counter 7 with moves to spare.
-const char kMeadow10Moves[] = "0 1 0 2 1 1 2 1 5 1 5 2 2 2 2 3 2 2 3 2 1 3 2 3 2 2 2 3 2 1 3 1 2 2 2 3 1 1 2 1 2 3 2 4 3 1 4 1 4 3 4 4 3 1 3 2 4 1 4 2 4 1 5 1 7 2 8 2 6 1 7 1 7 1 8 1 8 1 8 2 3 2 3 3 3 1 3 2 2 1 2 2 1 1 2 1 6 2 6 3 3 1 3 2 2 3 3 3 2 3 3 3 0 2 1 2 2 1 3 1 3 4 4 4 0 1 1 1 1 1 2 1 3 1 4 1 4 2 5 2 3 2 4 2 2 1 3 1 5 1 6 1 3 1 4 1 2 1 2 2 5 1 6 1 3 2 3 3 3 1 4 1 3 2 3 3 2 1 3 1 0 1 1 1 5 1 6 1 2 1 3 1 1 1 1 2 4 1 4 2";
+const char kMeadow10Moves[] = "0 3 1 3 7 6 7 7 0 5 1 5 6 6 7 6 1 6 1 7 3 7 3 8 2 7 2 8 2 3 2 4 0 5 0 6 2 5 3 5 3 7 3 8 2 4 2 5 1 7 2 7 4 3 5 3 2 8 2 9 1 6 2 6 0 8 1 8 3 6 4 6 6 5 6 6 3 5 4 5 3 9 4 9 2 5 3 5 3 7 3 8 4 8 5 8 1 7 2 7 3 6 3 7 2 7 2 8 2 7 3 7 6 7 7 7 5 5 6 5 7 3 8 3";
 // Moves that bring both acorns of glade_3 home before its time is up.
 const char kGlade3Moves[] = "2 3 3 3 0 2 0 3 1 4 1 5 1 1 2 1 2 1 2 2 2 1 3 1 4 2 5 2 3 2 4 2 0 3 0 4 0 5 1 5 2 2 3 2 2 4 2 5 0 5 1 5 2 6 3 6 2 3 3 3 2 1 2 2 1 1 1 2 4 2 4 3 5 4 5 5 4 4 5 4 5 1 6 1 5 3 6 3 5 6 6 6 6 7 6 8 6 7 7 7 4 9 5 9 1 1 2 1 4 1 5 1 3 5 4 5 3 4 3 5 0 1 1 1 8 1 8 2 2 2 2 3 0 1 1 1 3 3 4 3 5 4 5 5 3 1 3 2 0 1 1 1 2 1 2 2 3 1 4 1 1 1 1 2 6 5 7 5 4 1 5 1 3 1 4 1 0 1 1 1 3 5 4 5 3 1 4 1 6 5 6 6 2 2 3 2 4 1 5 1 5 2 5 3 6 1 6 2 8 2 8 3 3 1 3 2 4 7 4 8 6 4 6 5 4 2 5 2 3 1 4 1 0 1 1 1 6 3 7 3 1 1 1 2 1 1 2 1 3 1 4 1 0 3 1 3 1 1 1 2 1 1 2 1 1 1 1 2 0 1 1 1 3 1 4 1 6 7 6 8 1 1 1 2 5 2 6 2 3 2 3 3 3 3 4 3 0 4 0 5 4 1 4 2 6 2 6 3 5 1 6 1 2 2 3 2 4 1 5 1 4 1 5 1 4 1 4 2 1 1 1 2 3 1 3 2 3 1 3 2 3 1 3 2 2 1 3 1 2 1 3 1 2 2 2 3 2 3 2 4 4 2 5 2 5 2 5 3 6 1 6 2 6 1 7 1 3 1 4 1 0 1 1 1 1 1 2 1";
-// Fifty real moves on meadow_10 on counter 7 that score too little to end it:
-// each is a match, so each freezes.
-const char kMeadow10FiftyMoves[] = "5 1 6 1 0 1 0 2 2 2 2 3 2 5 2 6 1 1 1 2 0 3 1 3 0 1 1 1 2 2 3 2 2 1 3 1 1 1 1 2 0 3 1 3 0 1 0 2 3 3 4 3 3 1 4 1 1 1 2 1 0 2 1 2 3 2 3 3 0 3 1 3 2 3 2 4 3 2 4 2 3 1 4 1 0 2 1 2 1 3 2 3 2 3 2 4 2 1 2 2 3 2 4 2 2 2 3 2 4 2 5 2 0 3 0 4 2 3 3 3 2 3 3 3 1 1 2 1 0 1 0 2 2 1 3 1 0 2 1 2 2 1 3 1 2 1 3 1 4 2 4 3 3 1 3 2 3 1 4 1 6 1 7 1 1 2 1 3 0 2 1 2 4 1 4 2 3 1 4 1 3 2 4 2 2 2 3 2 0 1 1 1 2 2 3 2 3 1 4 1";
+// Forty-nine real moves on meadow_10 on counter 7 that score too little to
+// end it and leave its ice sources and chain bombs standing (its board gives
+// no fiftieth that would): each is a match, so each freezes.
+const char kMeadow10Moves49[] = "3 2 3 3 5 5 6 5 7 2 7 3 6 3 6 4 3 2 4 2 5 2 5 3 5 2 6 2 5 1 6 1 7 1 8 1 2 1 3 1 5 2 6 2 1 6 2 6 4 6 4 7 3 2 4 2 5 1 6 1 2 1 3 1 2 1 3 1 2 1 2 2 3 1 4 1 5 2 5 3 2 1 2 2 3 1 4 1 4 1 4 2 2 2 3 2 2 1 2 2 3 1 4 1 3 2 3 3 5 2 5 3 5 2 5 3 3 2 4 2 5 7 6 7 6 6 6 7 5 6 6 6 6 3 6 4 7 1 8 1 4 9 5 9 5 1 6 1 5 1 5 2 6 1 6 2 5 1 6 1 5 1 6 1 6 2 7 2 6 2 6 3 4 8 4 9 3 1 3 2 6 1 6 2 5 1 5 2 6 1 7 1 6 2 6 3";
 
 // Our episode's levels open with their goals and limit, and nothing moves or
 // scores before the player's first swap.
@@ -315,19 +316,19 @@ TEST(LevelRules, EveryEpisodeLevelOpensQuietly) {
         const char* goals;
         const char* limit;
     } cases[] = {
-        {"meadow_2", "goals chips:0/7", "limit moves 22"},
+        {"meadow_2", "goals chips:0/11", "limit moves 26"},
         {"meadow_3", "goals tiles:0/16", "limit time 90.0"},
         {"meadow_4", "goals falling:0/2", "limit moves 30"},
-        {"meadow_5", "goals chips:0/6", "limit moves 26"},
+        {"meadow_5", "goals chips:0/8", "limit moves 26"},
         {"meadow_6", "goals score", "limit time 75.0"},
         {"meadow_7", "goals score", "limit moves 18"},
-        {"meadow_8", "goals chipup:0/4", "limit moves 20"},
+        {"meadow_8", "goals chipup:0/8", "limit moves 28"},
         {"meadow_9", "goals score", "limit moves 18"},
         {"meadow_10", "goals score", "limit moves 60"},
         {"glade_1", "goals tiles:0/16", "limit moves 32"},
-        {"glade_2", "goals strongwalls:0/4 chips:0/4", "limit moves 26"},
+        {"glade_2", "goals strongwalls:0/4 chips:0/8", "limit moves 30"},
         {"glade_3", "goals falling:0/2", "limit time 120.0"},
-        {"glade_4", "goals chipup:0/4", "limit moves 26"},
+        {"glade_4", "goals chipup:0/7", "limit moves 30"},
     };
     const std::string head = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\n";
     for (const Case& c : cases) {
@@ -346,31 +347,33 @@ TEST(LevelRules, EveryEpisodeLevelOpensQuietly) {
     }
 }
 
-// A move list that wins each of our episode's levels on counter 7, with a star:
-// each entry is "column row column row", one swap. A score level is won when its
-// time runs out, so its run waits that out.
+// A move list that wins each of our episode's levels on its counter (7 unless
+// named), with a star: each entry is "column row column row", one swap. A score
+// level is won when its time runs out, so its run waits that out.
 TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
     struct Case {
         const char* level;
         const char* swaps;
         const char* after;
+        int counter = 7;
     } cases[] = {
-        {"meadow_2", "6 6 6 7 2 4 2 5 8 1 8 2 0 1 0 2 2 2 3 2 2 1 3 1 1 3 2 3 2 3 2 4 1 1 1 2 2 2 2 3 0 1 0 2 1 2 2 2 2 3 2 4", ""},
+        {"meadow_2", "2 4 3 4 1 7 2 7 4 2 4 3 7 2 7 3 7 2 8 2 2 4 3 4 5 5 6 5 7 2 8 2 5 5 6 5 5 6 6 6 6 5 6 6 1 5 2 5 3 3 3 4 2 7 3 7 4 4 5 4 3 4 4 4 4 6 5 6 4 6 4 7 7 5 8 5 8 5 8 6", "", 1},
         {"meadow_3", "2 6 2 7 3 7 4 7 6 6 7 6 2 2 2 3 6 3 6 4 4 8 4 9 5 6 5 7", ""},
         {"meadow_4", "3 7 4 7 2 5 3 5 3 5 4 5 4 8 5 8", ""},
-        {"meadow_5", "2 7 3 7 3 3 3 4 4 6 4 7 4 7 5 7 5 3 5 4", ""},
+        {"meadow_5", "4 6 4 7 3 6 3 7 7 5 8 5 7 5 8 5 1 5 2 5 0 6 1 6", ""},
         {"meadow_6", "3 6 3 7 2 7 3 7 5 4 5 5 6 5 6 6 2 5 3 5 3 5 3 6", "run 80\n"},
         {"meadow_7", "0 1 0 2 1 1 1 2 1 1 1 2 6 1 7 1 4 1 4 2 3 2 4 2 2 1 2 2 0 1 0 2 1 1 1 2 0 1 1 1 4 1 5 1 3 1 4 1 4 1 4 2 3 1 3 2 2 1 3 1 4 1 5 1 4 1 4 2", ""},
-        {"meadow_8", "7 6 8 6 4 8 5 8 5 7 5 8 5 8 6 8 7 7 8 7", ""},
+        {"meadow_8", "7 4 7 5 2 8 3 8 7 7 8 7 2 7 2 8 7 5 8 5 5 5 6 5 7 6 7 7 1 6 1 7 6 6 6 7 2 3 3 3 6 6 6 7 0 3 0 4 4 6 4 7 2 7 2 8 1 7 1 8 2 6 3 6 2 4 2 5 2 6 3 6 3 3 3 4 3 7 4 7", ""},
         {"meadow_9", "2 6 2 7 2 6 2 7 2 8 2 9 0 7 1 7 5 5 5 6", ""},
         {"meadow_10", kMeadow10Moves, ""},
         {"glade_1", "8 4 8 5 7 3 7 4 6 3 6 4 6 5 7 5 2 4 2 5 2 6 2 7 3 6 4 6 5 6 5 7 2 6 2 7 5 2 6 2 0 6 1 6", ""},
-        {"glade_2", "2 7 3 7 0 5 1 5 5 5 5 6 3 6 3 7 3 7 3 8 0 5 0 6", ""},
+        {"glade_2", "3 7 3 8 3 2 3 3 7 6 8 6 2 8 2 9 2 9 3 9 4 8 5 8 2 7 3 7 4 7 5 7 6 3 7 3 7 4 8 4 7 5 7 6 5 7 5 8 7 2 8 2 3 3 3 4 3 7 4 7 5 7 5 8 1 8 2 8 5 3 5 4 2 8 2 9 1 3 1 4 0 6 1 6 3 7 4 7 4 3 4 4 5 3 5 4 3 5 3 6 1 6 2 6", ""},
         {"glade_3", kGlade3Moves, ""},
-        {"glade_4", "1 4 1 5 4 1 4 2 6 1 6 2 1 7 2 7 6 5 6 6 0 2 1 2 1 2 2 2 1 3 2 3 2 3 2 4 1 7 1 8", ""},
+        {"glade_4", "5 2 6 2 3 5 3 6 8 6 8 7 5 8 5 9 1 7 1 8 4 7 5 7 0 7 1 7 1 7 2 7 3 8 4 8 3 6 4 6 3 5 3 6 3 6 4 6 2 8 3 8 2 6 2 7 7 7 7 8 3 8 3 9 2 7 2 8 3 7 4 7 0 7 1 7 2 6 2 7 1 3 2 3 4 6 4 7 3 7 4 7 5 8 5 9 6 2 6 3", "", 1},
     };
-    const std::string head = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\n";
     for (const Case& c : cases) {
+        const std::string head =
+            std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter " + std::to_string(c.counter) + "\n";
         // Every part open (the first episode won), as when the player reaches the level.
         qvtest::TempDir home;
         MainModeProgress progress;
@@ -399,23 +402,23 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
     }
 }
 
-// The mixed level holds together over fifty moves: after each settle no
+// The mixed level holds together over forty-nine moves: after each settle no
 // chain is in flight (no dialog open) and every cell holds a chip, while
 // the ice, the bombs and the generator all work.
-TEST(LevelRules, TheMixedLevelPlaysFiftyMovesWithNothingLost) {
+TEST(LevelRules, TheMixedLevelPlaysFortyNineMovesWithNothingLost) {
     std::string script = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload meadow_10\nready\n";
-    std::istringstream swaps(kMeadow10FiftyMoves);
+    std::istringstream swaps(kMeadow10Moves49);
     int moves = 0;
-    for (int c1, r1, c2, r2; moves < 50 && swaps >> c1 >> r1 >> c2 >> r2; ++moves)
+    for (int c1, r1, c2, r2; moves < 49 && swaps >> c1 >> r1 >> c2 >> r2; ++moves)
         script += "click " + std::to_string(c1) + " " + std::to_string(r1) + "\nclick " + std::to_string(c2) + " " +
                   std::to_string(r2) + "\nsettle\ndialogs\nprint\n";
-    ASSERT_EQ(moves, 50);
+    ASSERT_EQ(moves, 49);
     SimRun run = runSim(script + "helpers ice chainbombs generators chipup\nresult\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // loaded, ready, then per move: settled, dialogs, ten board rows; then the
     // rule objects' lines and the result.
-    ASSERT_GE(run.out.size(), 2u + 50u * 12u + 1u) << run.err;
-    for (int move = 0; move < 50; ++move) {
+    ASSERT_GE(run.out.size(), 2u + 49u * 12u + 1u) << run.err;
+    for (int move = 0; move < 49; ++move) {
         const size_t at = 2 + size_t(move) * 12;
         EXPECT_EQ(run.out[at].rfind("settled", 0), 0u) << move + 1 << ": " << run.out[at];
         EXPECT_EQ(run.out[at + 1], "dialogs 0") << move + 1;
@@ -424,15 +427,15 @@ TEST(LevelRules, TheMixedLevelPlaysFiftyMovesWithNothingLost) {
             for (std::string token; cells >> token;) EXPECT_NE(token[0], '.') << move + 1 << " row " << row;
         }
     }
-    const std::string helpers = std::accumulate(run.out.begin() + 2 + 50 * 12, run.out.end() - 1, std::string(),
+    const std::string helpers = std::accumulate(run.out.begin() + 2 + 49 * 12, run.out.end() - 1, std::string(),
                                                 [](const std::string& a, const std::string& b) { return a + b + "\n"; });
-    EXPECT_NE(helpers.find("freezes=50"), std::string::npos) << helpers;
+    EXPECT_NE(helpers.find("freezes=49"), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("chainbombs count="), std::string::npos) << helpers;
     EXPECT_EQ(helpers.find("thrown=0"), std::string::npos) << helpers;
     EXPECT_EQ(helpers.find("made=0"), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("ice "), std::string::npos) << helpers;
     EXPECT_NE(helpers.find("generators count="), std::string::npos) << helpers;
-    EXPECT_EQ(run.out.back(), "running");  // fifty moves that never reach the first star
+    EXPECT_EQ(run.out.back(), "running");  // forty-nine moves that never reach the first star
 }
 
 // The board's own commands reach the level's board in mode main.

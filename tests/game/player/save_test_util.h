@@ -50,10 +50,25 @@ inline bool storedProfile(const std::string& folder, PlayerProfile& profile, uin
     return profile.read(stream);
 }
 
-// Writes a profile file holding that profile and main-mode progress; 0 on success.
-inline int writeProfileFile(const std::string& path, const PlayerProfile& profile, const MainModeProgress& progress,
-                            int platformCode = 1) {
+// A "tutorial" section holding one sequence at the given lesson index.
+inline SectionMap tutorialSection(const std::string& sequence, uint32_t index) {
     SectionMap sections;
+    std::vector<uint8_t>& bytes = sections["tutorial"];
+    auto u32 = [&bytes](uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+    };
+    u32(1);
+    bytes.insert(bytes.end(), sequence.begin(), sequence.end());
+    bytes.push_back(0);
+    u32(4);
+    u32(index);
+    return sections;
+}
+
+// Writes a profile file holding that profile, main-mode progress and any
+// further sections given; 0 on success.
+inline int writeProfileFile(const std::string& path, const PlayerProfile& profile, const MainModeProgress& progress,
+                            int platformCode = 1, SectionMap sections = SectionMap()) {
     AE::VectorStream profileStream(&sections["profile"]);
     profile.write(profileStream);
     AE::VectorStream modeStream(&sections["MainMode"]);

@@ -5,7 +5,6 @@
 // shows the goals unmet after it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -60,18 +59,7 @@ std::vector<LessonLevel> shippedLessonLevels() {
     return levels;
 }
 
-// Whether a "goals" line and the score bar's "score ... stars <n>" line say
-// the level's goals are met (a score level: its first star reached).
-bool goalsMet(const std::string& goals, const std::string& score) {
-    if (goals == "goals score") return score.substr(score.rfind(' ') + 1) != "0";
-    std::istringstream words(goals.substr(goals.find(' ') + 1));
-    for (std::string word; words >> word;) {
-        int done = 0, target = 0;
-        if (std::sscanf(word.c_str() + word.find(':') + 1, "%d/%d", &done, &target) != 2) return false;
-        if (done < target) return false;
-    }
-    return true;
-}
+using simrun::goalsMet;
 
 TEST(LessonLevels, TheLessonsBoosterLeavesItsLevelToPlay) {
     const std::vector<LessonLevel> lessons = shippedLessonLevels();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -23,6 +25,8 @@ extern "C" {
 #include "tutorial/multi_tutorial_lesson.h"
 #include "tutorial/solid_blackout.h"
 #include "tutorial/tutorial_lesson_factory.h"
+#include "tutorial/tutorial_registry.h"
+#include "tutorial/tutorial_sequence.h"
 #include "tutorial/tutorial_window.h"
 #include "ui/ui_widget.h"
 
@@ -354,6 +358,37 @@ TEST(BoosterLessons, ALessonWhoseBoosterCannotBeUsedStandsAsideUntilItIsUsed) {
     EXPECT_EQ(lesson->mState, TutorialLesson::Done);
     EXPECT_EQ(done.count, 1);
     EXPECT_EQ(mode.panel.used, 0);
+    w.properties.setCurrentMode(nullptr);
+}
+
+// A level that brings a new board element and a booster: the element's lesson
+// (another sequence's, active first) speaks first; the booster's lesson stands
+// aside meanwhile and opens its first window once that lesson is done.
+TEST(BoosterLessons, ALessonWaitsAsideWhileAnotherLessonShowsItsWindow) {
+    MenusWorld w;
+    Completions done;
+    StandInPanelMode mode;
+    w.properties.setCurrentMode(&mode);
+    w.profile().unlockBooster(2);
+    TutorialSequenceList& list = getTutorialSequences();
+    auto* element = new TutorialSequence("tutorial_board_elements_lua");
+    list.push_back(element);
+    ASSERT_NE(element->mCurrentLesson, nullptr);
+    element->mCurrentLesson->setState(TutorialLesson::Active);
+    auto lesson = make<BonusTutorialLesson>("BonusLesson", "bonusType = \"arrow\"", &done);
+    offer(*lesson, new BeginLevelGameEvent("any_lua"));
+    lesson->update(0.1f);
+    EXPECT_EQ(lesson->mWindow, nullptr);
+    EXPECT_TRUE(lesson->mAside);
+    EXPECT_EQ(lesson->mState, TutorialLesson::Waiting);
+    // The element's window closed: the booster's first window comes.
+    element->mCurrentLesson->setState(TutorialLesson::Done);
+    lesson->update(0.1f);
+    ASSERT_NE(lesson->mWindow, nullptr);
+    EXPECT_EQ(lesson->mStep, BonusTutorialLesson::FirstWindow);
+    EXPECT_EQ(lesson->mState, TutorialLesson::Active);
+    list.erase(std::find(list.begin(), list.end(), element));
+    delete element;
     w.properties.setCurrentMode(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "file_system.h"
 #include "scripted_lesson.h"
 #include "tutorial/bonus_tutorial_lesson.h"
+#include "tutorial/info_tutorial_lesson.h"
 #include "tutorial/passive_bonus_tutorial_lesson.h"
 #include "tutorial/game_event.h"
 #include "tutorial/tutorial_registry.h"
@@ -99,9 +100,10 @@ TEST_F(TutorialRegistryTest, ShippedSequencesReadWithTheGamesLessons) {
     std::unique_ptr<QV::File> file(engine.files().open("default", "tutorial_lua"));
     ASSERT_TRUE(file);
     loadTutorialSequences(list);
-    const std::vector<std::string> names = {"tutorial_first_levels_lua", "tutorial_passive_booster_lua",
-                                            "tutorial_booster_arrow_lua", "tutorial_booster_detonator_lua",
-                                            "tutorial_booster_comet_lua", "tutorial_booster_light_lua"};
+    const std::vector<std::string> names = {"tutorial_first_levels_lua",     "tutorial_passive_booster_lua",
+                                            "tutorial_board_elements_lua",   "tutorial_booster_arrow_lua",
+                                            "tutorial_booster_detonator_lua", "tutorial_booster_comet_lua",
+                                            "tutorial_booster_light_lua"};
     ASSERT_EQ(list.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i]->mName, names[i]);
     const std::vector<std::string> first = {"DestroyChipTutorialLesson", "InfoTutorialLesson", "InfoTutorialLesson",
@@ -113,14 +115,28 @@ TEST_F(TutorialRegistryTest, ShippedSequencesReadWithTheGamesLessons) {
     auto* passive = dynamic_cast<PassiveBonusTutorialLesson*>(list[1]->mLessons[0]);
     ASSERT_NE(passive, nullptr);
     EXPECT_EQ(passive->mPassiveKind, 1);
+    // The board's elements, each pointed at on the level that first brings it,
+    // in road order (the board's sequence comes before the boosters' lessons,
+    // which wait for it on a level both use).
+    const std::vector<std::string> elementLevels = {"meadow_2_lua", "meadow_4_lua", "meadow_7_lua",
+                                                    "meadow_8_lua", "meadow_8_lua", "meadow_9_lua",
+                                                    "glade_1_lua",  "glade_1_lua",  "glade_2_lua"};
+    ASSERT_EQ(list[2]->mLessons.size(), elementLevels.size());
+    for (size_t i = 0; i < elementLevels.size(); ++i) {
+        auto* lesson = dynamic_cast<InfoTutorialLesson*>(list[2]->mLessons[i]);
+        ASSERT_NE(lesson, nullptr) << i;
+        EXPECT_EQ(lesson->mLevel, elementLevels[i]) << i;
+        EXPECT_EQ(lesson->mIsCell, 1) << i;
+        EXPECT_EQ(lesson->mMaskTable, "mask_cell") << i;
+    }
     const std::pair<int32_t, const char*> boosters[] = {
         {2, "meadow_7_lua"}, {3, "meadow_8_lua"}, {0, "meadow_9_lua"}, {1, "meadow_10_lua"}};
     for (size_t i = 0; i < 4; ++i) {
-        ASSERT_EQ(list[2 + i]->mLessons.size(), 1u) << names[2 + i];
-        auto* lesson = dynamic_cast<BonusTutorialLesson*>(list[2 + i]->mLessons[0]);
-        ASSERT_NE(lesson, nullptr) << names[2 + i];
-        EXPECT_EQ(lesson->mBonusKind, boosters[i].first) << names[2 + i];
-        EXPECT_EQ(lesson->mLevel, boosters[i].second) << names[2 + i];
+        ASSERT_EQ(list[3 + i]->mLessons.size(), 1u) << names[3 + i];
+        auto* lesson = dynamic_cast<BonusTutorialLesson*>(list[3 + i]->mLessons[0]);
+        ASSERT_NE(lesson, nullptr) << names[3 + i];
+        EXPECT_EQ(lesson->mBonusKind, boosters[i].first) << names[3 + i];
+        EXPECT_EQ(lesson->mLevel, boosters[i].second) << names[3 + i];
     }
     for (const TutorialSequence* sequence : list) {
         EXPECT_EQ(sequence->mCurrentIndex, 0);
