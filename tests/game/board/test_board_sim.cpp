@@ -319,7 +319,7 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
     } cases[] = {
         {"no GameField", "x = 1", named + " defines no GameField table"},
         {"empty", "", named + " defines no GameField table"},
-        {"deleted", "-", named + " failed: not found"},
+        {"deleted", "-", "level script 'meadow_2_lua' (" + level + ", not there) failed: not found"},
         {"syntax error", "GameField = {", named + " failed: [string \"GameField = {\"]:1: unexpected symbol near '<eof>'"},
         {"error()", "error('broken')", named + " failed: [string \"error('broken')\"]:1: broken"},
         {"memory in the script", grow + "\n" + original, named + " cannot be read: " + memory},

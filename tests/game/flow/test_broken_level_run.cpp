@@ -60,9 +60,10 @@ TEST(BrokenLevelRun, PlayAfterTheLevelFileBrokeGoesBackToTheMap) {
     expectInOrder(log, {window, "Level started: meadow_1", named + "defines no GameField table", back,
                         window, "Level started: meadow_1",
                         named + "cannot be read: ran out of memory (its Lua data passed 64 MB)", back,
-                        window, "Level started: meadow_1", named + "failed: not found", back,
+                        window, "Level started: meadow_1",
+                        "ERROR: level script 'meadow_1_lua' (" + level + ", not there) failed: not found", back,
                         // On the map again, where the stone still answers (its window now has no script to read).
-                        "ERROR: Level script 'meadow_1_lua' (" + level + ") failed: missing"});
+                        "ERROR: Level script 'meadow_1_lua' (" + level + ", not there) failed: missing"});
     // One error line each time (the level's only), and no loading job left running.
     const std::string errors = errorLines(log);
     EXPECT_EQ(errorLines(log, "meadow_1_lua"), "") << errors;
