@@ -868,13 +868,20 @@ private:
             QV::seedRandom15(mSeed);
             mPendingSeed = false;
         }
-        if (!mWorld->mode->startLevelByFile(file)) fail("no level '" + file + "' in the episodes");
+        if (!mWorld->mode->startLevelByFile(file)) {
+            // Without episodes the reason is the episode data's.
+            const std::string why = mWorld->mode->getEpisodes().empty() ? mWorld->mode->contentProblem() : "";
+            fail("no level '" + file + "' in the episodes" + (why.empty() ? "" : ": " + why));
+        }
         // A refused level goes back to the map in its first frame.
         for (int i = 0; i < 3 && mWorld->levelShown() && !mWorld->mode->getHelper(kHelperMoveLimit) &&
                         !mWorld->mode->getHelper(kHelperTimer);
              ++i)
             step();
-        if (!mWorld->levelShown()) fail("the level '" + file + "' did not start");
+        if (!mWorld->levelShown()) {
+            const std::string& why = mWorld->mode->levelRefusal();
+            fail("the level '" + file + "' did not start" + (why.empty() ? "" : ": " + why));
+        }
         GameField* board = field();
         std::printf("loaded %dx%d\n", board->gridWidth, board->gridHeight);
     }

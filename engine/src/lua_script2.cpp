@@ -344,6 +344,8 @@ void LuaScript2::limitWork(long instructions) {
 
 bool LuaScript2::workSpent() const { return mWork && mWork->spent; }
 
+bool LuaScript2::refused() const { return workSpent() || memorySpent(mState); }
+
 std::string LuaScript2::readError() const {
     if (!mReadError.empty()) return mReadError;
     if (const LuaMemory* memory = memoryOf(mState); memory && memory->spent) return memoryText(*memory);
@@ -370,6 +372,10 @@ bool LuaScript2::protectedCall(int args, int results) {
 
 ScriptLoad LuaScript2::loadScriptChecked(const std::string& name, const std::string& package) {
     if (!mState) return ScriptLoad::Missing;
+    if (refused()) {
+        mLoadError = readError();
+        return ScriptLoad::RunFailed;
+    }
     FileSystem* fs = FileSystem::instancePointer();
     if (!fs) return ScriptLoad::Missing;
     std::unique_ptr<File> file(fs->open(package, name));
@@ -393,8 +399,12 @@ bool LuaScript2::loadScript(const std::string& name, const std::string& package)
 }
 
 void LuaScript2::pushField(const char* name) {
-    if (mWork) lua_gc(mState, LUA_GCSTOP, 0);
     lua_checkstack(mState, 6);
+    if (refused()) {
+        lua_pushnil(mState);
+        return;
+    }
+    if (mWork) lua_gc(mState, LUA_GCSTOP, 0);
     lua_pushcfunction(mState, getFieldCall);
     lua_pushvalue(mState, mDepth == 0 ? LUA_GLOBALSINDEX : -2);
     lua_pushstring(mState, name);
@@ -402,6 +412,10 @@ void LuaScript2::pushField(const char* name) {
 }
 
 bool LuaScript2::next() {
+    if (refused()) {
+        lua_pop(mState, 1);
+        return false;
+    }
     if (mWork) lua_gc(mState, LUA_GCSTOP, 0);
     lua_checkstack(mState, 6);
     // ..., table, key -> ..., table, nextCall, table, key
@@ -443,6 +457,10 @@ bool LuaScript2::openTopTable() {
 bool LuaScript2::beginTable() {
     lua_checkstack(mState, 4);
     lua_pushnil(mState);
+    if (refused()) {
+        lua_pop(mState, 1);
+        return false;
+    }
     return lua_next(mState, -2) != 0;
 }
 
@@ -707,6 +725,11 @@ int protectedWorkCall(lua_State* L) {
 
 bool runProtected(lua_State* state, void (*fn)(lua_State*, void*), void* data, std::string* error) {
     if (!state) return false;
+    if (memorySpent(state)) {
+        // A state that met its memory limit runs nothing more.
+        if (error) *error = memoryText(*memoryOf(state));
+        return false;
+    }
     ProtectedWork work{fn, data};
     const int top = lua_gettop(state);
     int status = 0;
@@ -745,6 +768,10 @@ bool runScriptFile(lua_State* state, const std::string& name, std::string* error
 
 bool runScriptText(lua_State* state, const std::string& text, const std::string& chunkName, std::string* error) {
     if (!state) return false;
+    if (memorySpent(state)) {
+        if (error) *error = memoryText(*memoryOf(state));
+        return false;
+    }
     // What the chunk returns, or its error, is not kept on the stack.
     const int top = lua_gettop(state);
     bool ran = runBounded(state, text.data(), text.size(), chunkName.c_str()) == ChunkRun::Ran;

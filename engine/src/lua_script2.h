@@ -66,6 +66,10 @@ public:
     // The first error of a read or the spent work limit; empty when none.
     std::string readError() const;
     bool failed() const { return !readError().empty(); }
+    // Whether the state met its memory or work limit: from then on no read
+    // runs anything on it (each comes back missing), so a refused state is
+    // never used again.
+    bool refused() const;
 
     bool openTable(const char* name);
     bool openTopTable();

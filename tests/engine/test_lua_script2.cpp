@@ -408,10 +408,17 @@ TEST_F(LuaFiles, ScriptsPastTheMemoryLimitAreRefused) {
         std::string text;
         EXPECT_FALSE(script.getString("missing", &text));
         EXPECT_EQ(script.readError(), why);
+        // A state that met its limit runs nothing more: a read of what is there comes
+        // back missing, and a protected run is refused without running.
+        EXPECT_TRUE(script.refused());
+        EXPECT_FALSE(script.getString("kept", &text));
         script.closeTable();
+        EXPECT_FALSE(script.openTable("t"));
+        bool ran = false;
         std::string error;
         EXPECT_FALSE(QV::runProtected(
-            script.state(), [](lua_State* L, void*) { lua_getfield(L, LUA_GLOBALSINDEX, "kept"); }, nullptr, &error));
+            script.state(), [](lua_State*, void* data) { *static_cast<bool*>(data) = true; }, &ran, &error));
+        EXPECT_FALSE(ran);
         EXPECT_EQ(error, why);
     }
     // The limit is each state's own.

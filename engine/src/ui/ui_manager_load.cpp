@@ -34,6 +34,12 @@ namespace {
     breakpointTrap();
 }
 
+// A read that raised or met its limit, rather than the missing value the
+// caller would report.
+std::string readFailure(const LuaScript2& script, const std::string& what, const std::string& otherwise) {
+    return script.failed() ? "Failed to read UI description " + what + ": " + script.readError() : otherwise;
+}
+
 }  // namespace
 
 UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& table, UIWidget* parent,
@@ -63,8 +69,9 @@ UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& ta
                   118);
     }
     if (!script.openTable(table.c_str())) {
-        loadFatal(formatString("Failed to load UI table %s from %s", table.c_str(), scriptName.c_str()) + " " +
-                      contentFileText(scriptName, package),
+        loadFatal(readFailure(script, name,
+                              formatString("Failed to load UI table %s from %s", table.c_str(), scriptName.c_str()) +
+                                  " " + contentFileText(scriptName, package)),
                   120);
     }
     {
@@ -74,6 +81,7 @@ UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& ta
         chain.keys.push_back(key);
     }
     UIWidget* widget = createWidget(script, parent);
+    if (script.failed()) loadFatal(readFailure(script, name, std::string()), __LINE__);
     script.closeTable();
     {
         MutexLock lock(&mMutex);
@@ -116,8 +124,9 @@ UIWidget* UIManager::buildWidget(LuaScript2& script, UIWidget* parent) {
     });
 
     std::string id, className, instance;
-    if (!script.getString("id", &id)) loadFatal("Failed to read UI identity", 167);
-    if (!script.getString("class", &className)) loadFatal("Failed to read UI class name", 168);
+    if (!script.getString("id", &id)) loadFatal(readFailure(script, loadingName(), "Failed to read UI identity"), 167);
+    if (!script.getString("class", &className))
+        loadFatal(readFailure(script, loadingName(), "Failed to read UI class name"), 168);
     script.getString("instance", &instance);
 
     UIWidget* widget = nullptr;

@@ -76,9 +76,11 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
     QV::LuaScript2 script(QV::createLuaState());
     script.limitWork(kLevelScriptWork);
     // Errors of the script itself are ignored: what it defined is read. A
-    // script stopped for running too long is refused below.
-    QV::runScriptFile(script.state(), levelScriptName);
-    if (Mode* current = mode()) current->readLevelRules(script);
+    // script stopped for running too long or past its memory is refused below,
+    // and its state is read by no one.
+    std::string runError;
+    const bool ran = QV::runScriptFile(script.state(), levelScriptName, &runError);
+    if (Mode* current = mode(); current && !script.refused()) current->readLevelRules(script);
 
     bool haveTable = !script.failed() && script.openTable("GameField");
     if (haveTable) {
@@ -98,8 +100,10 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
     } else if (!haveTable) {
         QV::FileSystem* files = QV::FileSystem::instancePointer();
         const bool exists = files && files->hasFile("default", levelScriptName);
-        lastError = exists ? "level script " + QV::contentFileText(levelScriptName) + " defines no GameField table"
-                           : QV::formatString("no level script '%s'", levelScriptName.c_str());
+        const std::string named = "level script " + QV::contentFileText(levelScriptName);
+        lastError = !exists ? QV::formatString("no level script '%s'", levelScriptName.c_str())
+                    : ran   ? named + " defines no GameField table"
+                            : named + " failed: " + runError;
     }
     if (!haveTable) {
         note("ERROR: " + lastError);

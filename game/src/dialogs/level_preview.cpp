@@ -11,7 +11,6 @@ extern "C" {
 #include "log_system.h"
 #include "lua_script2.h"
 #include "player/player_profile.h"
-#include "report_assert.h"
 #include "ui/text_manager.h"
 #include "ui/wide_string.h"
 
@@ -123,9 +122,10 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
     for (int i = 0; i < 3; ++i) preview->starThresholds[i] = level.mStarThresholds[i];
 
     QV::LuaScript2 lua(QV::createLuaState());
+    // A level file deleted or broken while the game runs refuses that level only.
     if (!lua.loadScript(script, "default")) {
-        if (lua.loadError().empty()) QV_FATAL("Not found level file " + QV::contentFileText(script));
-        QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " + lua.loadError());
+        QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " +
+                    (lua.loadError().empty() ? std::string("missing") : lua.loadError()));
         return false;
     }
     // Metamethods in the level's tables run protected and bounded, as the level loader's do.
@@ -153,6 +153,7 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
         QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " + error);
         return false;
     }
+    if (!read.hasTable) QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " has no table GameField");
     return read.hasTable;
 }
 

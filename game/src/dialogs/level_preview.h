@@ -35,8 +35,8 @@ std::vector<int32_t> goalPanelKinds(const LevelPreview& preview);
 int32_t starsForScore(const int32_t thresholds[3], int32_t score);
 
 // Fills the goals and the time limit from the level's script (package
-// "default") and the rest from the level record. A script that cannot be
-// loaded is a fatal content error; a script without "GameField" gives false.
+// "default") and the rest from the level record. A script that is missing,
+// fails or has no "GameField" gives false, with one error line saying why.
 bool readLevelPreview(const EpisodeLevel& level, const std::string& script, LevelPreview* preview);
 
 // Up to three unlocked passive boosters of the profile, in unlock order.

@@ -66,7 +66,7 @@ struct EpisodeReader {
             if (level->mBack1.empty()) level->mBack1 = previous->mBack1;
             if (level->mBack2.empty()) level->mBack2 = previous->mBack2;
         }
-        readStarThresholds(level->mFile + suffix + "_lua", level->mStarThresholds);
+        level->mStarThresholdsRead = readStarThresholds(level->mFile + suffix + "_lua", level->mStarThresholds);
         return level;
     }
 
@@ -135,14 +135,14 @@ void deleteEpisodes(EpisodeList& episodes) {
     episodes.clear();
 }
 
-void readStarThresholds(const std::string& levelScript, int32_t thresholds[3]) {
+bool readStarThresholds(const std::string& levelScript, int32_t thresholds[3]) {
     for (int i = 0; i < 3; ++i) thresholds[i] = kDefaultStarThresholds[i];
     QV::LuaScript2 lua(QV::createLuaState());
     lua.limitWork(QV::kScriptWorkLimit);
     if (!lua.loadScript(levelScript, "default")) {
         if (!lua.loadError().empty())
             QV::logLine("ERROR: Level script " + QV::contentFileText(levelScript) + " failed: " + lua.loadError());
-        return;
+        return false;
     }
     if (lua.openTable("GameField")) {
         if (lua.openTable("stars")) {
@@ -159,7 +159,9 @@ void readStarThresholds(const std::string& levelScript, int32_t thresholds[3]) {
     if (lua.failed()) {
         QV::logLine("ERROR: Level script " + QV::contentFileText(levelScript) + " failed: " + lua.readError());
         for (int i = 0; i < 3; ++i) thresholds[i] = kDefaultStarThresholds[i];
+        return false;
     }
+    return true;
 }
 
 void updateLocks(EpisodeList& episodes) {

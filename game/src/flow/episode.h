@@ -19,6 +19,9 @@ struct EpisodeLevel {
     std::string mMovieScene;
     int32_t mBestScore = 0;
     int32_t mStarThresholds[3] = {500, 1000, 2000};
+    // False when the level's script did not load or failed: the thresholds are
+    // then only the defaults, and its stars cannot be told.
+    bool mStarThresholdsRead = true;
 };
 
 struct EpisodePart {
@@ -56,8 +59,9 @@ constexpr int32_t kDefaultStarThresholds[3] = {500, 1000, 2000};
 EpisodeList readEpisodes(const std::string& script, const std::string& suffix, std::string* why = nullptr);
 void deleteEpisodes(EpisodeList& episodes);
 
-// The "stars" of the script's "GameField" table, completed from the defaults.
-void readStarThresholds(const std::string& levelScript, int32_t thresholds[3]);
+// The "stars" of the script's "GameField" table, completed from the defaults;
+// false (the defaults) when the script is missing or failed.
+bool readStarThresholds(const std::string& levelScript, int32_t thresholds[3]);
 
 // Opens the very first part; a part after a closed part is closed with its levels cleared.
 void updateLocks(EpisodeList& episodes);

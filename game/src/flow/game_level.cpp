@@ -239,8 +239,8 @@ void GameLevel::disableLayoutMarkers(AE::ISceneNode* node) {
 
 void GameLevel::loadLevel(const std::string& script) {
     if (!mField) return;
-    if (!mField->loadLevel(script))
-        QV::logLine(QV::formatString("ERROR: The level '%s' did not load: %s", script.c_str(), mField->lastError.c_str()));
+    mLoadError.clear();
+    if (!mField->loadLevel(script)) mLoadError = mField->lastError;
     mFade = 0.0f;
     mFading = true;
     mField->levelRunning = true;

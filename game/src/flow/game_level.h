@@ -65,6 +65,8 @@ public:
     const std::vector<GameHelper*>& helpers() const { return mHelpers; }
 
     void loadLevel(const std::string& script);
+    // Why the board refused the last level loaded (it logged it), or empty.
+    const std::string& loadError() const { return mLoadError; }
     void setBackground(const std::string& name);
     void setFieldScene(const std::string& name);
     void playEffect(int effect);
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<GameField> mField;
     std::unique_ptr<GameFieldRenderer> mFieldRenderer;
     Mode* mMode = nullptr;
+    std::string mLoadError;
     QV::UIWidget* mInterface = nullptr;
     std::unique_ptr<MoveWarning> mMoveWarning;
     BoardPress mPress;

@@ -322,7 +322,8 @@ void MainMode::onStateActivated(const std::string& stateName) {
     mOutcome = LevelOutcome();
     mPlayStarted = false;
     mDialogRaises = 0;  // the level state starts its count afresh
-    mLimitRefused = false;
+    mLevelRefused = false;
+    mRefusal.clear();
     QV::logLine(QV::formatString("Level started: %s", mLevel->mFile.c_str()));
     level->setBackground(mLevel->mBack1);
     level->setFieldScene(mLevel->mBack2);
@@ -424,28 +425,22 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
         // The score bar and the stars need thresholds that rise.
         delete mLimit;
         mLimit = nullptr;
-        mLimitRefused = true;
-        QV::logLine(QV::formatString("ERROR: The level '%s' has star thresholds that decrease (%d, %d, %d); back to the map",
-                                     mLevel ? mLevel->mFile.c_str() : mLevelScript.c_str(), thresholds[0],
-                                     thresholds[1], thresholds[2]));
+        refuseLevel(QV::formatString("star thresholds that decrease (%d, %d, %d)", thresholds[0], thresholds[1],
+                                     thresholds[2]));
         return;
     }
 
+    delete mLimit;
+    mLimit = nullptr;
+    // Without the table, or with data that failed to read, the board refuses the
+    // level and says why; the state is not read again.
     lua_State* L = script.state();
-    if (!script.openTable("GameField")) {
-        lua_newtable(L);  // no table: every key reads as absent
-        QV::LuaScript2 empty(L, script.depth() + 1);
-        mGoals->readLevelGoals(empty);
-        if (mIce) mIce->readLevel(empty);
-        lua_pop(L, 1);
-    } else {
-        mGoals->readLevelGoals(script);
-        if (mIce) mIce->readLevel(script);
-        script.closeTable();
-    }
+    if (!script.openTable("GameField")) return;
+    mGoals->readLevelGoals(script);
+    if (mIce) mIce->readLevel(script);
     double limit = 0.0;
     int kind = 0;
-    if (script.openTable("GameField")) {
+    if (!script.failed()) {
         script.pushField("LevelLimit");
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
@@ -456,15 +451,12 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
         script.pushField("LevelLimitType");
         kind = static_cast<int>(numberOrZero(L));
         lua_pop(L, 1);
-        script.closeTable();
     }
-    delete mLimit;
-    mLimit = nullptr;
+    script.closeTable();
+    if (script.failed()) return;
     if (limit == 0.0) {
         // Every part of the level's road needs a limit.
-        mLimitRefused = true;
-        QV::logLine(QV::formatString("ERROR: The level '%s' has no move or time limit (LevelLimit or LevelTime); back to the map",
-                                     mLevel ? mLevel->mFile.c_str() : mLevelScript.c_str()));
+        refuseLevel("no move or time limit (LevelLimit or LevelTime)");
         return;
     }
     if (NomovesLevelWindow* window = noMovesWindow()) window->setLimitKind(kind != 0);
@@ -479,8 +471,23 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
     if (level) level->addHelper(mLimit);
 }
 
+void MainMode::refuseLevel(const std::string& why) {
+    mLevelRefused = true;
+    mRefusal = why;
+    QV::logLine(QV::formatString("ERROR: The level '%s' has %s; back to the map",
+                                 mLevel ? mLevel->mFile.c_str() : mLevelScript.c_str(), why.c_str()));
+}
+
 void MainMode::onLevelLoaded() {
     mNoMovesPending = false;
+    GameLevel* level = gameLevel();
+    if (level && !level->loadError().empty() && !mLevelRefused) {
+        // The board said why in its own error line.
+        mLevelRefused = true;
+        mRefusal = level->loadError();
+        QV::logLine(QV::formatString("The level '%s' did not load; back to the map",
+                                     mLevel ? mLevel->mFile.c_str() : mLevelScript.c_str()));
+    }
     if (mBonusChips) mBonusChips->onLevelStart();
     if (mProgress) mProgress->onLevelStart();
     if (mGoals) {
@@ -632,8 +639,8 @@ void MainMode::updateLevel(float) {
     if (level && keyboard && keyboard->isKeyReleased(0x1B) && !mWinStarted && !mFailed &&
         !isTutorialLessonActive(getTutorialSequences()))
         level->showIngameMenu();
-    if (mLimitRefused) {
-        mLimitRefused = false;
+    if (mLevelRefused) {
+        mLevelRefused = false;
         showMap();
         return;
     }

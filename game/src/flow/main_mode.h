@@ -78,6 +78,8 @@ public:
     // What the episode data lacks for the game to show its maps: no episodes,
     // or an episode whose map scene is not named or not there. Empty when whole.
     std::string contentProblem() const;
+    // Why the last level started was refused (its data), or empty.
+    const std::string& levelRefusal() const { return mRefusal; }
     // "The map scene of episode <n>, '<scene>' (<path>), named by '<data>' (<path>),".
     static std::string mapSceneText(const Episode& episode);
     void reset(int newGame) override;
@@ -195,6 +197,8 @@ private:
     // best): the friend-passed window instead of the win window; true when it opened.
     bool openFriendPassed(int32_t oldBest, const LevelWindowRequest& win);
     void emitTrace(const std::string& line);
+    // Logs why and sends the player back to the map in the level's first frame.
+    void refuseLevel(const std::string& why);
     static GameLevel* gameLevel();
 
     GoalsHelper* mGoals = nullptr;
@@ -226,7 +230,9 @@ private:
     bool mPlayStarted = false;
     bool mNoMovesPending = false;
     bool mMenuAllowed = false;
-    bool mLimitRefused = false;
+    // A level its data refuses goes back to the map in its first frame; why, for the tools.
+    bool mLevelRefused = false;
+    std::string mRefusal;
     int32_t mSilverReward = 0;
     LevelOutcome mOutcome;
     std::map<std::string, LevelWindowOpener> mWindowOpeners;

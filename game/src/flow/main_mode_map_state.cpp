@@ -332,7 +332,9 @@ void MainModeMapState::refreshLevelButtons() {
             const EpisodeLevel* level = part->mLevels[l];
             switch (levelButtonPose(episode, int32_t(g), int32_t(l))) {
                 case LevelButtonPose::Completed: {
-                    const int32_t stars = starsForScore(level->mStarThresholds, level->mBestScore);
+                    // Thresholds its failed script did not give would make up a star count: none is shown.
+                    const int32_t stars =
+                        level->mStarThresholdsRead ? starsForScore(level->mStarThresholds, level->mBestScore) : 0;
                     if (AE::Marker* marker = button->getMarker(QV::formatString("star%d", stars))) marker->play(true);
                     break;
                 }
@@ -483,10 +485,7 @@ void MainModeMapState::selectLevel(int32_t part, int32_t level) {
     const EpisodeLevel& record = *parts.mLevels[size_t(level)];
     const std::string script = record.mFile + mMode->getSuffix() + "_lua";
     LevelPreview preview;
-    if (!readLevelPreview(record, script, &preview)) {
-        QV::logLine(QV::formatString("ERROR: The level script %s has no table GameField", script.c_str()));
-        return;
-    }
+    if (!readLevelPreview(record, script, &preview)) return;  // it said why
     if (const PlayerProfile* player = profile()) fillPassiveSlots(*player, &preview);
     QV::logLine(QV::formatString("MainModeMapState: level window of part %d level %d", part, level));
     mLevelWindow->openForLevel(preview, false);

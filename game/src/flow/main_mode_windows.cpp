@@ -20,10 +20,7 @@ namespace {
 // What the windows show of the request's level; false (logged) when its script has no level table.
 bool previewOf(const MainMode& mode, const LevelWindowRequest& request, LevelPreview* preview) {
     if (!request.level) return false;
-    const std::string script = request.level->mFile + mode.getSuffix() + "_lua";
-    if (readLevelPreview(*request.level, script, preview)) return true;
-    QV::logLine(QV::formatString("ERROR: The level script %s has no table GameField", script.c_str()));
-    return false;
+    return readLevelPreview(*request.level, request.level->mFile + mode.getSuffix() + "_lua", preview);
 }
 
 }  // namespace

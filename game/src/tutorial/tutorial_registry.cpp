@@ -29,11 +29,13 @@ TutorialSequenceList& getTutorialSequences() {
 void loadTutorialSequences(TutorialSequenceList& list, const TutorialLessonFactory* factory) {
     QV::LuaScript2 script(QV::createLuaState());
     if (!script.loadScript("tutorial_lua", "default")) {
-        logIfPossible("ERROR: Failed to load 'tutorial_lua': no tutorial sequences");
+        logIfPossible("ERROR: Failed to load " + script.describeLoadFailure("tutorial_lua") + ": no tutorial sequences");
         return;
     }
     if (!script.openTable("load")) {
-        logIfPossible("ERROR: 'tutorial_lua' has no table 'load': no tutorial sequences");
+        logIfPossible(script.failed() ? "ERROR: Failed to load " + script.describeLoadFailure("tutorial_lua") +
+                                            ": no tutorial sequences"
+                                      : "ERROR: 'tutorial_lua' has no table 'load': no tutorial sequences");
         return;
     }
     std::vector<std::string> names;

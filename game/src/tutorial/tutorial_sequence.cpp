@@ -42,6 +42,12 @@ TutorialSequence::TutorialSequence(const std::string& name, const TutorialLesson
         }
         script.closeTable();
     }
+    if (script.failed()) {
+        // Data that raised or met its limit: no lesson is built from the rest.
+        QV::reportAssert("QV", "Failed to load tutorial sequence " + script.describeLoadFailure(mName),
+                         "..\\src\\tutorial\\tutorial_sequence", 18);
+        QV::breakpointTrap();
+    }
     mBuilding = false;
     if (!mLessons.empty()) mCurrentLesson = mLessons[mCurrentIndex];
 }

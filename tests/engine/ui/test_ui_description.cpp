@@ -287,6 +287,13 @@ TEST(UIDescriptionDeathTest, MalformedDescriptionsAreFatalWithAClearReport) {
          "UI description test_lua:t embeds or relates to itself \\(test_lua:t -> test_lua:u -> test_lua:t\\)"},
         {"a table among its own children", "t = { id = 'w', class = 'UIWidget' }\nt.childs = { t }",
          "UI description test_lua:t nests widgets more than 256 deep"},
+        // A read that raises, or that meets the memory limit: its state is read no further.
+        {"a read that raises",
+         "t = setmetatable({ id = 'w', class = 'UIWidget' }, { __index = function(_, k) error('no ' .. k) end })",
+         "Failed to read UI description test_lua:t: .*no related"},
+        {"a read past its memory",
+         "t = setmetatable({}, { __index = function() local s = 'x' for i = 1, 40 do s = s .. s end end })",
+         "Failed to read UI description test_lua:t: ran out of memory \\(its Lua data passed 64 MB\\)"},
     };
     for (const Malformed& c : cases) {
         EXPECT_EXIT(

@@ -300,6 +300,60 @@ TEST(BoardSim, RunawayContentScriptsGiveErrorLinesNamingThem) {
     }
 }
 
+// In the main mode a broken level is refused with one error line saying why,
+// whatever broke it, and the next level plays; the episode data's own failure
+// is named too.
+TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
+    qvtest::TempDir dir;
+    const std::string media = dir.file("media");
+    std::filesystem::copy(QV_SOURCE_DIR "/media", media, std::filesystem::copy_options::recursive);
+    const std::string level = media + "/levels/meadow_2.lua";
+    const std::string original = qvtest::readFile(level);
+    const std::string grow = "local s = 'x' for i = 1, 40 do s = s .. s end ";
+    const std::string memory = "ran out of memory (its Lua data passed 64 MB)";
+    const std::string named = "level script 'meadow_2_lua' (" + level + ")";
+    struct Case {
+        const char* what;
+        std::string text;  // the level's new text; "-" deletes it
+        std::string why;   // after "error: the level 'meadow_2' did not start: "
+    } cases[] = {
+        {"no GameField", "x = 1", named + " defines no GameField table"},
+        {"empty", "", named + " defines no GameField table"},
+        {"deleted", "-", "level script 'meadow_2_lua' (" + level + ", not there) failed: not found"},
+        {"syntax error", "GameField = {", named + " failed: [string \"GameField = {\"]:1: unexpected symbol near '<eof>'"},
+        {"error()", "error('broken')", named + " failed: [string \"error('broken')\"]:1: broken"},
+        {"memory in the script", grow + "\n" + original, named + " cannot be read: " + memory},
+        {"memory in a read", "GameField = setmetatable({}, { __index = function() " + grow + "end })",
+         named + " cannot be read: " + memory},
+        {"a read that raises", "GameField = setmetatable({}, { __index = function(_, k) error('no ' .. k) end })",
+         named + " cannot be read: [string \"GameField = setmetatable({}, { __index = fu...\"]:1: no LevelGoals"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.text == "-") {
+            std::filesystem::remove(level);
+        } else {
+            qvtest::writeFile(level, c.text);
+        }
+        SimRun run = runSim("content " + media + "\nmode main\nload meadow_2\nwindows\nload meadow_1\nquit\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> expected = {"error: the level 'meadow_2' did not start: " + c.why,
+                                                   "visible none", "pending none", "loaded 9x9"};
+        EXPECT_EQ(lines(run.out), expected) << run.err;
+        EXPECT_EQ(countOf(run.err, "ERROR: level script 'meadow_2_lua'"), 1u) << run.err;
+        EXPECT_EQ(countOf(run.err, "ERROR: The level 'meadow_2'"), 0u) << run.err;
+    }
+    qvtest::writeFile(level, original);
+    // The episode data past its memory: no level at all, and the reason.
+    const std::string episodes = media + "/main_mode.lua";
+    qvtest::writeFile(episodes, grow + "\n" + qvtest::readFile(episodes));
+    SimRun run = runSim("content " + media + "\nmode main\nload meadow_2\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lines(run.out), std::vector<std::string>{"error: no level 'meadow_2' in the episodes: No episodes in "
+                                                       "'main_mode_lua' (" + episodes + "): " + memory})
+        << run.err;
+}
+
 TEST(BoardSim, EngineContentErrorsGiveErrorLines) {
     // A chip prototype whose picture is a particle effect that does not exist.
     qvtest::TempDir missingEffect;

@@ -58,8 +58,9 @@ MainModeProgress firstLevelWon() {
 
 // The map of a profile (by default: its first level won with two stars), built as its job would.
 struct MapWorld {
-    explicit MapWorld(const MainModeProgress& progress = firstLevelWon(), int32_t starsBase = 0)
-        : world(qvtest::HostDevice::None, flowMedia()), mode("") {
+    explicit MapWorld(const MainModeProgress& progress = firstLevelWon(), int32_t starsBase = 0,
+                      const std::vector<qvtest::FontMediaFile>& media = flowMedia())
+        : world(qvtest::HostDevice::None, media), mode("") {
         // No everyday bonus today: it would hold the map's input.
         world.profile().mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
         world.profile().mStarsBase = starsBase;
@@ -184,6 +185,19 @@ TEST(MapLevelButtons, EachLevelHasItsButtonInThePoseOfItsProgress) {
         EXPECT_EQ(w.alpha(part, level, "locked"), 255) << part << " " << level;
         EXPECT_EQ(w.alpha(part, level, "open"), 0) << part << " " << level;
     }
+}
+
+// A won level whose script fails has no thresholds to count its stars by:
+// its stone shows it done, with no stars made up from the defaults.
+TEST(MapLevelButtons, AWonLevelWhoseScriptFailsShowsNoStars) {
+    std::vector<qvtest::FontMediaFile> media = flowMedia();
+    for (qvtest::FontMediaFile& file : media)
+        if (file.name == "meadow_1_lua") file.bytes = "error('broken')";
+    MapWorld w(firstLevelWon(), 0, media);
+    ASSERT_TRUE(w.map->isLoaded());
+    EXPECT_EQ(w.alpha(0, 0, "done"), 255);
+    for (const char* star : {"star1", "star2", "star3"}) EXPECT_EQ(w.alpha(0, 0, star), 0) << star;
+    EXPECT_EQ(w.alpha(0, 1, "open"), 255);
 }
 
 TEST(MapLevelButtons, OnlyOpenButtonsLiftUnderThePointer) {

@@ -183,7 +183,8 @@ TEST(LevelEnd, LevelDataMistakes) {
     // Thresholds that fall are refused with one line naming the level.
     SimRun falling = runSim("load h_badstars\n");
     ASSERT_EQ(falling.out.size(), 1u) << falling.err;
-    EXPECT_EQ(falling.out[0], "error: the level 'h_badstars' did not start");
+    EXPECT_EQ(falling.out[0],
+              "error: the level 'h_badstars' did not start: star thresholds that decrease (50, 20, 30)");
     EXPECT_NE(falling.err.find("ERROR: The level 'h_badstars' has star thresholds that decrease (50, 20, 30)"),
               std::string::npos)
         << falling.err;

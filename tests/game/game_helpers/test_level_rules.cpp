@@ -91,7 +91,8 @@ TEST(LevelRules, LimitKeys) {
     // No limit: refused with one line naming the level, back on the map.
     SimRun none = runSim(kHead + "load h_nolimit\nhelpers goals limit\n");
     ASSERT_EQ(none.out.size(), 1u) << none.err;
-    EXPECT_EQ(none.out[0], "error: the level 'h_nolimit' did not start");
+    EXPECT_EQ(none.out[0],
+              "error: the level 'h_nolimit' did not start: no move or time limit (LevelLimit or LevelTime)");
     EXPECT_NE(none.err.find("ERROR: The level 'h_nolimit' has no move or time limit"), std::string::npos);
 }
 

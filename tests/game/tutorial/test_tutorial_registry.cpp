@@ -157,6 +157,14 @@ TEST_F(TutorialSequenceDeathTest, SequenceFileThatCannotBeLoadedIsFatal) {
             load({{"tutorial_lua", "load = { \"gone_lua\" }\n"}});
         },
         "Failed to load tutorial sequence 'gone_lua' \\(not listed\\): missing");
+    // Lessons whose data read past the memory limit: no lesson is built from the rest.
+    EXPECT_DEATH(
+        {
+            load({{"tutorial_lua", "load = { \"a_lua\" }\n"},
+                  {"a_lua", "lessons = { setmetatable({}, { __index = function()\n"
+                            "  local s = 'x' for i = 1, 40 do s = s .. s end end }) }\n"}});
+        },
+        "Failed to load tutorial sequence 'a_lua' \\(.*\\): ran out of memory");
 }
 
 TEST_F(TutorialRegistryTest, EventsReachTheCurrentLessonOfEachSequenceInOrder) {

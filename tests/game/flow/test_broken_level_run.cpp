@@ -1,0 +1,73 @@
+// A level file that breaks while the game runs, after its start window has
+// opened: Play refuses the level with one error line and the player is back
+// on the map, however it broke.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/flow/game_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace gamerun;
+
+// The first level's script, wrapped so that it reads well wherever the game
+// reads it (the thresholds at the start, each start window) but breaks for
+// the board at each Play, in turn: no GameField table, past its memory, and
+// deleted by the start window's read before the third Play. What it has been
+// through it finds in the game's own log.
+std::string breakingLevel(const std::string& path, const std::string& original) {
+    return "local function count(text, line)\n"
+           "  local n, at = 0, 1\n"
+           "  while true do\n"
+           "    local s, e = text:find(line, at, true)\n"
+           "    if not s then return n end\n"
+           "    n, at = n + 1, e + 1\n"
+           "  end\n"
+           "end\n"
+           "local log = io.open('QV.log')\n"
+           "local text = log and log:read('*a') or ''\n"
+           "if log then log:close() end\n"
+           "local windows = count(text, 'MainModeMapState: level window of part 0 level 0')\n"
+           "local back = count(text, \"The level 'meadow_1' did not load; back to the map\")\n"
+           "if windows > back then\n"
+           "  if windows == 1 then x = 1 return end\n"
+           "  local s = 'x' for i = 1, 40 do s = s .. s end\n"
+           "elseif windows == 2 then\n"
+           "  os.remove('" + path + "')\n"
+           "end\n" +
+           original;
+}
+
+TEST(BrokenLevelRun, PlayAfterTheLevelFileBrokeGoesBackToTheMap) {
+    qvtest::TempDir dir;
+    copyContent(dir);
+    prepareFolders(dir, "400 button btnPlay\n"
+                        "600 click 190 640\n700 button btnPlay\n"
+                        "800 click 190 640\n900 button btnPlay\n"
+                        "1000 click 190 640\n1100 button btnPlay\n"
+                        "1200 click 190 640\n1300 close\n");
+    ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
+    const std::string level = dir.file("media/levels/meadow_1.lua");
+    qvtest::writeFile(level, breakingLevel(level, qvtest::readFile(level)));
+    const std::string log = runGame(dir);
+
+    const std::string named = "ERROR: level script 'meadow_1_lua' (" + level + ") ";
+    const std::string window = "MainModeMapState: level window of part 0 level 0";
+    const std::string back = "The level 'meadow_1' did not load; back to the map";
+    expectInOrder(log, {window, "Level started: meadow_1", named + "defines no GameField table", back,
+                        window, "Level started: meadow_1",
+                        named + "cannot be read: ran out of memory (its Lua data passed 64 MB)", back,
+                        window, "Level started: meadow_1",
+                        "ERROR: level script 'meadow_1_lua' (" + level + ", not there) failed: not found", back,
+                        // On the map again, where the stone still answers (its window now has no script to read).
+                        "ERROR: Level script 'meadow_1_lua' (" + level + ", not there) failed: missing"});
+    // One error line each time (the level's only), and no loading job left running.
+    const std::string errors = errorLines(log);
+    EXPECT_EQ(errorLines(log, "meadow_1_lua"), "") << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 4) << errors;
+}
+
+}  // namespace
