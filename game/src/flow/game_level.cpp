@@ -24,7 +24,6 @@
 #include "log_system.h"
 #include "player/game_properties.h"
 #include "render_system.h"
-#include "sound_system/sound_manager.h"
 #include "tutorial/tutorial_registry.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -246,8 +245,6 @@ void GameLevel::loadLevel(const std::string& script) {
     mField->levelRunning = true;
     if (mMode) mMode->onLevelLoaded();
     mDialogCount = 0;
-    // A level's cascades may run out of voices: the log says so once a level.
-    if (QV::SoundManager* sound = QV::SoundManager::instancePointer()) sound->resetVoiceNotice();
     startAmbientSound();
 }
 
