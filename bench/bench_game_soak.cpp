@@ -9,6 +9,8 @@
 //
 // Prints the resident memory on the map at the end of the first cycle (all
 // the content met once) and of the last, and reports both with the growth.
+// The game keeps a record of every frame for the QV_BENCHMARK file until it
+// ends: some 50 KB a cycle of the growth is that record's.
 // Slow (about 20 s a cycle on two busy processors); not part of the test
 // command. QV_SOAK_CYCLES=<n> sets another number of cycles,
 // QV_SOAK_LOG=<file> keeps the game's log there.
