@@ -24,112 +24,23 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "game/flow/game_run.h"
-#include "player/game_properties.h"
-#include "player/platform_config.h"
+#include "game_run_bench.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Report {
-    std::map<std::string, double> firstDrawn;  // state -> monotonic seconds
-    struct Frame {
-        int frame;
-        double ms, updateMs, drawMs;
-        double residentKiB;
-        double processorMs;
-    };
-    std::vector<Frame> frames;
-    double peakResidentKiB = 0;
-};
-
-Report readReport(const std::string& path) {
-    Report report;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "first_drawn") {
-            std::string state;
-            double seconds = 0;
-            words >> state >> seconds;
-            report.firstDrawn[state] = seconds;
-        } else if (kind == "frame") {
-            Report::Frame frame{};
-            words >> frame.frame >> frame.ms >> frame.updateMs >> frame.drawMs >> frame.residentKiB >> frame.processorMs;
-            report.frames.push_back(frame);
-        } else if (kind == "peak_resident") {
-            words >> report.peakResidentKiB;
-        }
-    }
-    return report;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5));
-    return values[at];
-}
-
-// The game's content (with an episode of `level` alone when one is given)
-// packed into the run folder's media/data.qvp, the only file there, beside the
-// scripted tests' run folder: a 1280x720 window, the input script and a
-// profile that plays windowed.
-bool prepareRun(const qvtest::TempDir& dir, const std::string& script, const std::string& level, std::string* error) {
-    gamerun::copyContent(dir);
-    fs::remove(dir.file("media/data.qvp"));
-    fs::remove(dir.file("media/data.zip"));
-    if (!level.empty()) {
-        fs::copy_file(QV_SOURCE_DIR "/bench/content/" + level + ".lua", dir.file("media/levels/" + level + ".lua"));
-        std::string flow = qvtest::readFile(dir.file("media/filelists/flow.lua"));
-        const std::string entry = "filelist = {\n";
-        flow.insert(flow.find(entry) + entry.size(),
-                    "    { name = \"" + level + "_lua\", filename = \"/levels/" + level + ".lua\" },\n");
-        qvtest::writeFile(dir.file("media/filelists/flow.lua"), flow);
-        gamerun::oneLevelEpisode(dir, level, "1");
-    }
-    const std::string pack =
-        std::string(QV_BINARY_DIR "/qvp_pack ") + dir.file("media") + " " + dir.file("data.qvp") + " >/dev/null";
-    if (std::system(pack.c_str()) != 0) {
-        *error = "qvp_pack failed";
-        return false;
-    }
-    fs::remove_all(dir.file("media"));
-    fs::create_directories(dir.file("media"));
-    fs::rename(dir.file("data.qvp"), dir.file("media/data.qvp"));
-    gamerun::prepareFolders(dir, script);
-    PlatformConfig config(1, {});
-    GameProperties properties(dir.file("data/Varnel/Glimvale/"));
-    properties.profile()->mFullScreen = 0;
-    properties.saveProfile();
-    return true;
-}
-
-// The scripted tests' environment, measured; frames follow the clock
-// unless `fixedStep`.
-std::map<std::string, std::string> environment(const qvtest::TempDir& dir, bool fixedStep) {
-    std::map<std::string, std::string> env = gamerun::runEnvironment(dir);
-    env["QV_BENCHMARK"] = dir.file("benchmark.txt");
-    if (fixedStep) {
-        env["QV_FIXED_DT"] = "0.0166667";
-    } else {
-        env.erase("QV_FIXED_DT");
-    }
-    return env;
-}
+using gamebench::Report;
+using gamebench::environment;
+using gamebench::percentile;
+using gamebench::prepareRun;
+using gamebench::readReport;
 
 double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -82,7 +82,8 @@ struct Scene {
 
     // What the sprite does per particle: four corners scaled and turned
     // about the centre, with the particle's colour and the frame's texels.
-    size_t buildVertices() {
+    size_t buildVertices() { return buildVertices(vertices.data()); }
+    size_t buildVertices(Vertex* out) {
         const QV::ParticleEmitter& e = *fx.mParticleEmitters[0];
         const QV::Vector2<float> size(8.0f, 8.0f);
         size_t n = 0;
@@ -97,7 +98,7 @@ struct Scene {
             const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
             for (int k = 0; k < 4; ++k) {
                 const float x = q.position.x + corners[k][0] - cx, y = q.position.y + corners[k][1] - cy;
-                Vertex& v = vertices[n++];
+                Vertex& v = out[n++];
                 v.x = cx + c * x - s * y;
                 v.y = cy + s * x + c * y;
                 v.z = 0.0f;
@@ -159,10 +160,13 @@ void BM_EngineParticlesDrawn(benchmark::State& state) {
         return;
     }
     QV::RenderSystem& render = rig.render();
+    // The record keeps its vertices from frame to frame, as a sprite's does
+    // (and LOVE's system its buffer): the quads are built straight into it.
+    auto* out = reinterpret_cast<Vertex*>(
+        quads.allocateVertices(uint32_t(scene.fx.mParticleEmitters[0]->poolSize()) * 4));
     const std::function<void()> frame = [&] {
         scene.fx.update(1.0f / 60.0f);
-        const size_t n = scene.buildVertices();
-        std::memcpy(quads.allocateVertices(uint32_t(n)), scene.vertices.data(), n * sizeof(Vertex));
+        quads.mVertices->count = uint32_t(scene.buildVertices(out));
         render.beginFrame();
         render.draw(&quads);
         render.endFrame();
@@ -202,7 +206,7 @@ BENCHMARK(BM_LoveParticlesDrawn)->Arg(50000)->Iterations(1)->Unit(benchmark::kMi
 
 // The same counts in LOVE 11.4, run as its own process.
 void BM_LoveParticleSystem(benchmark::State& state) {
-    const std::string script = std::filesystem::path(__FILE__).parent_path() / "particles_love";
+    const std::string script = QV_BENCH_DIR "/particles_love";
     if (std::system("command -v love > /dev/null 2>&1") != 0) {
         state.SkipWithError("love is not installed (Debian package love)");
         return;

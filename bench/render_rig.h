@@ -162,7 +162,7 @@ private:
 inline bool runLove(const std::string& folder, const std::string& arguments, double* fps, int* live) {
     *fps = 0.0;
     if (std::system("command -v love > /dev/null 2>&1") != 0) return false;
-    const std::string script = std::filesystem::path(__FILE__).parent_path() / folder;
+    const std::string script = std::string(QV_BENCH_DIR "/") + folder;
     FILE* pipe = popen(("love '" + script + "' " + arguments + " 2>/dev/null").c_str(), "r");
     if (!pipe) return true;
     char line[256];

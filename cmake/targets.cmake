@@ -191,12 +191,15 @@ if(QV_BENCH)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE glimvale_game benchmark::benchmark PkgConfig::FREETYPE)
+    # Where the LOVE scripts beside them are: a compiler cache compiles with
+    # paths relative to the build, so __FILE__ does not tell.
+    target_compile_definitions(${name} PRIVATE QV_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench")
     # Benchmarks that stand on the test fixtures (a window, content) use them.
     if(TARGET qv_test_support)
       target_link_libraries(${name} PRIVATE qv_test_support)
     endif()
     # Those that run the game itself need it and its packer built.
-    if(name STREQUAL "bench_game_run")
+    if(name STREQUAL "bench_game_run" OR name STREQUAL "bench_game_soak")
       add_dependencies(${name} glimvale qvp_pack)
     endif()
   endforeach()

@@ -322,6 +322,11 @@ private:
     RenderTarget mRenderTargets[8];
     ShaderProgram* mDistortionProgram = nullptr;
     bool mSceneInBackBuffer = false;
+    // This frame drew a stencil: the depth-stencil buffer stays for the next.
+    bool mStencilUsed = false;
+    // Frames until the heap is trimmed after the buffer was given back.
+    static constexpr int kTrimAfterFrames = 3;
+    int mTrimCountdown = 0;
     bool mInDistortion = false;
     Gfx::Rect mDistortionBounds;
     // Where the distortion texture may hold other than its neutral colour.

@@ -245,9 +245,11 @@ void RenderSystem::unbindDistortionProgram() {
 // made when a stencil first draws into it. A frame drawn straight into the
 // back buffer moves into the scene texture, with what it drew so far, at its
 // first stencil; the end of the frame puts it back on the screen unchanged.
+// The end of a frame that drew no stencil gives the buffer back.
 void RenderSystem::attachDepthStencil() {
     Gfx::IDevice* device = mDevice->device;
     if (!device || !mFrameOpen) return;
+    mStencilUsed = true;
     if (mSceneInBackBuffer) {
         // A back buffer with a stencil of its own keeps the frame.
         if (mDevice->savedDepthSurface) return;

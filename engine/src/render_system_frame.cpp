@@ -3,6 +3,7 @@
 #include "application.h"
 #include "config_manager.h"
 #include "log_system.h"
+#include "platform/process.h"
 #include "render_system.h"
 #include "render_system_projection.h"
 #include "vertex_format.h"
@@ -231,6 +232,17 @@ void RenderSystem::endFrame() {
     mLockedVertices = nullptr;
     device->endScene();
     mFrameOpen = false;
+    // The screen-sized buffer is unbound by now (the composite went back to
+    // the window's own surfaces). The driver lets go of its memory once the
+    // frames queued before have been drawn, so the heap is trimmed a few
+    // frames later.
+    if (!mStencilUsed && mDevice->depthStencilSurface) {
+        Gfx::safeRelease(mDevice->depthStencilSurface);
+        mTrimCountdown = kTrimAfterFrames;
+    } else if (mTrimCountdown > 0 && --mTrimCountdown == 0) {
+        Platform::releaseFreeMemory();
+    }
+    mStencilUsed = false;
     mInDistortion = false;
     if (mDistortionCleared) mDistortionDirty = Gfx::uniteRects(mDistortionDirty, mDistortionBounds);
     mSceneInBackBuffer = false;

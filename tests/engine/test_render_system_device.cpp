@@ -460,8 +460,10 @@ TEST_F(RenderDevice, ResizedWindowResetsToNewBackBuffer) {
 // The scene texture's depth and stencil buffer is made by the first stencil
 // drawn into that texture, at the workspace size, and the draws that follow
 // keep the viewport they had; the window has none, so a scene drawn into the
-// back buffer moves into the texture at its first stencil.
-TEST_F(RenderDevice, SceneDepthStencilComesWithItsFirstStencil) {
+// back buffer moves into the texture at its first stencil. The first frame
+// that draws no stencil gives the buffer back to the device, and the next
+// stencil makes it again.
+TEST_F(RenderDevice, SceneDepthStencilLivesWhileStencilsDraw) {
     struct Case {
         const char* name;
         int windowWidth;
@@ -495,6 +497,19 @@ TEST_F(RenderDevice, SceneDepthStencilComesWithItsFirstStencil) {
             EXPECT_EQ(depth.height, 32u);
             EXPECT_EQ(depth.format, QV::Gfx::FMT_D24S8);
         }
+        const size_t withBuffer = device->liveDefaultPoolObjects();
+        render->beginFrame();
+        render->clearStencil();
+        render->endFrame();
+        EXPECT_NE(record->depthStencilSurface, nullptr);  // kept while stencils draw
+        frame();
+        EXPECT_EQ(record->depthStencilSurface, nullptr);
+        EXPECT_EQ(device->liveDefaultPoolObjects(), withBuffer - 1);
+        render->beginFrame();
+        render->clearStencil();
+        EXPECT_NE(record->depthStencilSurface, nullptr);
+        render->endFrame();
+        EXPECT_TRUE(device->errors().empty()) << device->errors().front();
         TearDown();
     }
 }

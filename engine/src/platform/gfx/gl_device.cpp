@@ -81,6 +81,7 @@ GLDevice::GLDevice(std::shared_ptr<GLContextState> state, const PresentParameter
     matrixIdentity(&mProjection);
 
     gl.glGenFramebuffers(1, &mFramebuffer);
+    mState->framebuffer = mFramebuffer;
     // Stages without a texture sample white.
     const uint8_t white[4] = {255, 255, 255, 255};
     gl.glGenTextures(1, &mWhiteTexture);
@@ -255,6 +256,7 @@ void GLDevice::applyTarget() {
     const bool stencil = rb && mDepthStencil->desc().format == FMT_D24S8;
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? rb : 0);
+    mState->framebufferDepth = rb;
     mTargetComplete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 

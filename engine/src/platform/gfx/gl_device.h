@@ -26,6 +26,11 @@ struct GLContextState {
     void* context = nullptr;  // SDL_GLContext
     void* window = nullptr;   // SDL_Window*
     bool alive = true;
+    // The device's texture-target framebuffer and the depth renderbuffer last
+    // attached to it: a deleted renderbuffer still attached there would keep
+    // its storage.
+    GLuint framebuffer = 0;
+    GLuint framebufferDepth = 0;
     void makeCurrent();
 };
 

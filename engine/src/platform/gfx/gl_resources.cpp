@@ -213,7 +213,18 @@ GLSurface::GLSurface(std::shared_ptr<GLContextState> state, Kind kind, const Sur
 GLSurface::~GLSurface() {
     if (renderbuffer && mState->alive) {
         mState->makeCurrent();
-        mState->gl.glDeleteRenderbuffers(1, &renderbuffer);
+        const GLFunctions& gl = mState->gl;
+        if (mState->framebufferDepth == renderbuffer) {
+            // Deleting detaches only from the bound framebuffer.
+            GLint bound = 0;
+            gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, mState->framebuffer);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+            mState->framebufferDepth = 0;
+        }
+        gl.glDeleteRenderbuffers(1, &renderbuffer);
     }
 }
 
