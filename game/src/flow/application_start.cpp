@@ -1,5 +1,9 @@
 #include "flow/application_start.h"
 
+#include <errno.h>
+
+#include <cstring>
+
 #include "application.h"
 #include "config_manager.h"
 #include "memory_manager.h"
@@ -8,15 +12,27 @@
 
 std::string getVersionString() { return "v1.1"; }
 
-std::string gameDataFolder() {
+std::string gameDataFolder(std::string* problem) {
     std::string base;
-    if (!QV::Platform::userDataBaseDirectory(base)) return std::string();
+    if (!QV::Platform::userDataBaseDirectory(base)) {
+        if (problem) *problem = "no per-user data folder (neither XDG_DATA_HOME, HOME nor the account names one)";
+        return std::string();
+    }
     const std::string folder = base + "/Varnel/Glimvale";
     // Every level, the base itself included: a fresh account may have none of them yet.
     for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
         if (folder[at - 1] != '/') QV::Platform::makeDirectoryLevel(folder.substr(0, at));
     }
-    if (!QV::Platform::makeDirectoryLevel(folder)) return std::string();
+    errno = 0;
+    if (!QV::Platform::makeDirectoryLevel(folder)) {
+        const int error = errno;
+        if (problem)
+            *problem = "'" + folder + "' could not be made (" +
+                       (error == 0 || error == EEXIST ? std::string("a file that is not a folder is in its way")
+                                                      : std::string(std::strerror(error))) +
+                       ")";
+        return std::string();
+    }
     return folder;
 }
 
