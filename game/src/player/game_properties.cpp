@@ -384,16 +384,11 @@ bool GameProperties::saveProfile() {
     }
 
     // The last good save stays beside the new one, for the day this one is found damaged.
+    std::string previousProblem;
     if (path == mLoadedPath && !mPreviousPayload.empty() && !mPreviousStored) {
-        const std::string previous = previousSaveName(path);
-        const std::string problem = writeSaveFileSilently(previous, mPreviousPayload.data(),
-                                                          static_cast<int>(mPreviousPayload.size()), platformCode);
-        if (problem.empty()) {
-            mPreviousStored = true;
-        } else if (!mPreviousFailureLogged) {
-            mPreviousFailureLogged = true;
-            logPlayerData("WARNING: The previous save '" + previous + "' not written: " + problem);
-        }
+        previousProblem = writeSaveFileSilently(previousSaveName(path), mPreviousPayload.data(),
+                                                static_cast<int>(mPreviousPayload.size()), platformCode);
+        mPreviousStored = previousProblem.empty();
     }
     // A profile file this game did not load (or write) holds someone's progress: it is kept aside,
     // but only once the new file is safely written, so a failed save never leaves no profile.
@@ -406,6 +401,11 @@ bool GameProperties::saveProfile() {
         logPlayerData("WARNING: Save file '" + path + "' held a profile that was not loaded; kept as '" + kept +
                       "' before this save");
     if (status != 0) return false;
+    // Said only when the save itself went through (a failed one says why already), once a run.
+    if (!previousProblem.empty() && !mPreviousFailureLogged) {
+        mPreviousFailureLogged = true;
+        logPlayerData("WARNING: The previous save '" + previousSaveName(path) + "' not written: " + previousProblem);
+    }
     mLoadedPath = path;
     mPreviousPayload = std::move(payload);
     mPreviousStored = false;

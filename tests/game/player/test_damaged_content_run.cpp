@@ -565,13 +565,19 @@ TEST(DamagedContentRun, EditingTheLevelListKeepsEveryWonLevel) {
         qvtest::writeFile(run.dir.file("input.txt"), "400 button btnPlay\n600 close\n");
     }
     auto runEach = [&runs] {
-        for (const auto& run : runs) {
-            const Outcome outcome = runGame(*run);
-            ASSERT_EQ(outcome.exitCode, 0) << outcome.stderrText << run->log();
-            ASSERT_EQ(gamerun::errorLines(run->log()), "") << run->log();
+        std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+        for (const auto& run : runs)
+            games.push_back(std::make_unique<qvtest::ChildProcess>(
+                qvtest::glimvaleProgram(), std::vector<std::string>{}, run->dir.path(), gamerun::runEnvironment(run->dir)));
+        for (size_t i = 0; i < games.size(); ++i) {
+            ASSERT_TRUE(games[i]->wait());
+            ASSERT_TRUE(games[i]->exited() && games[i]->exitCode() == 0) << games[i]->stderrText() << runs[i]->log();
+            // The level put in has no stone on the shipped map: said, and nothing else.
+            ASSERT_EQ(gamerun::errorLines(runs[i]->log(), "The map has no place '#meadow_1b'"), "") << runs[i]->log();
         }
     };
     runEach();
+    if (HasFatalFailure()) return;
     std::vector<std::string> before;
     for (size_t i = 0; i < runs.size(); ++i) {
         before.push_back(mainModeLines(runs[i]->file("profile_0.dat")));
@@ -584,6 +590,7 @@ TEST(DamagedContentRun, EditingTheLevelListKeepsEveryWonLevel) {
         qvtest::writeFile(runs[i]->media("main_mode.lua"), list);
     }
     runEach();
+    if (HasFatalFailure()) return;
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         const std::string log = runs[i]->log();
@@ -599,6 +606,7 @@ TEST(DamagedContentRun, EditingTheLevelListKeepsEveryWonLevel) {
         restoreContent(*runs[i], "main_mode.lua");
     }
     runEach();
+    if (HasFatalFailure()) return;
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(mainModeLines(runs[i]->file("profile_0.dat")), before[i]);
@@ -620,7 +628,7 @@ TEST(DamagedContentRun, AFreshReadOnlyDataHomeIsNamed) {
     ::umount(home.c_str());
     EXPECT_TRUE(game.exited() && game.exitCode() == 0) << game.stderrText();
     EXPECT_NE(run->log().find("WARNING: The data folder was not locked: '" + home +
-                              "/Varnel/Glimvale' could not be made (Read-only file system)"),
+                              "/Varnel/Glimvale' could not be made ('" + home + "/Varnel': Read-only file system)"),
               std::string::npos)
         << run->log();
 }
