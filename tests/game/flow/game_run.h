@@ -50,18 +50,24 @@ inline void makeUpright(const qvtest::TempDir& dir) {
     qvtest::writeFile(dir.file("media/config.lua"), config);
 }
 
+// The profile, windowed and with no daily bonus due, with that progress: Play
+// on the main menu opens the map when the progress says so.
+inline void writeWindowedProgress(const qvtest::TempDir& dir, PlayerProfile& profile, const MainModeProgress& progress) {
+    profile.mFullScreen = 0;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+}
+
 // The profile, windowed, with level 1 won and no daily bonus due: Play on the
 // main menu opens the map.
 inline void writeFirstLevelWon(const qvtest::TempDir& dir, PlayerProfile& profile) {
-    profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.currentLevel = 1;
     progress.episodes.resize(1);
     progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
                                   {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
-    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+    writeWindowedProgress(dir, profile, progress);
 }
 
 inline void writeFirstLevelWon(const qvtest::TempDir& dir) {

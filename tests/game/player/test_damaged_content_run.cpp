@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -548,10 +547,8 @@ TEST(DamagedContentRun, EditingTheLevelListKeepsEveryWonLevel) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         runs.push_back(prepareRun());
         GameRun& run = *runs.back();
-        // Six levels won, no everyday bonus due: Play opens the map.
+        // Six levels won: Play opens the map.
         PlayerProfile profile;
-        profile.mFullScreen = 0;
-        profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
         MainModeProgress progress;
         progress.hasProgress = true;
         progress.currentPart = 1;
@@ -560,7 +557,7 @@ TEST(DamagedContentRun, EditingTheLevelListKeepsEveryWonLevel) {
         progress.episodes[0].parts = {{false, {{true, 900}, {true, 800}, {true, 700}}},
                                       {false, {{true, 600}, {true, 500}, {true, 400}, {false, 0}, {false, 0},
                                                {false, 0}, {false, 0}}}};
-        ASSERT_EQ(savetest::writeProfileFile(run.file("profile_0.dat"), profile, progress), 0);
+        gamerun::writeWindowedProgress(run.dir, profile, progress);
         writePointer(run, 0);
         qvtest::writeFile(run.dir.file("input.txt"), "400 button btnPlay\n600 close\n");
     }
