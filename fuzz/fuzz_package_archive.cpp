@@ -3,7 +3,6 @@
 // their buffers. Inputs that split into names also round-trip through the
 // writer.
 #include <pthread.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,17 +15,13 @@
 #include "mutex_lock.h"
 #include "package_archive.h"
 #include "package_archive_writer.h"
+#include "scratch_folder.h"
 
 namespace {
 
+// In a scratch folder of its own, removed with it at exit.
 const std::string& scratchPath() {
-    static std::string path = [] {
-        char pattern[] = "/tmp/fuzz_qvp_XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0) close(fd);
-        std::atexit([] { std::remove(scratchPath().c_str()); });
-        return std::string(pattern);
-    }();
+    static const std::string path = makeScratchFolder("fuzz_qvp") + "/archive.qvp";
     return path;
 }
 

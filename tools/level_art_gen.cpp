@@ -14,7 +14,7 @@
 // level/level_dial_well.png (the well of one goal or of the score),
 // level/level_limits.png (moves and time icons, 64 x 64 each),
 // level/level_offers.png (the out-of-moves window's offers: the moves icon with
-// "+5" and the time icon with "+15", 144 x 64 each),
+// "+5" and the time icon with "+15s", 144 x 64 each),
 // level/level_banner.png (the ribbon of the level's effects) and
 // level/board_backing.png (the pieces of the board's backing). One light from the top
 // left, 4 x 4 supersampling.
@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // 288 x 64: what the out-of-moves window sells, each limit icon with its gain beside it.
-    const GainText gains[2] = {gainText(bold, "+5", 34, 100, 37), gainText(bold, "+15", 30, 106, 33)};
+    const GainText gains[2] = {gainText(bold, "+5", 34, 100, 37), gainText(bold, "+15s", 25, 105, 33)};
     const Shader offers = [&gains](double x, double y) {
         const int index = std::clamp(int(x / 144), 0, 1);
         const double lx = x - index * 144;

@@ -1,7 +1,7 @@
 // Writes the pictures of the social windows:
 //   social_image_gen <media directory>
-// social/face0.png and social/face1.png (the player's and the friends'
-// stand-in portraits, 96 x 96), social/social_panel.png (the windows' panel),
+// social/face0.png and social/face1.png to face4.png (the player's and the
+// friends' stand-in portraits, 96 x 96), social/social_panel.png (the windows' panel),
 // social/social_row.png (a request row), social/social_user_left.png and
 // social/social_user_bottom.png (a friend's row in the level windows),
 // social/social_box.png and social/social_check.png (the empty and the ticked box),
@@ -60,7 +60,11 @@ Rgba face(double x, double y, uint32_t sky, uint32_t shirt, uint32_t skin, uint3
 }
 
 Rgba facePlayer(double x, double y) { return face(x, y, 0x8FC7EA, 0x43A047, 0xF1C6A0, 0x6B3E1F, false); }
-Rgba faceFriend(double x, double y) { return face(x, y, 0xF6D58E, 0x2F81F7, 0xD9A77C, 0x2B2118, true); }
+// The stand-in friends' portraits, each its own sky, shirt, skin and hair.
+Rgba faceFriend1(double x, double y) { return face(x, y, 0xF6D58E, 0x2F81F7, 0xD9A77C, 0x2B2118, true); }
+Rgba faceFriend2(double x, double y) { return face(x, y, 0xB9E4C9, 0xD84343, 0xF1C6A0, 0xC0662B, false); }
+Rgba faceFriend3(double x, double y) { return face(x, y, 0xD7C4F0, 0xF2A93B, 0x8D5A3B, 0x1B1410, false); }
+Rgba faceFriend4(double x, double y) { return face(x, y, 0xF7C6D0, 0x3BAE8A, 0xE8B48F, 0xE0C068, true); }
 
 // 560 x 500: the windows' panel with the red ribbon.
 Rgba panel(double x, double y) { return creamPanel(x, y, 6, 18, 550, 492, 80, 476, 56); }
@@ -227,7 +231,10 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/social/";
     const bool ok = writePicture(dir + "face0.png", 96, 96, facePlayer) &&
-                    writePicture(dir + "face1.png", 96, 96, faceFriend) &&
+                    writePicture(dir + "face1.png", 96, 96, faceFriend1) &&
+                    writePicture(dir + "face2.png", 96, 96, faceFriend2) &&
+                    writePicture(dir + "face3.png", 96, 96, faceFriend3) &&
+                    writePicture(dir + "face4.png", 96, 96, faceFriend4) &&
                     writePicture(dir + "social_panel.png", 556, 498, panel) &&
                     writePicture(dir + "social_row.png", 460, 96, row) &&
                     writePicture(dir + "social_user_left.png", 240, 80, userLeft) &&

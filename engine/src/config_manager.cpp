@@ -25,9 +25,11 @@ void note(const std::string& line) {
 ConfigPlatform readPlatform(LuaScript2& script) {
     lua_State* L = script.state();
     ConfigPlatform platform;
-    if (!script.getString("name", &platform.name)) QV_FATAL("");
+    if (!script.getString("name", &platform.name)) QV_FATAL("An entry of \"platforms\" has no \"name\"");
 
-    if (!script.openTable("directories")) QV_FATAL("");
+    if (!script.openTable("directories")) {
+        QV_FATAL(formatString("Platform '%s' has no table \"directories\"", platform.name.c_str()));
+    }
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         std::string directory;
@@ -42,7 +44,7 @@ ConfigPlatform readPlatform(LuaScript2& script) {
     lua_pop(L, 1);
     if (!sized) {
         platform.resolution = ConfigResolution();
-        QV_FATAL("");
+        QV_FATAL(formatString("Platform '%s' has no \"resolution\" of two numbers", platform.name.c_str()));
     }
     // Later code divides by these.
     if (platform.resolution.width <= 0 || platform.resolution.height <= 0) {

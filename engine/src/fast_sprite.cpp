@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "animation_lua_values.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "lua_script2.h"
 #include "render_data.h"
@@ -51,6 +52,8 @@ float* FastSprite::texCoordOf(int vertex) const {
 }
 
 void FastSprite::loadFromScript(const std::string& script, const std::string& table, const std::string& package) {
+    // A fault in the table is the script's, whoever asked for the sprite.
+    ContentFileScope content(contentFileText(script, package));
     LuaScript2 lua(createLuaState());
     openSpriteTable(lua, script, table, package);
     parseTable(lua);

@@ -20,12 +20,16 @@ namespace QV {
 
 namespace {
 
-// The line tells description faults apart (29 script not run, with Lua's
-// reason, 36 "Image" missing or of another type, 65 "CharList" missing, 76
-// codes not ascending).
-[[noreturn]] void descriptionFault(int line, const std::string& description = std::string()) {
-    reportAssert("QV", description, "font", line);
+// The line tells description faults apart (29 script not run, 36 "Image"
+// missing or of another type, 65 "CharList" missing, 76 codes not ascending);
+// the description names the script, its path and what is wrong with it.
+[[noreturn]] void descriptionFault(int line, const std::string& file, const std::string& why) {
+    reportAssert("QV", "Font script " + file + " " + why, "font", line);
     breakpointTrap();
+}
+
+std::string typeText(lua_State* L, int type) {
+    return type == LUA_TNIL ? std::string("missing") : std::string("a ") + lua_typename(L, type);
 }
 
 int32_t truncateCode(float value) {
@@ -55,7 +59,8 @@ void Font::release() {
 }
 
 bool Font::load(const std::string& name) {
-    ContentFileScope file(contentFileText(name));
+    const std::string where = contentFileText(name);
+    ContentFileScope file(where);
     release();
     FileSystem* files = FileSystem::instancePointer();
     if (!files || !files->hasFile("default", name)) {
@@ -65,18 +70,23 @@ bool Font::load(const std::string& name) {
     LuaScript2 script(createLuaState());
     lua_State* L = script.state();
     std::string error;
-    if (!runScriptFile(L, name, &error)) descriptionFault(29, "Debug font script failed: " + error);
+    if (!runScriptFile(L, name, &error)) descriptionFault(29, where, "failed: " + error);
     lua_settop(L, 0);
 
     lua_getglobal(L, "Image");
     const int imageType = lua_type(L, -1);
     lua_pop(L, 1);
-    if (imageType != LUA_TSTRING && imageType != LUA_TNUMBER) descriptionFault(36);
+    if (imageType != LUA_TSTRING && imageType != LUA_TNUMBER) {
+        descriptionFault(36, where, "names no picture: \"Image\" is " + typeText(L, imageType) + ", not a name");
+    }
     // Whatever the description names, the debug font's picture is this one.
     mSprite = SpriteManager<Sprite>::instance()->createSpriteFromImage("font2_image", "default");
 
     lua_getglobal(L, "CharList");
-    if (!lua_istable(L, -1)) descriptionFault(65);
+    if (!lua_istable(L, -1)) {
+        const int listType = lua_type(L, -1);
+        descriptionFault(65, where, "lists no glyphs: \"CharList\" is " + typeText(L, listType) + ", not a table");
+    }
     std::vector<Record> records;
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
@@ -94,9 +104,13 @@ bool Font::load(const std::string& name) {
     const int64_t count = last - first + 1;
     // A descending list gives a negative range; a repeated code a range
     // smaller than the list.
-    if (count < static_cast<int64_t>(records.size())) descriptionFault(76);
+    if (count < static_cast<int64_t>(records.size())) {
+        descriptionFault(76, where, formatString("lists its codes out of order or twice: %zu entries from code %lld to %lld",
+                                                 records.size(), static_cast<long long>(first),
+                                                 static_cast<long long>(last)));
+    }
     if (count > kMaxGlyphCount) {
-        descriptionFault(76, formatString("Font %s spans more than %i codes", name.c_str(), kMaxGlyphCount));
+        descriptionFault(76, where, formatString("spans more than %i codes", kMaxGlyphCount));
     }
     mFirstCode = static_cast<int32_t>(first);
     mLastCode = static_cast<int32_t>(last);

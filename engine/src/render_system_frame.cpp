@@ -25,6 +25,8 @@ RenderSystem::~RenderSystem() {
     }
     delete mFadeQuad;
     mFadeQuad = nullptr;
+    // The kept picture of the static layers is ours; the device goes after us.
+    Gfx::safeRelease(mStaticTexture.own);
     if (mLockedVertices && mDevice->vertexBuffer) mDevice->vertexBuffer->unlock();
     mLockedVertices = nullptr;
 }

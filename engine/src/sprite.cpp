@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "animation_lua_values.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "lua_script2.h"
@@ -26,9 +27,11 @@ void newQuad(RenderData*& data) {
 }
 
 // Mesh sizes come from data: refuse what cannot be a grid.
-uint32_t checkedMeshSize(bool found, int value) {
-    if (!found || value <= 0 || static_cast<uint32_t>(value) > Sprite::kMaxMeshCells) {
-        QV_FATAL("Bad mesh size specified");
+uint32_t checkedMeshSize(const char* key, bool found, int value) {
+    if (!found) QV_FATAL(formatString("Bad mesh size specified: no \"%s\"", key));
+    if (value <= 0 || static_cast<uint32_t>(value) > Sprite::kMaxMeshCells) {
+        QV_FATAL(formatString("Bad mesh size specified: \"%s\" is %d, not 1 to %u", key, value,
+                              static_cast<unsigned>(Sprite::kMaxMeshCells)));
     }
     return static_cast<uint32_t>(value);
 }
@@ -36,6 +39,12 @@ uint32_t checkedMeshSize(bool found, int value) {
 }  // namespace
 
 Sprite::Sprite() = default;
+
+void Sprite::checkMeshPoint(int x, int y, int64_t index) const {
+    if (index >= 0 && index < int64_t(gridPointCount())) return;
+    QV_FATAL(formatString("Bad index specified: vertex (%d, %d) is outside the %ux%u mesh", x, y,
+                          static_cast<unsigned>(mSizeX), static_cast<unsigned>(mSizeY)));
+}
 
 Sprite::~Sprite() {
     delete mQuadData;
@@ -69,12 +78,15 @@ Sprite::Sprite(const Sprite& other)
 }
 
 void Sprite::loadFromScript(const std::string& script, const std::string& table, const std::string& package) {
+    // A fault in the table is the script's, whoever asked for the sprite.
+    ContentFileScope content(contentFileText(script, package));
     LuaScript2 lua(createLuaState());
     openSpriteTable(lua, script, table, package);
     parseTable(lua);
 }
 
 int Sprite::tryLoadFromScript(const std::string& script, const std::string& table, const std::string& package) {
+    ContentFileScope content(contentFileText(script, package));
     LuaScript2 lua(createLuaState());
     if (!lua.loadScript(script, package) || !lua.openTable(table.c_str())) {
         logLine(formatString("ERROR: Failed to load sprite %s %s", script.c_str(), table.c_str()));
@@ -170,8 +182,8 @@ void Sprite::parseMesh(LuaScript2& script) {
     bool hasY = script.topToInt(&sizeY);
     lua_pop(L, 1);
     // Either size missing or zero is the same fault.
-    uint32_t cellsX = checkedMeshSize(hasX, sizeX);
-    uint32_t cellsY = checkedMeshSize(hasY, sizeY);
+    uint32_t cellsX = checkedMeshSize("sizeX", hasX, sizeX);
+    uint32_t cellsY = checkedMeshSize("sizeY", hasY, sizeY);
     setGridSize(cellsX, cellsY);
     std::vector<Color> colors(gridPointCount(), color);
     if (script.openTable("Vertecies")) {
@@ -187,7 +199,7 @@ void Sprite::parseMesh(LuaScript2& script) {
                 script.topToInt(&y);
                 lua_pop(L, 1);
                 const int64_t index = int64_t(y) * (int64_t(mSizeX) + 1) + x;
-                if (index < 0 || index >= int64_t(gridPointCount())) QV_FATAL("Bad index specified");
+                checkMeshPoint(x, y, index);
                 Vector2<float> base, uv;
                 Color vertexColor;
                 readLuaPair(script, "Pos", &base);
@@ -222,8 +234,8 @@ void Sprite::parseMesh(XmlDataReader& reader) {
     int sizeX = 0, sizeY = 0;
     bool hasX = reader.readInt("sizeX", &sizeX);
     bool hasY = reader.readInt("sizeY", &sizeY);
-    uint32_t cellsX = checkedMeshSize(hasX, sizeX);
-    uint32_t cellsY = checkedMeshSize(hasY, sizeY);
+    uint32_t cellsX = checkedMeshSize("sizeX", hasX, sizeX);
+    uint32_t cellsY = checkedMeshSize("sizeY", hasY, sizeY);
     setGridSize(cellsX, cellsY);
     std::vector<Color> colors(gridPointCount(), color);
     pugi::xml_node vertecies = mesh.child("Vertecies");
@@ -235,7 +247,7 @@ void Sprite::parseMesh(XmlDataReader& reader) {
         reader.readInt("x", &x);
         reader.readInt("y", &y);
         const int64_t index = int64_t(y) * (int64_t(mSizeX) + 1) + x;
-        if (index < 0 || index >= int64_t(gridPointCount())) QV_FATAL("Bad index specified");
+        checkMeshPoint(x, y, index);
         Vector2<float> base, uv;
         Color vertexColor;
         reader.readVector2("Pos", &base);

@@ -45,6 +45,8 @@ public:
     void parseFrames(XmlDataReader& reader);
     void parseMesh(LuaScript2& script);
     void parseMesh(XmlDataReader& reader);
+    // A described vertex must be a point of the grid; fatal, naming it, otherwise.
+    void checkMeshPoint(int x, int y, int64_t index) const;
     void bindVertexPointers();
 
     // Geometry. Setters store every value but mark the sprite dirty only on

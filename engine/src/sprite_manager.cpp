@@ -1,10 +1,13 @@
 #include "sprite_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "fast_sprite.h"
 #include "mutex_lock.h"
+#include "report_assert.h"
 #include "sprite.h"
+#include "xml_data_reader.h"
 
 namespace QV {
 
@@ -113,6 +116,9 @@ Sprite* SpriteManager<Sprite>::createSpriteFromTexture(Texture* texture) {
 template <>
 Sprite* SpriteManager<Sprite>::createSpriteFromXml(XmlDataReader& reader) {
     MutexLock lock(&mMutex);
+    // A fault in the description names the file it came from.
+    std::optional<ContentFileScope> content;
+    if (!reader.fileText().empty()) content.emplace(reader.fileText());
     Sprite* sprite = new Sprite();
     sprite->parseXml(reader);
     return adopt(sprite);

@@ -7,6 +7,7 @@
 #include "format_string.h"
 #include "image.h"
 #include "image_dds.h"
+#include "image_file.h"
 #include "image_jpeg.h"
 #include "image_png.h"
 #include "image_qvt.h"
@@ -28,6 +29,14 @@ Image* createImageFor(const std::string& name, const std::string& package) {
     if (QVTImage::isQVT(name, package)) return new QVTImage();
     if (JpegImage::isJpeg(name, package)) return new JpegImage();
     return nullptr;
+}
+
+// Why no decoder took a file: each kind is told by its first bytes.
+std::string unknownPictureReason(const std::string& name, const std::string& package) {
+    std::unique_ptr<ImageSource> file = tryOpenImageResource(name, package);
+    const uint32_t size = file ? file->size() : 0;
+    if (size == 0) return "the file is empty";
+    return formatString("its %u bytes begin no PNG, DDS, QVT or JPEG picture", size);
 }
 
 PixelLayout layoutOfFormat(int32_t format) {
@@ -76,9 +85,10 @@ bool opaquePixels(const unsigned char* rgba, std::size_t bytes) {
 }  // namespace
 
 Texture::Texture(const std::string& name, const std::string& package) {
-    ContentFileScope file(contentFileText(name, package));
+    const std::string where = contentFileText(name, package);
+    ContentFileScope file(where);
     Image* image = createImageFor(name, package);
-    if (!image) QV_FATAL("Failed to load image");
+    if (!image) QV_FATAL("Failed to load image " + where + ": " + unknownPictureReason(name, package));
     image->load(name, package);
     takeImage(image);
 }

@@ -32,7 +32,10 @@ int getUserDataFolder(const char* subFolder, const char* companyProduct, char* r
     clearResult(result, capacity);
     std::string base;
     if (!Platform::userDataBaseDirectory(base)) return kUserDataFolderMissing;
-    if (base.size() + 1 >= kUserDataBaseLimit) QV_FATAL("");
+    if (base.size() + 1 >= kUserDataBaseLimit) {
+        QV_FATAL("The folder for user data '" + base + "' is " + std::to_string(base.size()) +
+                 " bytes long; it must be shorter than " + std::to_string(kUserDataBaseLimit - 1));
+    }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
 
     std::string path = base + normaliseCompanyProduct(companyProduct) +

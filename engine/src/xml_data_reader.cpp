@@ -18,6 +18,11 @@ float toFloat(const pugi::xml_attribute& attribute) {
     return static_cast<float>(std::strtod(attribute.value(), nullptr));
 }
 
+// The parser's reason and where it stopped.
+std::string parseFailure(const pugi::xml_parse_result& result) {
+    return formatString("%s at byte %lld", result.description(), static_cast<long long>(result.offset));
+}
+
 bool isTrueText(const char* text) {
     switch (text[0]) {
         case '1': case 't': case 'T': case 'y': case 'Y': return true;
@@ -53,13 +58,14 @@ void XmlDataReader::clear() {
     mBlock = nullptr;
     mBlockSize = 0;
     mBlockOwner = nullptr;
+    mFileText.clear();
 }
 
 bool XmlDataReader::parseBuffer(const void* data, uint32_t size, std::string* errorDescription) {
     clear();
     BuddyAllocator* buddy = EngineAllocators::instance()->getBuddyAllocator();
     char* block = buddy ? static_cast<char*>(buddy->alloc(size)) : nullptr;
-    if (!block) QV_FATAL("");
+    if (!block) QV_FATAL(formatString("No room in the engine's buddy arena for %u bytes of XML", size));
     mBlock = block;
     mBlockSize = size;
     mBlockOwner = buddy;
@@ -83,7 +89,10 @@ bool XmlDataReader::loadFile(const std::string& package, const std::string& name
     const uint32_t size = file->size();
     BuddyAllocator* buddy = EngineAllocators::instance()->getBuddyAllocator();
     char* block = buddy ? static_cast<char*>(buddy->alloc(size)) : nullptr;
-    if (!block) QV_FATAL("");
+    if (!block) {
+        QV_FATAL(formatString("XML file %s of %u bytes does not fit in the engine's buddy arena",
+                              contentFileText(name, package).c_str(), size));
+    }
     mBlock = block;
     mBlockSize = size;
     mBlockOwner = buddy;
@@ -97,10 +106,12 @@ bool XmlDataReader::loadFile(const std::string& package, const std::string& name
     if (done < size) std::memset(block + done, 0, size - done);
     pugi::xml_parse_result result =
         mDocument.load_buffer_inplace(block, done, pugi::parse_default, pugi::encoding_auto);
+    mFileText = contentFileText(name, package);
     if (!result) {
-        logFormat("Failed to parse XML file: %s", name.c_str());
-        logFormat("Error description: %s", result.description());
-        QV_FATAL("");
+        const std::string reason = parseFailure(result);
+        logFormat("Failed to parse XML file: %s", mFileText.c_str());
+        logFormat("Error description: %s", reason.c_str());
+        QV_FATAL("Failed to parse XML file " + mFileText + ": " + reason);
     }
     gotoRoot();
     return true;

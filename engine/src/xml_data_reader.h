@@ -69,6 +69,8 @@ public:
     void restoreNode(XmlArrayIterator& iterator);
 
     uint32_t textBlockSize() const { return mBlockSize; }
+    // "'name' (path)" of the file loaded last; empty for a parsed buffer.
+    const std::string& fileText() const { return mFileText; }
 
 private:
     pugi::xml_node key(const char* name) const;
@@ -78,6 +80,7 @@ private:
     char* mBlock = nullptr;
     uint32_t mBlockSize = 0;
     BuddyAllocator* mBlockOwner = nullptr;
+    std::string mFileText;
 };
 
 }  // namespace QV

@@ -34,7 +34,11 @@ void XmlIArchive::parse(const char* data, size_t size, bool fatalOnError) {
     pugi::xml_parse_result result = mDocument.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
     if (!result) {
         if (fatalOnError) {
-            reportAssert("QV", "Failed to parse xml", "xml_iarchive", __LINE__);
+            // The scope of the constructor names the file; this says what the parser met.
+            reportAssert("QV",
+                         formatString("Failed to parse xml: %s at byte %lld", result.description(),
+                                      static_cast<long long>(result.offset)),
+                         "xml_iarchive", __LINE__);
             breakpointTrap();
         }
         mLoaded = false;

@@ -3,6 +3,9 @@ name = "default"
 filelist = {
     { name = "face0_image", filename = "/social/face0.png" },
     { name = "face1_image", filename = "/social/face1.png" },
+    { name = "face2_image", filename = "/social/face2.png" },
+    { name = "face3_image", filename = "/social/face3.png" },
+    { name = "face4_image", filename = "/social/face4.png" },
     { name = "social_panel_png", filename = "/social/social_panel.png" },
     { name = "friends_panel_top_png", filename = "/social/friends_panel_top.png" },
     { name = "friends_panel_mid_png", filename = "/social/friends_panel_mid.png" },

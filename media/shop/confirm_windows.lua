@@ -9,7 +9,9 @@ local function secondary(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
 end
 
-local function question(name, title, message)
+-- `safeNo`: Yes is the destructive answer, so No is the green primary pill
+-- and Yes the blue one; both keep their places.
+local function question(name, title, message, safeNo)
     return {
         id = name, class = "UIWidget", position = {422, 240}, modal = 1,
         childs = {
@@ -18,8 +20,8 @@ local function question(name, title, message)
               fontPreset = "ui_presets_lua:ui_title", text = title },
             { id = "message", class = "UILabel", position = {32, 64}, size = {376, 80},
               fontPreset = "ui_presets_lua:ui_body_centred", text = message },
-            button("btnAccept", 42, 160, "#BTN_YES"),
-            secondary("btnReject", 226, 160, "#BTN_NO"),
+            (safeNo and secondary or button)("btnAccept", 42, 160, "#BTN_YES"),
+            (safeNo and button or secondary)("btnReject", 226, 160, "#BTN_NO"),
         },
         states = {
             { id = "onIdle", propertyChanges = {
@@ -33,4 +35,5 @@ local function question(name, title, message)
 end
 
 ExitQuestionWindow = question("ExitQuestionWindow", "#EXIT_QUESTION_TITLE", "#EXIT_QUESTION_TEXT")
-ConfirmExitLevelWindow = question("ConfirmExitLevelWindow", "#CONFIRM_EXIT_LEVEL_TITLE", "#CONFIRM_EXIT_LEVEL_TEXT")
+-- Leaving loses the level's progress.
+ConfirmExitLevelWindow = question("ConfirmExitLevelWindow", "#CONFIRM_EXIT_LEVEL_TITLE", "#CONFIRM_EXIT_LEVEL_TEXT", true)

@@ -37,8 +37,10 @@ local function message(name, title, text, buttons)
     return { id = name, class = "UIWidget", position = {460, 240}, modal = 1, childs = childs, states = fadeIn(name, { "title", "message" }) }
 end
 
+-- Short of stars it offers the star shop; with enough, the button that opens the path.
 BlockerMessageWindow = message("BlockerMessageWindow", "#BLOCKER_TITLE", "#BLOCKER_TEXT",
-    { button("btnBuyStars", 92, 162, "#BTN_BUY_STARS"), closeButton(318, -6) })
+    { button("btnBuyStars", 92, 162, "#BTN_BUY_STARS"), button("btnOpenPath", 92, 162, "#BTN_OPEN_PATH"),
+      closeButton(318, -6) })
 
 SaveFailedWindow = message("SaveFailedWindow", "#SAVE_FAILED_TITLE", "", { button("btnOk", 92, 162, "#BTN_OK") })
 

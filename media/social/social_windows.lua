@@ -44,12 +44,16 @@ end
 RequestsWnd = checkList("RequestsWnd", "requests_wnd_scene_xml", "#BTN_ACCEPT")
 HelpRandomFriendsWnd = checkList("HelpRandomFriendsWnd", "help_random_friends_wnd_scene_xml", "#BTN_ASK")
 
+-- On the wide panel of the questions. Asked to log out, "Log out" (the pill
+-- the scene draws under "btnLogout") and the close button, which then says
+-- "Stay", stand side by side: the close button moves to "stay_place".
 FacebookMessageWnd = {
-    id = "FacebookMessageWnd", class = "UIWidget", position = {460, 240}, modal = 1,
+    id = "FacebookMessageWnd", class = "UIWidget", position = {420, 240}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "facebook_message_wnd_scene_xml" },
-        area("btnLogout", 92, 98, 176, 64),
-        { id = "btn_close", class = "UIWidget", position = {0, 0}, childs = { button("btnClose", 92, 162, "#BTN_OK") } },
+        area("btnLogout", 42, 160, 176, 64),
+        { id = "stay_place", class = "UIWidget", position = {226, 160} },
+        { id = "btn_close", class = "UIWidget", position = {0, 0}, childs = { button("btnClose", 132, 162, "#BTN_OK") } },
     },
     states = fadeIn("FacebookMessageWnd"),
 }

@@ -136,6 +136,7 @@ TEST(ConfigManagerDeathTest, EachFatalCaseHasItsReport) {
     // Every report names the file, whatever its wording.
     const std::string empty = "media/config.lua";
     const std::string ok = "{ name = 'pc', directories = {}, resolution = {1280, 720} }";
+    const std::string noResolution = "Platform 'pc' has no \"resolution\" of two numbers in content file .*media/config.lua";
     struct Case {
         std::string config;  // empty: no file
         std::string report;
@@ -148,11 +149,13 @@ TEST(ConfigManagerDeathTest, EachFatalCaseHasItsReport) {
         {"config = { platforms = {" + ok + "}, currentPlatform = 'PC' }",
          "Failed to find platform with specified name 'PC' in 'config' \\(.*media/config.lua"},
         {platformsConfig("'pc'"), empty},
-        {platformsConfig("{ directories = {}, resolution = {1, 1} }"), empty},
-        {platformsConfig("{ name = 'pc', resolution = {1, 1} }"), empty},
-        {platformsConfig("{ name = 'pc', directories = {} }"), empty},
-        {platformsConfig("{ name = 'pc', directories = {}, resolution = '1280x720' }"), empty},
-        {platformsConfig("{ name = 'pc', directories = {}, resolution = {1280, 'wide'} }"), empty},
+        {platformsConfig("{ directories = {}, resolution = {1, 1} }"),
+         "An entry of \"platforms\" has no \"name\" in content file .*media/config.lua"},
+        {platformsConfig("{ name = 'pc', resolution = {1, 1} }"),
+         "Platform 'pc' has no table \"directories\" in content file .*media/config.lua"},
+        {platformsConfig("{ name = 'pc', directories = {} }"), noResolution},
+        {platformsConfig("{ name = 'pc', directories = {}, resolution = '1280x720' }"), noResolution},
+        {platformsConfig("{ name = 'pc', directories = {}, resolution = {1280, 'wide'} }"), noResolution},
         {platformsConfig("{ name = 'pc', directories = {}, resolution = {0, 720} }"),
          "Platform 'pc' has resolution 0x720; both sides must be positive"},
         {platformsConfig("{ name = 'pc', directories = {}, resolution = {1280, -1} }"),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,19 +109,24 @@ TEST(DebugFont, DescriptionFaultsAreFatalByLine) {
     FontWorld world(media());
     struct Case {
         const char* name;
-        const char* report;
+        const char* why;
+        int line;
     } cases[] = {
-        {"broken_fnt", "Description:\n  Debug font script failed: [^\n]+ in content file .broken_fnt. \\(.*/media/fonts/broken.lua\\)\n.*File:\n  font\n.*Line:\n  29"},
-        {"no_image_fnt", "Line:\n  36"},
-        {"image_table_fnt", "Line:\n  36"},
-        {"no_list_fnt", "Line:\n  65"},
-        {"repeat_fnt", "Line:\n  76"},
+        {"broken_fnt", "failed: [^\n]*broken", 29},
+        {"no_image_fnt", "names no picture: \"Image\" is missing, not a name", 36},
+        {"image_table_fnt", "names no picture: \"Image\" is a table, not a name", 36},
+        {"no_list_fnt", "lists no glyphs: \"CharList\" is a number, not a table", 65},
+        {"repeat_fnt", "lists its codes out of order or twice: 3 entries from code 48 to 49", 76},
         // A descending list would size the glyphs by a negative range.
-        {"descending_fnt", "Description:\n  In content file .descending_fnt. \\(.*/media/fonts/descending.lua\\)\n.*Line:\n  76"},
-        {"wide_fnt", "Font wide_fnt spans more than 65536 codes"},
+        {"descending_fnt", "lists its codes out of order or twice: 3 entries from code 60 to 40", 76},
+        {"wide_fnt", "spans more than 65536 codes", 76},
     };
+    // Each report names the script, its path and what is wrong.
     for (const Case& c : cases) {
-        EXPECT_EXIT(Font().load(c.name), testing::ExitedWithCode(255), c.report) << c.name;
+        const std::string file = std::string(c.name).substr(0, std::strlen(c.name) - 4);
+        const std::string report = std::string("Description:\n  Font script '") + c.name + "' \\([^)]*/media/fonts/" +
+                                   file + "\\.lua\\) " + c.why + "\n.*File:\n  font\n.*Line:\n  " + std::to_string(c.line);
+        EXPECT_EXIT(Font().load(c.name), testing::ExitedWithCode(255), report) << c.name;
     }
 }
 

@@ -365,6 +365,28 @@ TEST_F(RenderDevice, ResetBuildsBuffersAndRenderTextures) {
     EXPECT_EQ(listener.resets, 1);
 }
 
+// A program that ends while the static layers are kept as a picture (in a
+// level) leaves nothing of the device behind: the picture goes with the renderer.
+TEST_F(RenderDevice, KeptStaticPictureGoesWithTheRenderer) {
+    start();
+    const std::shared_ptr<QV::Gfx::RecordingLog> log = QV::Gfx::lastRecordingDriver()->log();
+    bool copied = false;
+    for (int n = 0; n < 4 && !copied; ++n) {
+        render->beginFrame();
+        render->beginStaticLayers();
+        std::unique_ptr<QV::RenderData> quad(qvtest::makeQuad(0, 0, 8, 8, 0xFFFFFFFF));
+        render->draw(quad.get());
+        render->endStaticLayers();
+        copied = render->staticLayersCopied();
+        render->endFrame();
+        render->present();
+    }
+    ASSERT_TRUE(copied);
+    QV::EngineNotificationDispatcher::instance()->removeListener(&listener);
+    engine.reset();
+    EXPECT_TRUE(log->liveDefaultPool.empty()) << log->liveDefaultPool.size() << " default-pool object(s) left";
+}
+
 TEST_F(RenderDevice, LostDeviceSequence) {
     FaultPlan plan;
     plan.lostAtPresent = 1;

@@ -255,16 +255,19 @@ TEST_F(SpriteDescriptionDeathTest, FatalDescriptions) {
         const char* table;
         const char* message;
     } cases[] = {
-        {"s_mesh_zero", "Bad mesh size specified"},
-        {"s_mesh_missing", "Bad mesh size specified"},
-        {"s_mesh_huge", "Bad mesh size specified"},
-        {"s_mesh_negative", "Bad mesh size specified"},
-        {"s_mesh_bad_index", "Bad index specified"},
-        {"s_mesh_negative_index", "Bad index specified"},
-        {"s_absent", "Failed to open table 's_absent' in sprite script 'set_sprites' \\(.*\\)\n"},
+        {"s_mesh_zero", "Bad mesh size specified: \"sizeY\" is 0, not 1 to 256"},
+        {"s_mesh_missing", "Bad mesh size specified: no \"sizeY\""},
+        {"s_mesh_huge", "Bad mesh size specified: \"sizeX\" is 100000, not 1 to 256"},
+        {"s_mesh_negative", "Bad mesh size specified: \"sizeX\" is -1, not 1 to 256"},
+        {"s_mesh_bad_index", "Bad index specified: vertex \\(3, 1\\) is outside the 2x1 mesh"},
+        {"s_mesh_negative_index", "Bad index specified: vertex \\(-1, 0\\) is outside the 2x1 mesh"},
+        {"s_absent", "Failed to open table 's_absent' in sprite script"},
     };
+    // A fault inside a table names the sprite script it is in, with its path.
     for (const Case& c : cases) {
-        EXPECT_EXIT(lua(c.table), testing::ExitedWithCode(255), c.message) << c.table;
+        EXPECT_EXIT(lua(c.table), testing::ExitedWithCode(255),
+                    std::string(c.message) + "[^\n]*'set_sprites' \\([^)]*/sprites/set\\.lua\\)\n")
+            << c.table;
     }
     EXPECT_EXIT(world.sprites().createSprite("no_sprites", "s", "default"), testing::ExitedWithCode(255),
                 "Failed to load sprite script 'no_sprites' \\(not listed\\): missing\n");

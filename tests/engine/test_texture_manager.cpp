@@ -65,6 +65,8 @@ struct TextureWorld {
               {"tiles_image", "/img/tiles.qvt"},
               {"indexed_image", "/img/indexed.qvt"},
               {"bogus_image", "/img/bogus.bin"},
+              {"empty_image", "/img/empty.png"},
+              {"stub_image", "/img/stub.png"},
               {"gone_image", "/img/gone.png"},
               {"lonely_image", "/img/lonely.jpg"},
               {"damaged_image", "/img/damaged.png"},
@@ -92,6 +94,8 @@ struct TextureWorld {
         for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 3);
         qvtest::writeFile(media + "/img/indexed.qvt", QV::encodeQvt3(palette256(), indices, 16, 8));
         qvtest::writeFile(media + "/img/bogus.bin", "neither of the four kinds");
+        qvtest::writeFile(media + "/img/empty.png", "");
+        qvtest::writeFile(media + "/img/stub.png", "\x89P");
         qvtest::writeFile(media + "/img/gone.png", QV::encodePng(pattern, 16, 8));
         // Intact headers, broken pixel data: the damage shows only when decoded.
         std::string damaged = QV::encodePng(pattern, 16, 8);
@@ -532,7 +536,10 @@ TEST_F(TextureDeathTest, MissingFilesAndUnknownKindsStop) {
         const char* message;
     } cases[] = {
         {"nowhere_image", "ERROR: file 'nowhere_image' not found in package 'default'"},
-        {"bogus_image", "Failed to load image"},
+        {"bogus_image",
+         "Failed to load image 'bogus_image' \\([^)]*/img/bogus\\.bin\\): its 25 bytes begin no PNG, DDS, QVT or JPEG picture"},
+        {"empty_image", "Failed to load image 'empty_image' \\([^)]*/img/empty\\.png\\): the file is empty"},
+        {"stub_image", "Failed to load image 'stub_image' \\([^)]*/img/stub\\.png\\): its 2 bytes begin no PNG"},
         {"lonely_image", "ERROR: file 'lonely_a_image' not found in package 'default'"},
     };
     for (const Case& c : cases) {

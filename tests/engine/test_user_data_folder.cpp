@@ -106,7 +106,7 @@ TEST(UserDataFolderDeathTest, OverlongBaseFolderIsFatal) {
     ScopedEnv xdg("XDG_DATA_HOME", base.c_str());
     char result[64];
     EXPECT_EXIT(QV::getUserDataFolder("", "Varnel/Glimvale", result, sizeof(result)),
-                testing::ExitedWithCode(255), "Description:");
+                testing::ExitedWithCode(255), "Description:\n  The folder for user data '/d+/?' is [0-9]+ bytes long");
 }
 
 }  // namespace

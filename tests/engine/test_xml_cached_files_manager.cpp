@@ -189,10 +189,13 @@ TEST_F(XmlCache, ThreadsShareTheCacheSafely) {
 
 using XmlCacheDeathTest = XmlCache;
 
+// The report and the log name the file, its path and the parser's reason.
 TEST_F(XmlCacheDeathTest, MalformedResourceIsFatalWithItsLogLines) {
-    EXPECT_EXIT(Cache::getDocument("default", "bad_sprites"), testing::ExitedWithCode(255), "xml_data_reader\\.cpp");
-    EXPECT_EQ(countInLog("Failed to parse XML file: bad_sxml"), 1);
-    EXPECT_EQ(countInLog("Error description: "), 1);
+    EXPECT_EXIT(Cache::getDocument("default", "bad_sprites"), testing::ExitedWithCode(255),
+                "Failed to parse XML file 'bad_sxml' \\([^)]*media/xml/bad\\.xml\\): Start-end tags mismatch at byte "
+                "[0-9]+\n(.|\n)*xml_data_reader\\.cpp");
+    EXPECT_EQ(countInLog("Failed to parse XML file: 'bad_sxml' ("), 1);
+    EXPECT_EQ(countInLog("Error description: Start-end tags mismatch at byte "), 1);
 }
 
 }  // namespace

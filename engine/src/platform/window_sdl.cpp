@@ -8,6 +8,7 @@
 #include "platform/input_source.h"
 #include "platform/system_button_place.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -145,14 +146,28 @@ Window* Window::create(const WindowDesc& desc) {
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    int width = desc.width > 0 ? desc.width : 1;
-    int height = desc.height > 0 ? desc.height : 1;
+    const int width = desc.width > 0 ? desc.width : 1;
+    const int height = desc.height > 0 ? desc.height : 1;
+    // The headless driver's picture keeps the size its window was opened with
+    // and is drawn from its bottom edge up, so a window that later grew (full
+    // screen, a scripted resize) lost its top rows. Opened at least as large
+    // as the screen, it then takes its own size; any size the screen holds is
+    // drawn whole.
+    int openWidth = width, openHeight = height;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = driver && std::strcmp(driver, "offscreen") == 0;
+    SDL_Rect screen{};
+    if (headless && SDL_GetDisplayBounds(0, &screen) == 0) {
+        openWidth = std::max(width, screen.w);
+        openHeight = std::max(height, screen.h);
+    }
     SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, flags);
+                                          openWidth, openHeight, flags);
     if (!window) {
         gLastError = SDL_GetError();
         return nullptr;
     }
+    if (openWidth != width || openHeight != height) SDL_SetWindowSize(window, width, height);
     // Text fields read typed text (SDL_TEXTINPUT), not key codes; SDL starts
     // this on desktops already, said here so it never depends on that.
     SDL_StartTextInput();

@@ -197,30 +197,19 @@ int SoundManager::createSound(int id) {
         soundLog("WARNING: SoundManager::createSound Bad sound resource ptr!");
         return 0;
     }
-    // The handle first: finding one may reclaim a dead sound, queued or not.
-    int handle = findFreeHandle();
-    // Every effect voice busy: the newcomer takes the voice the queue ranks
-    // last, the lowest priority and among equals the oldest, so a cascade
-    // always sounds its latest effects.
-    SoundChannel* taken =
-        resource->group == 0 && static_cast<int>(mQueue.size()) >= mQueueLimit ? mQueue.back() : nullptr;
-    const SoundResource* takenFrom = taken ? taken->resource : nullptr;
-    if (taken) {
-        leaveQueue(taken);
-        if (handle != 0) {
-            cut(taken);
-        } else {
-            // No handle left either: the taken voice gives up its own.
-            for (int candidate = 1; candidate < kMaxChannels && handle == 0; ++candidate)
-                if (mChannels[candidate] == taken) handle = candidate;
-            reclaim(handle);
+    // Five effects sound already: a newcomer gets in only by outranking the
+    // last of them; with equal keys the ones playing keep their voices.
+    if (resource->group == 0 && static_cast<int>(mQueue.size()) >= mQueueLimit) {
+        const float newcomer = static_cast<float>(resource->priority) * resource->volume;
+        if (!(newcomer > queueKey(mQueue.back()))) {
+            soundLog("ERROR: SoundManager::createSound Sound can not be queued");
+            return 0;
         }
-        if (!mVoiceNoticeGiven) {
-            mVoiceNoticeGiven = true;
-            soundLog("SoundManager::createSound Every voice busy: the newest sounds take the voices of the oldest "
-                     "or lowest-priority ones ('" + nameOf(resource) + "' took the voice of '" + nameOf(takenFrom) +
-                     "')");
-        }
+    }
+    int handle = 0;
+    for (int step = 1; step <= kMaxChannels && handle == 0; ++step) {
+        const int candidate = (mLastHandle + step) % kMaxChannels;
+        if (candidate != 0 && !mChannels[candidate]) handle = candidate;
     }
     if (handle == 0) {
         soundLog("ERROR: SoundManager::createSound Can't play sound");
@@ -234,42 +223,6 @@ int SoundManager::createSound(int id) {
     mLastHandle = handle;
     enterQueue(channel);
     return handle;
-}
-
-int SoundManager::findFreeHandle() {
-    for (int step = 1; step <= kMaxChannels; ++step) {
-        int candidate = (mLastHandle + step) % kMaxChannels;
-        if (candidate != 0 && !mChannels[candidate]) return candidate;
-    }
-    // A burst may hold every handle with sounds already cut or stopped, which
-    // the update would only reclaim later: the first of those is taken now.
-    for (int step = 1; step <= kMaxChannels; ++step) {
-        int candidate = (mLastHandle + step) % kMaxChannels;
-        SoundChannel* channel = candidate != 0 ? mChannels[candidate] : nullptr;
-        if (channel && (channel->finished || !channel->hasSource)) {
-            reclaim(candidate);
-            return candidate;
-        }
-    }
-    return 0;
-}
-
-void SoundManager::cut(SoundChannel* channel) {
-    channel->setVolume(0.0f);
-    channel->stopSource();
-    channel->deleteSource();
-    channel->finished = true;
-}
-
-std::string SoundManager::nameOf(const SoundResource* resource) const {
-    for (const auto& [name, id] : mNames)
-        if (mResources[id] == resource) return name;
-    return std::string();
-}
-
-void SoundManager::resetVoiceNotice() {
-    MutexLock lock(&mMutex);
-    mVoiceNoticeGiven = false;
 }
 
 void SoundManager::enterQueue(SoundChannel* channel) {
@@ -288,9 +241,13 @@ void SoundManager::enterQueue(SoundChannel* channel) {
         mQueue[j] = moving;
     }
     while (static_cast<int>(mQueue.size()) > mQueueLimit) {
+        // Cut: silent and without a source, but under its handle until reclaimed.
         SoundChannel* last = mQueue.back();
         mQueue.pop_back();
-        cut(last);
+        last->setVolume(0.0f);
+        last->stopSource();
+        last->deleteSource();
+        last->finished = true;
     }
     float step = 1.0f / static_cast<float>(mQueueLimit);
     for (size_t rank = 0; rank < mQueue.size(); ++rank)

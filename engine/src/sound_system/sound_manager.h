@@ -16,9 +16,8 @@ namespace QV {
 
 // The engine's entry to sound: reference-counted resources by name (ids
 // 1..1023), playing sounds by handle (1..63), a queue that keeps at most five
-// sound effects audible ranked by priority (a new effect takes the voice of
-// the one ranked last), and three group volumes. Without an audio device it
-// stays inert and every operation gives 0, false or nothing.
+// sound effects audible ranked by priority, and three group volumes. Without
+// an audio device it stays inert and every operation gives 0, false or nothing.
 class SoundManager : public Singleton<SoundManager> {
 public:
     static constexpr int kMaxChannels = 64;
@@ -56,9 +55,6 @@ public:
     void updateListenerGain();
     void update();
     bool loadSoundResources(const std::string& scriptName, const std::string& package);
-    // The next voice taken from a busy sound is logged again (once; the game
-    // calls this as each level starts).
-    void resetVoiceNotice();
 
     // Whether the device opened; the manager is inert otherwise.
     bool hasDevice() const { return mHasDevice; }
@@ -91,9 +87,6 @@ private:
     void initRecords();
     void setGroupVolume(int group, float volume);
     int createSound(int id);
-    int findFreeHandle();
-    static void cut(SoundChannel* channel);
-    std::string nameOf(const SoundResource* resource) const;
     void enterQueue(SoundChannel* channel);
     void leaveQueue(SoundChannel* channel);
     void reclaim(int handle);
@@ -118,7 +111,6 @@ private:
     float mMasterGain = 1.0f;
     pthread_mutex_t mMutex;
     int mQueueLimit = 5;
-    bool mVoiceNoticeGiven = false;
 };
 
 }  // namespace QV

@@ -52,12 +52,18 @@ int TextManager::loadFile(const std::string& name, const std::string& package) {
     delete file;
 
     pugi::xml_document document;
-    if (!document.load_buffer(bytes.data(), size)) QV_FATAL("Failed to parse XML " + contentFileText(name, package));
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), size);
+    if (!parsed) {
+        QV_FATAL(formatString("Failed to parse XML %s: %s at byte %lld", contentFileText(name, package).c_str(),
+                              parsed.description(), static_cast<long long>(parsed.offset)));
+    }
     for (pugi::xml_node entry = document.child("root").first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element) continue;
         std::string id = elementText(entry.child("text"));
         std::string text = elementText(entry.child("translate"));
-        if (!utf8::is_valid(text.begin(), text.end())) QV_FATAL("");
+        if (!utf8::is_valid(text.begin(), text.end())) {
+            QV_FATAL("The text of '" + id + "' in " + contentFileText(name, package) + " is not valid UTF-8");
+        }
         std::u16string wide;
         utf8::utf8to16(text.begin(), text.end(), std::back_inserter(wide));
         mTable[id] = wide;

@@ -106,7 +106,7 @@ void UIFont::load(const std::string& name, const std::string& package) {
     selectMipLevel();
 
     lua_getglobal(L, "CharList");
-    if (!lua_istable(L, -1)) descriptionFault(90);
+    if (!lua_istable(L, -1)) descriptionFault(90, "The font has no table \"CharList\"");
     const int count = countEntries(L);
     lua_pop(L, 1);
     // Glyph numbers are 16-bit and 0xFFFF means none.
@@ -125,7 +125,9 @@ void UIFont::load(const std::string& name, const std::string& package) {
         int number = 0;
         lua_pushnil(L);
         while (lua_next(L, -2) != 0) {
-            if (!lua_istable(L, -1)) descriptionFault(113);
+            if (!lua_istable(L, -1)) {
+                descriptionFault(113, formatString("Entry %i of %s is not a table", number + 1, list.c_str()));
+            }
             // A level list may neither be longer than "CharList" nor name
             // other characters at the same numbers.
             if (number >= count) {
@@ -133,7 +135,10 @@ void UIFont::load(const std::string& name, const std::string& package) {
                                                    list.c_str()));
             }
             const uint16_t code = codeUnit(numberAt(L, 1));
-            if (code == kNoGlyph) descriptionFault(125);
+            if (code == kNoGlyph) {
+                descriptionFault(125, formatString("Entry %i of %s has the character 0xFFFF, which means none",
+                                                   number + 1, list.c_str()));
+            }
             if (t == 0) {
                 codes[static_cast<size_t>(number)] = code;
             } else if (codes[static_cast<size_t>(number)] != code) {

@@ -30,6 +30,8 @@ BlockerMessageWindow::BlockerMessageWindow()
     : DialogWindow("blocker_message_window_ui", "BlockerMessageWindow", "gui") {
     bindButton("btnClose", static_cast<DialogWindow*>(this), &DialogWindow::hide);
     bindButton("btnBuyStars", this, &BlockerMessageWindow::onBuyStarsClicked);
+    // Closed, the window lets the map open the path: the button says so.
+    bindButton("btnOpenPath", static_cast<DialogWindow*>(this), &DialogWindow::hide);
 }
 
 void BlockerMessageWindow::openFor(int32_t starsRequired) {
@@ -56,6 +58,7 @@ void BlockerMessageWindow::update(float dt) {
     stepAside(dt);
     // Every show brings its widgets back; the purchase goes once nothing is missing.
     if (QV::UIWidget* buy = mRoot ? mRoot->findChild("btnBuyStars") : nullptr) buy->setVisible(mShownMissing > 0);
+    if (QV::UIWidget* open = mRoot ? mRoot->findChild("btnOpenPath") : nullptr) open->setVisible(mShownMissing == 0);
 }
 
 // While the star shop is open the window stands beside it, so the player

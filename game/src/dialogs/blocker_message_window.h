@@ -7,7 +7,7 @@
 
 // Shown when the player presses a blocker on the map: how many stars the way
 // still takes and a way to the star shop. Once the player holds enough (bought
-// while it is open), it says the way opens and offers no purchase.
+// while it is open), it says the way opens and its button opens the path.
 class BlockerMessageWindow : public DialogWindow {
 public:
     BlockerMessageWindow();

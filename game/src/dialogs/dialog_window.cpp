@@ -179,7 +179,7 @@ void DialogWindow::placeForScreen() {
 }
 
 template <typename Call>
-void DialogWindow::tellListeners(Call call) {
+bool DialogWindow::tellListeners(Call call) {
     bool destroyed = false;
     mDestroyed = &destroyed;
     const std::vector<DialogWindowListener*> listeners = mListeners;
@@ -187,17 +187,23 @@ void DialogWindow::tellListeners(Call call) {
         // A listener that left the list (or died) meanwhile is not told.
         if (std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end()) continue;
         call(listener);
-        if (destroyed) return;
+        if (destroyed) return false;
     }
     mDestroyed = nullptr;
+    return true;
+}
+
+bool DialogWindow::becomeShown() {
+    mState = Shown;
+    setInputEnabled(true, nullptr);
+    // Scripts wait for this line before they press the window's buttons.
+    QV::logLine(QV::formatString("Window shown: %s", mResource.c_str()));
+    return tellListeners([this](DialogWindowListener* l) { l->onWindowShown(this); });
 }
 
 void DialogWindow::onMarkerFinished(AE::Marker* marker) {
     if (mState == Showing && marker == mShowMarker) {
-        mState = Shown;
-        setInputEnabled(true, nullptr);
-        QV::logLine(QV::formatString("Window shown: %s", mResource.c_str()));
-        tellListeners([this](DialogWindowListener* l) { l->onWindowShown(this); });
+        becomeShown();
     } else if (mState == Hiding && marker == mHideMarker) {
         mState = Hidden;
         setInputEnabled(false, nullptr);

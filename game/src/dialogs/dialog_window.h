@@ -97,6 +97,10 @@ protected:
     // Puts the window where its UI script places it on the landscape screen;
     // upright, at the same place relative to the screen's centre.
     void placeForScreen();
+    // The window has finished appearing: it takes input, logs "Window shown:
+    // <UI description>" and tells its listeners. False when a listener
+    // deleted the window meanwhile.
+    bool becomeShown();
     // Binds the button's "clicked" to a member operation of the window.
     template <class T>
     void bindButton(const std::string& name, T* window, void (T::*method)()) {
@@ -108,8 +112,9 @@ private:
     void attachScene(const std::string& name);
     void showTree();
     void hideTree();
+    // False when a listener deleted the window.
     template <typename Call>
-    void tellListeners(Call call);
+    bool tellListeners(Call call);
 
     std::vector<AE::Marker*> mListenedMarkers;  // not owned
     AE::ISceneNode* mPanel = nullptr;          // the node "show" animates; in mScene

@@ -105,8 +105,12 @@ void NomovesLevelWindow::showLimitKind() {
                           QV::formatString("%d", timeLimited ? kTimePrice : kMovesPrice), false);
 }
 
-void NomovesLevelWindow::updateGoalChecks(int firstProgress, int secondProgress) {
+void NomovesLevelWindow::updateGoalChecks(int firstProgress, int secondProgress, int score) {
     build();
+    if (mGoalCount == 0 && mScoreTargetText) {
+        mScoreTargetText->mTranslate = false;
+        mScoreTargetText->setText(translatedWithNumbers("SCORE_PROGRESS", score, mScoreTarget));
+    }
     const int progress[2] = {firstProgress, secondProgress};
     for (int i = 0; i < mGoalCount && i < 2; ++i) {
         AE::ISceneNode* panel = mGoalPanels[i];

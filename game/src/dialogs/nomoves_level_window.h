@@ -30,8 +30,9 @@ public:
     void setGoals(int firstKind, int secondKind, int firstTarget, int secondTarget, int scoreTarget);
     void setLevelNumber(const std::string& title);
     void setLimitKind(bool timeLimited);
-    // Shows the goals' progress and opens the window.
-    void updateGoalChecks(int firstProgress, int secondProgress);
+    // Shows the goals' progress (on a level without goal kinds, the score
+    // against the score target) and opens the window.
+    void updateGoalChecks(int firstProgress, int secondProgress, int score = 0);
     void update(float dt) override;
 
     void onContinueClicked();

@@ -250,8 +250,7 @@ void PlayLevelWindow::onMarkerFinished(AE::Marker* marker) {
         dispatchTutorialEvent(new PlayLevelWindowGameEvent(this), getTutorialSequences());
         // The tutorial may have closed the window meanwhile.
         if (mState == Showing) {
-            mState = Shown;
-            setInputEnabled(true, nullptr);
+            if (!becomeShown()) return;
             playIfPresent(mScene, QV::formatString("stars%d", mStars));
         }
     }

@@ -73,27 +73,21 @@ void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListe
         openShop(listener, currency);
         return;
     }
-    note.showRefusal(notEnoughText(currency), refusalSpot(anchor ? anchor : window.mRoot, window.mRoot),
-                     window.mRoot);
+    AE::ISceneNode* panel = window.mScene ? window.mScene->findNode("#panel") : nullptr;
+    note.showRefusal(notEnoughText(currency), refusalSpot(anchor ? anchor : window.mRoot, panel), window.mRoot);
 }
 
-QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, const QV::UIWidget* root) {
-    // The panel's lower edge and its shadow under the button row, the gap to
-    // the note, and half the note's height.
-    constexpr float kPanelBelowAnchor = 27.0f;
-    constexpr float kGap = 10.0f;
-    constexpr float kHalfNote = 22.0f;
-    // The title ribbon stands this far over the panel's top.
-    constexpr float kRibbonAbove = 20.0f;
+QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel) {
+    // The gap over the anchor and half the note's height: the note sits in
+    // the window, over the row above its buttons, which it leaves clickable.
+    constexpr float kGap = 6.0f;
+    constexpr float kHalfNoteHeight = 22.0f;
     if (!anchor) return QV::Vector2<float>();
-    const QV::Vector2<float> centre = centreOf(anchor);
-    const bool sized = anchor->mSize.x > 0.0f && anchor->mSize.y > 0.0f;
-    const float bottom = anchor->getWorldPosition().y + (sized ? anchor->mSize.y : anchor->getContentSize().y);
-    const float below = bottom + kPanelBelowAnchor + kGap + kHalfNote;
-    GameStateManager* states = GameStateManager::instancePointer();
-    const float screenHeight = states ? states->getDesignScreenSize().y : 720.0f;
-    if (below + kHalfNote <= screenHeight || !root) return QV::Vector2<float>(centre.x, below);
-    return QV::Vector2<float>(centre.x, root->getWorldPosition().y - kRibbonAbove - kGap - kHalfNote);
+    QV::Vector2<float> spot(centreOf(anchor).x, anchor->getWorldPosition().y - kGap - kHalfNoteHeight);
+    // Across, it centres on the window's panel: a button off the middle would
+    // push the note past the panel's side.
+    if (panel) spot.x = panel->mWorldMatrix.m20 + panel->getSize().x * panel->mWorldMatrix.m00 * 0.5f;
+    return spot;
 }
 
 QV::Vector2<float> centreOf(const QV::UIWidget* widget) {

@@ -44,13 +44,13 @@ void followPanel(DialogWindow& window);
 void openShop(DialogWindowListener* listener, int currency);
 // A purchase short of the currency: the shop opens on it (telling the
 // listener when it closes) when it sells that currency; otherwise the window
-// shakes and the note says what is missing under its panel, below `anchor`
+// shakes and the note says what is missing inside its panel, over `anchor`
 // (its Buy button), so that no button is covered.
 void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListener* listener, int currency,
                      const QV::UIWidget* anchor);
-// Where a refusal's note centres: under the panel below `anchor` (a widget of
-// its lower row), or over the window's top (`root`) when the screen ends first.
-QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, const QV::UIWidget* root);
+// Where a refusal's note centres: just over `anchor` (a widget of the window's
+// lower row), across on the middle of the window's `panel` when there is one.
+QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel);
 // The screen point at the centre of a widget.
 QV::Vector2<float> centreOf(const QV::UIWidget* widget);
 // The sprite node of that name in the scene; null when missing or of another kind.

@@ -87,10 +87,7 @@ void WinLevelWindow::open(const LevelPreview& level, int32_t score, int32_t mone
 
 void WinLevelWindow::onMarkerFinished(AE::Marker* marker) {
     if (marker == mShowMarker) {
-        if (mState == Showing) {
-            mState = Shown;
-            setInputEnabled(true, nullptr);
-        }
+        if (mState == Showing && !becomeShown()) return;
         if (AE::Marker* stars = mScene->findMarker(QV::formatString("stars%d", mStars))) stars->play(true);
         return;
     }

@@ -5,6 +5,7 @@
 #include "animationeditor/scene_draw.h"
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
+#include "animationeditor/text_scene_node.h"
 #include "board/game_field.h"
 #include "board/mode.h"
 #include "board/view/game_field_renderer.h"
@@ -24,7 +25,6 @@
 #include "log_system.h"
 #include "player/game_properties.h"
 #include "render_system.h"
-#include "sound_system/sound_manager.h"
 #include "tutorial/tutorial_registry.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -246,8 +246,6 @@ void GameLevel::loadLevel(const std::string& script) {
     mField->levelRunning = true;
     if (mMode) mMode->onLevelLoaded();
     mDialogCount = 0;
-    // A level's cascades may run out of voices: the log says so once a level.
-    if (QV::SoundManager* sound = QV::SoundManager::instancePointer()) sound->resetVoiceNotice();
     startAmbientSound();
 }
 
@@ -289,6 +287,7 @@ void GameLevel::playEffect(int effect) {
     if (effect < 0 || effect >= kEffectCount) return;
     mEffect = effect;
     mEffectScene = mEffectScenes[effect];
+    if (effect == kEffectFail) nameFailCause();
     mEffectMarker = mEffectScene ? mEffectScene->findMarker("init") : nullptr;
     setAmbientVolume(0.0f);
     if (!mEffectMarker) {
@@ -300,6 +299,16 @@ void GameLevel::playEffect(int effect) {
     mEffectMarker->addListener(this);
     mEffectMarker->play(true);
     placeEffectScene();
+}
+
+// One fail ribbon serves both limits: it says which one ran out.
+void GameLevel::nameFailCause() {
+    AE::ISceneNode* node = mEffectScene ? mEffectScene->findNode("text") : nullptr;
+    if (!node || node->getType() != AE::kTextNode) return;
+    const bool timed = mMode && mMode->getHelper(kHelperTimer);
+    auto* text = static_cast<AE::TextSceneNode*>(node);
+    text->mTranslate = true;
+    text->setText(timed ? "EFFECT_TIME_UP" : "EFFECT_FAIL");
 }
 
 void GameLevel::placeEffectScene() {

@@ -93,6 +93,7 @@ private:
     void disableLayoutMarkers(AE::ISceneNode* node);
     void placeFieldFromNode();
     void placeEffectScene();
+    void nameFailCause();
     void startAmbientSound();
     AE::ISceneNode* loadSceneOrSay(const std::string& name, const char* what);
 

@@ -144,6 +144,11 @@ void MainMenu::update(float) {
     QV::InputManager* input = QV::Singleton<QV::InputManager>::instancePointer();
     const QV::KeyboardDevice* keyboard = input ? input->getKeyboard() : nullptr;
     if (keyboard && keyboard->isKeyReleased(kEscapeKey)) showExitQuestion();
+    // A window over the menu hides the column of buttons: its panel would
+    // cover them only in part.
+    DialogWindowManager* windows = DialogWindowManager::instancePointer();
+    if (QV::UIWidget* buttons = mInterface ? mInterface->findChild("buttons") : nullptr)
+        buttons->setVisible(!(windows && windows->isWindowOpen()));
 }
 
 void MainMenu::render() {

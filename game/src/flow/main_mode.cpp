@@ -902,7 +902,8 @@ void MainMode::onEffectPlayed(GameLevelEffect effect) {
         case kEffectNoMoreMoves:
         case kEffectTimeUp:
             if (NomovesLevelWindow* window = noMovesWindow())
-                window->updateGoalChecks(mGoals ? mGoals->slot(0).done : 0, mGoals ? mGoals->slot(1).done : 0);
+                window->updateGoalChecks(mGoals ? mGoals->slot(0).done : 0, mGoals ? mGoals->slot(1).done : 0,
+                                         score());
             break;
         case kEffectWin:
             mWinStarted = true;

@@ -1,5 +1,8 @@
 #include "flow/main_window.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "application.h"
 #include "config_manager.h"
 #include "format_string.h"
@@ -11,7 +14,9 @@ namespace {
 
 constexpr char kResolutionFile[] = "resolution.txt";
 
-WindowSizeInput sizeInput(QV::Platform::Window* window, bool fullscreen) {
+}  // namespace
+
+WindowSizeInput MainWindow::sizeInput(bool fullscreen) {
     WindowSizeInput input;
     input.fullscreen = fullscreen;
     if (QV::ConfigManager* config = QV::Singleton<QV::ConfigManager>::instancePointer()) {
@@ -20,13 +25,19 @@ WindowSizeInput sizeInput(QV::Platform::Window* window, bool fullscreen) {
         input.fitType = config->fullscreenFitType();
         input.minimalAspect = config->fullscreenMinimalAspect();
     }
-    if (window) window->displayMetrics(input.display);
+    if (mWindow) mWindow->displayMetrics(input.display);
     else QV::Platform::Window::screenMetrics(input.display);
-    input.hasResolutionFile = readResolutionFile(kResolutionFile, input.fileFirst, input.fileSecond);
+    std::string refusal;
+    input.hasResolutionFile = readResolutionFile(kResolutionFile, input.fileFirst, input.fileSecond, &refusal);
+    if (!refusal.empty() && refusal != mResolutionRefusal) {
+        std::error_code error;
+        const std::filesystem::path where = std::filesystem::absolute(kResolutionFile, error);
+        QV::logLine("WARNING: " + (error ? std::string(kResolutionFile) : where.string()) + " is not used: " + refusal +
+                    "; the window is fitted to the screen");
+    }
+    mResolutionRefusal = refusal;
     return input;
 }
-
-}  // namespace
 
 MainWindow::MainWindow(Application* application) : mApplication(application) {}
 
@@ -39,7 +50,7 @@ bool MainWindow::create(const std::string& title) {
     // Opened at the size the fit is about to give it: a window system whose
     // picture keeps the size the window was opened with (the headless one)
     // then shows all of it.
-    const WindowSizeInput input = sizeInput(nullptr, false);
+    const WindowSizeInput input = sizeInput(false);
     const WindowSize size = computeWindowSize(input);
     const bool fitted = size.clientWidth > 0 && size.clientHeight > 0;
     record->clientWidth = fitted ? size.clientWidth : input.configuredWidth;
@@ -61,7 +72,7 @@ void MainWindow::resetWindow(bool resetDevice, bool usePlacement) {
     (void)resetDevice;  // the render system rebuilds for a new size when its next frame begins
     if (!mWindow) return;
     ApplicationWindow* record = mApplication->getWindow();
-    const WindowSize size = computeWindowSize(sizeInput(mWindow, mFullscreen));
+    const WindowSize size = computeWindowSize(sizeInput(mFullscreen));
     if (!mFullscreen) {
         QV::logLine("resetWindow, window");
         mOuterWidth = size.outerWidth;

@@ -6,6 +6,7 @@
 #include "platform/window.h"
 
 class Application;
+struct WindowSizeInput;
 
 // The game's one window and what the window system tells it: the applied
 // window mode, the activity bits and the sizes last computed.
@@ -43,6 +44,9 @@ public:
     uint32_t activityMask() const { return mActivityMask; }
 
 private:
+    // What decides the window's size now; a "resolution.txt" that is not used
+    // is logged once for each content it has.
+    WindowSizeInput sizeInput(bool fullscreen);
     void activate();
     void deactivate();
 
@@ -54,4 +58,5 @@ private:
     int32_t mOuterHeight = 0;
     int32_t mDesktopWidth = 0;
     int32_t mDesktopHeight = 0;
+    std::string mResolutionRefusal;  // the refusal last logged
 };

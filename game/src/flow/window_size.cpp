@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 WindowSize computeWindowSize(const WindowSizeInput& in) {
     WindowSize out;
@@ -59,7 +60,20 @@ WindowSize computeWindowSize(const WindowSizeInput& in) {
     return out;
 }
 
-bool readResolutionFile(const std::string& path, int32_t& first, int32_t& second) {
+namespace {
+
+// A line as read, for a log line: without its line end, other control
+// characters shown as '?'.
+std::string shownLine(const char* line) {
+    std::string shown;
+    for (const char* c = line; *c && *c != '\n' && *c != '\r'; ++c)
+        shown += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f ? '?' : *c;
+    return shown;
+}
+
+}  // namespace
+
+bool readResolutionFile(const std::string& path, int32_t& first, int32_t& second, std::string* refusal) {
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return false;
     char lines[2][64] = {{0}, {0}};
@@ -75,7 +89,12 @@ bool readResolutionFile(const std::string& path, int32_t& first, int32_t& second
     const long a = std::strtol(lines[0], nullptr, 10);
     const long b = std::strtol(lines[1], nullptr, 10);
     // Zero, negative or absurd sizes would make no usable window.
-    if (a <= 0 || b <= 0 || a > 16384 || b > 16384) return false;
+    if (a <= 0 || b <= 0 || a > 16384 || b > 16384) {
+        if (refusal)
+            *refusal = "its lines are \"" + shownLine(lines[0]) + "\" and \"" + shownLine(lines[1]) +
+                       "\"; it needs two lines, each a positive number up to 16384";
+        return false;
+    }
     first = int32_t(a);
     second = int32_t(b);
     return true;

@@ -13,7 +13,7 @@ struct WindowSizeInput {
     int32_t fitType = 0;           // "fullscreenFitType"
     float minimalAspect = 0.0f;    // "fullscreenMinimalAspect"
     QV::Platform::DisplayMetrics display;
-    // "resolution.txt", when it holds two positive numbers: its lines as written.
+    // "resolution.txt", when its two lines hold positive numbers: as written.
     bool hasResolutionFile = false;
     int32_t fileFirst = 0;
     int32_t fileSecond = 0;
@@ -28,5 +28,6 @@ struct WindowSize {
 WindowSize computeWindowSize(const WindowSizeInput& input);
 
 // Reads "resolution.txt": two lines of at most 63 characters, each a decimal
-// integer. True only when the file opens and both values are positive.
-bool readResolutionFile(const std::string& path, int32_t& first, int32_t& second);
+// integer. True only when the file opens and both values are positive; a file
+// that opens but is not used says why in `refusal`.
+bool readResolutionFile(const std::string& path, int32_t& first, int32_t& second, std::string* refusal = nullptr);

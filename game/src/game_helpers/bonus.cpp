@@ -43,6 +43,9 @@ int Bonus::start(SceneEffectListener* listener, bool holdBoard) {
     GameField* field = level ? level->getField() : nullptr;
     const BonusKindInfo* info = bonusKindInfo(getKind());
     if (!field || !info) return getKind();
+    // A chip the player picked before pressing the booster is let go: the
+    // booster changes the board under it.
+    field->clearSelection();
     const float c = static_cast<float>(field->cellSize);
     const QV::Vector2<float> at(static_cast<float>(field->gridWidth) * c * 0.5f,
                                 static_cast<float>(field->gridHeight + 1) * c * 0.5f +

@@ -30,7 +30,21 @@ void givePhoto(FacebookUser& record, const std::string& image) {
     record.photoLoaded = record.photo != nullptr;
 }
 
-// Friend1 and Friend3 have both played the first seven levels, so the map
+// The stand-in's friends, by position in the list (their id is the position).
+constexpr int kFriendCount = 29;
+const char* const kFirstNames[kFriendCount] = {
+    "Tamsin", "Nell", "Bram", "Odile", "Ferris", "Juno", "Alder", "Perrin", "Wilma", "Casper",
+    "Ilse", "Rowan", "Maud", "Lorcan", "Hester", "Emmett", "Signe", "Dario", "Fenna", "Gideon",
+    "Linnea", "Otis", "Marit", "Silas", "Esme", "Tobin", "Greta", "Hollis", "Vera"};
+const char* const kLastNames[] = {"Reed", "Carver", "Oakley", "Marsh", "Pell", "Thorne", "Ashby",
+                                  "Quill", "Hartley", "Brook", "Linden", "Sallow", "Crane"};
+// Each friend's portrait: the four stand-in faces in turn.
+constexpr int kFriendFaces = 4;
+// The friends the player meets in the game (the two with progress and
+// scores): the gifts and asks come from them.
+const uint64_t kGiftSenders[] = {1, 3, 1};
+
+// The friends 1 and 3 have both played the first seven levels, so the map
 // shows two friends on the seventh; each level's score is its own, a little
 // under or over what a first win scores.
 std::map<uint64_t, std::map<int32_t, int32_t>> standInLevelScores() {
@@ -86,17 +100,18 @@ void FacebookIntegrationWIN::loadFriends() {
         QV::MutexLock listLock(&friendsMutex);
         for (FacebookUser* record : friends) delete record;
         friends.clear();
-        for (int position = 1; position <= 29; ++position) {
-            const int label = position < 4 ? position : 4;
-            const uint64_t id = position == 1 ? 1 : position == 3 ? 3 : 2;
+        for (int position = 1; position <= kFriendCount; ++position) {
+            const uint64_t id = static_cast<uint64_t>(position);
             auto* record = new FacebookUser();
-            const std::u16string text = widen(QV::formatString("Friend%d", label).c_str());
-            record->firstName = record->middleName = record->lastName = text;
-            record->name = text + u" " + text;
+            record->firstName = widen(kFirstNames[position - 1]);
+            record->lastName = widen(kLastNames[(position - 1) % (sizeof(kLastNames) / sizeof(kLastNames[0]))]);
+            record->name = record->firstName + u" " + record->lastName;
             record->id = id;
             record->idText = QV::formatString("%llu", static_cast<unsigned long long>(id));
             record->playsGame = position == 1;
-            givePhoto(*record, photoImage);
+            if (!photoImage.empty())
+                givePhoto(*record, QV::formatString("%s%d%s", photoImage.c_str(), (position - 1) % kFriendFaces + 1,
+                                                    photoSuffix.c_str()));
             friends.push_back(record);
         }
     }
@@ -116,13 +131,17 @@ void FacebookIntegrationWIN::loadRequests() {
     {
         QV::MutexLock userLock(&user.mutex);
         QV::MutexLock listLock(&friendsMutex);
-        for (size_t i = 0; i < 3 && i < friends.size(); ++i) {
+        for (size_t i = 0; i < 3; ++i) {
+            const FacebookUser* sender = nullptr;
+            for (const FacebookUser* record : friends)
+                if (record->id == kGiftSenders[i]) sender = record;
+            if (!sender) continue;
             FacebookRequest request;
             request.requestId = QV::formatString("%d", int(i));
             const auto answered = std::find(answeredRequests.begin(), answeredRequests.end(), request.requestId);
             if (answered != answeredRequests.end()) continue;
-            request.senderId = friends[i]->id;
-            request.senderName = friends[i]->name;
+            request.senderId = sender->id;
+            request.senderName = sender->name;
             request.data = makeRequestData(kTypes[i]);
             requests.push_back(std::move(request));
         }

@@ -8,7 +8,8 @@
 #include "social/facebook_integration_base.h"
 
 // The offline stand-in for the social network: a made-up player, 29 friends of
-// whom one plays, and the same three requests every time.
+// whom one plays and two have scores, and the same three requests every time,
+// from those two.
 class FacebookIntegrationWIN : public FacebookIntegrationBase {
 public:
     FacebookIntegrationWIN() = default;
@@ -20,8 +21,8 @@ public:
     void closeSession();
     void loadUserData();
     void loadFriends();
-    // Nothing while the session is closed; takes as many of the three senders as
-    // there are friends, less the requests the player has answered.
+    // Nothing while the session is closed; the three requests whose senders are
+    // among the friends, less the requests the player has answered.
     void loadRequests();
     // The player answered that request: it is not delivered again.
     void deleteRequest(const std::string& requestId);
@@ -43,7 +44,9 @@ public:
     bool answersRequests = true;
 
     std::atomic<bool> sessionOpen{false};
-    // The portrait every offline record shows; empty (or no sprite manager): no photos.
-    std::string photoImage = "face1_image";
+    // The friends' portraits are "<photoImage><n><photoSuffix>", n = 1..4 in
+    // turn down the list; an empty photoImage (or no sprite manager): no photos.
+    std::string photoImage = "face";
+    std::string photoSuffix = "_image";
     std::string playerPhotoImage = "face0_image";
 };

@@ -38,6 +38,7 @@ void FacebookMessageWnd::setMode(AE::ISceneNode* node, int32_t newMode, bool clo
     mode = newMode;
     QV::logLine(QV::formatString("FacebookMessageWnd: mode %d", int(newMode)));
     if (closeButton) closeButton->setVisible(closeVisible);
+    placeCloseButton(node && node == questionNode);
     // Beside "Log out" the button keeps the session: it says so, where elsewhere it only closes.
     QV::UIWidget* caption = closeButton ? closeButton->findChild("caption") : nullptr;
     if (caption && caption->getType() == QV::kUILabel)
@@ -46,6 +47,15 @@ void FacebookMessageWnd::setMode(AE::ISceneNode* node, int32_t newMode, bool clo
         currentNode->setEnabled(true);
         currentNode->play(true);
     }
+}
+
+// Asked to log out, the close button stands beside "Log out"; otherwise in
+// the middle, where the description puts it.
+void FacebookMessageWnd::placeCloseButton(bool besideLogout) {
+    QV::UIWidget* place = mRoot ? mRoot->findChild("stay_place") : nullptr;
+    QV::UIWidget* button = closeButton ? closeButton->findChild("btnClose") : nullptr;
+    if (!place || !button) return;
+    closeButton->setPosition(besideLogout ? place->getPosition() - button->getPosition() : QV::Vector2<float>());
 }
 
 void FacebookMessageWnd::askLogout() {

@@ -34,6 +34,7 @@ public:
     void onMessage(const FacebookMessage& message) override;
     void onCloseClicked();
     void onLogout();
+    void placeCloseButton(bool besideLogout);
 
     AE::ISceneNode* waitNode = nullptr;
     AE::ISceneNode* failedNode = nullptr;

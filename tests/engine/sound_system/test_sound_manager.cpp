@@ -9,8 +9,7 @@ namespace {
 
 using soundtest::SoundTest;
 
-const char* const kNotQueued = "SoundManager::createSound Sound can not be queued";
-const char* const kVoiceTaken = "SoundManager::createSound Every voice busy";
+const char* const kNotQueued = "ERROR: SoundManager::createSound Sound can not be queued";
 
 // The own volumes of the given handles are the ranks 1.0, 0.8, ... in order.
 void expectRanked(QV::SoundManager& manager, const std::vector<int>& handles) {
@@ -18,9 +17,9 @@ void expectRanked(QV::SoundManager& manager, const std::vector<int>& handles) {
         EXPECT_NEAR(manager.getChannel(handles[rank])->volume, 1.0f - 0.2f * rank, 1e-6) << handles[rank];
 }
 
-// A sixth effect of equal priority takes the oldest's voice; a higher one goes
-// first. Music is never queued.
-TEST_F(SoundTest, QueueOfFiveHandsTheOldestVoiceToTheSixthEffect) {
+// Five effects of priority 0 hold the queue: a sixth is refused and logged,
+// music still starts, and only a higher key gets in, cutting the oldest.
+TEST_F(SoundTest, QueueOfFiveRefusesTheSixthEqualEffect) {
     addTone("fx", 20000);
     addTone("music", 20000);
     addTone("urgent", 20000);
@@ -29,65 +28,74 @@ TEST_F(SoundTest, QueueOfFiveHandsTheOldestVoiceToTheSixthEffect) {
     std::vector<int> handles;
     for (int i = 0; i < 5; ++i) handles.push_back(mManager->play(fx));
     EXPECT_EQ(handles, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(mManager->play(fx), 6);
-    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{6, 5, 4, 3, 2}));
-    EXPECT_EQ(mManager->play(load("music", 1)), 7);
-    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{6, 5, 4, 3, 2}));
+    EXPECT_EQ(mManager->play(fx), 0);
+    EXPECT_EQ(countInLog(kNotQueued), 1);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{5, 4, 3, 2, 1}));
+    // Music is never queued.
+    EXPECT_EQ(mManager->play(load("music", 1)), 6);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(countInLog(kNotQueued), 1);
 
     // A higher priority gets in, goes first, and the oldest effect is cut.
     int urgent = mManager->play(load("urgent", 0, 1.0f, false, 1000));
-    EXPECT_EQ(urgent, 8);
-    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{8, 6, 5, 4, 3}));
-    expectRanked(*mManager, {8, 6, 5, 4, 3});
-    for (int cut : {1, 2}) {
-        QV::SoundChannel* channel = mManager->getChannel(cut);
-        ASSERT_NE(channel, nullptr);  // keeps its handle until reclaimed
-        EXPECT_FALSE(channel->hasSource);
-        EXPECT_FALSE(mManager->isPlaying(cut));
-    }
+    EXPECT_EQ(urgent, 7);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{7, 5, 4, 3, 2}));
+    expectRanked(*mManager, {7, 5, 4, 3, 2});
+    QV::SoundChannel* cut = mManager->getChannel(1);
+    ASSERT_NE(cut, nullptr);  // keeps its handle until reclaimed
+    EXPECT_FALSE(cut->hasSource);
+    EXPECT_FALSE(mManager->isPlaying(1));
     EXPECT_EQ(mManager->stop(1), 0);
     EXPECT_EQ(mManager->setVolume(1, 0.5f), 0);
+    // The queue is full again with a key of 0 last: priority 0 stays out.
+    EXPECT_EQ(mManager->play(fx), 0);
+    EXPECT_EQ(countInLog(kNotQueued), 2);
     EXPECT_EQ(countInLog("OpenAL Error"), 0) << log();
 }
 
-// A cascade: far more effects in one frame than voices and handles. Each new
-// one is heard, taking the voice of the one ranked last (a low priority takes
-// a higher one's too), the five newest play, and the log says so once until
-// the next level.
-TEST_F(SoundTest, ABurstBeyondTheVoicesPlaysTheNewestAndSaysSoOnce) {
-    addTone("fx", 20000);
-    addTone("bonus", 20000);
-    addTone("music", 20000);
+// While five play, a newcomer's priority times its resource's volume must be
+// strictly greater than the last queued sound's priority times its own volume.
+TEST_F(SoundTest, AdmissionNeedsAKeyStrictlyAboveTheLastQueued) {
+    addTone("held", 20000);
+    addTone("next", 20000);
     startManager();
-    const int fx = load("fx");
-    const int bonus = load("bonus", 0, 1.0f, false, 100);
-    std::vector<int> handles;
-    for (int i = 0; i < 150; ++i) {
-        handles.push_back(mManager->play(i % 3 == 0 ? bonus : fx));
-        ASSERT_GT(handles.back(), 0) << i;
+    const int held = load("held", 0, 1.0f, false, 10);
+    struct Case {
+        int priority;
+        float volume;
+        bool admitted;
+    } cases[] = {
+        {5, 1.0f, false},   // 5 against 5: equal keys stay out
+        {6, 1.0f, true},
+        {10, 0.5f, false},  // the resource's volume counts too
+        {10, 0.6f, true},
+        {0, 1.0f, false},
+        {-3, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.priority << " x " << c.volume);
+        std::vector<int> queued;
+        for (int i = 0; i < 5; ++i) queued.push_back(mManager->play(held));
+        // The last queued sound's key is 10 x 0.5.
+        mManager->setVolume(queued.front(), 0.5f);
+        ASSERT_EQ(mManager->queuedHandles().back(), queued.front());
+        const int before = countInLog(kNotQueued);
+        const int handle = mManager->play(load("next", 0, c.volume, false, c.priority));
+        EXPECT_EQ(handle > 0, c.admitted);
+        EXPECT_EQ(countInLog(kNotQueued) - before, c.admitted ? 0 : 1);
+        if (c.admitted) {
+            // It plays, and one of the five is cut to make room.
+            EXPECT_TRUE(mManager->isPlaying(handle));
+            EXPECT_EQ(mManager->queuedHandles().size(), 5u);
+            int playing = 0;
+            for (int h : queued) playing += mManager->isPlaying(h);
+            EXPECT_EQ(playing, 4);
+        }
+        mManager->unloadResource(mManager->acquireResource("next"));
+        mManager->stopAll();
+        for (int i = 0; i < 7; ++i) mManager->update();
     }
-    // The newest sound plays, behind the four newest bonus sounds, whose
-    // priority keeps them ahead of the plain effects.
-    const std::vector<int> queued = mManager->queuedHandles();
-    EXPECT_EQ(queued, (std::vector<int>{handles[147], handles[144], handles[141], handles[138], handles[149]}));
-    for (int handle : queued) EXPECT_TRUE(mManager->isPlaying(handle)) << handle;
-    // Five bonus sounds hold every voice: a plain effect still gets one.
-    for (int i = 0; i < 5; ++i) mManager->play(bonus);
-    const int late = mManager->play(fx);
-    ASSERT_GT(late, 0);
-    EXPECT_TRUE(mManager->isPlaying(late));
-    EXPECT_EQ(mManager->queuedHandles().size(), 5u);
-    // Music still starts beside them.
-    EXPECT_GT(mManager->play(load("music", 1)), 0);
-
-    EXPECT_EQ(countInLog(kVoiceTaken), 1) << log();
-    EXPECT_EQ(countInLog("('fx' took the voice of 'fx')"), 1) << log();
-    EXPECT_EQ(countInLog(kNotQueued), 0);
     EXPECT_EQ(countInLog("Can't play sound"), 0);
-    mManager->resetVoiceNotice();
-    for (int i = 0; i < 6; ++i) mManager->play(fx);
-    EXPECT_EQ(countInLog(kVoiceTaken), 2) << log();
-    EXPECT_EQ(countInLog("OpenAL Error"), 0) << log();
 }
 
 TEST_F(SoundTest, QueueOfEqualPrioritiesRanksByRecency) {
@@ -115,7 +123,7 @@ TEST_F(SoundTest, QueueOfEqualPrioritiesRanksByRecency) {
     EXPECT_TRUE(mManager->isPlaying(6));
 }
 
-// A stopped sound leaves the queue at once, so the next effect takes no one's voice.
+// A stopped sound leaves the queue at once, so the next effect is not refused.
 TEST_F(SoundTest, StoppedEffectsLeaveTheQueueAtOnce) {
     addTone("fx", 20000);
     startManager();
@@ -127,7 +135,7 @@ TEST_F(SoundTest, StoppedEffectsLeaveTheQueueAtOnce) {
     mManager->stopAll();
     EXPECT_TRUE(mManager->queuedHandles().empty());
     for (int i = 0; i < 5; ++i) EXPECT_GT(mManager->play(fx), 0) << i;
-    EXPECT_EQ(countInLog(kVoiceTaken), 0);
+    EXPECT_EQ(countInLog(kNotQueued), 0);
 }
 
 TEST_F(SoundTest, HandlesRunOutAfter63AndComeBackInSearchOrder) {
@@ -393,6 +401,22 @@ TEST(ShippedSounds, AllDecodeAndTheTableNamesThem) {
         ASSERT_TRUE(manager.loadSoundResources("sound_resources_lua", "default"));
         EXPECT_GT(manager.acquireResource("chip_destroy_sound"), 0);
         EXPECT_EQ(manager.getResource(manager.acquireResource("tile_destroy_sound"))->priority, 11);
+
+        // However busy the effects, a button's click is heard: five of any
+        // shipped effect playing leave it room.
+        const int click = manager.acquireResource("button_clicked_sound");
+        ASSERT_GT(click, 0);
+        for (const std::string& name : names) {
+            const int id = manager.acquireResource(name);
+            const QV::SoundResource* effect = manager.getResource(id);
+            if (!effect || effect->group != 0) continue;
+            for (int i = 0; i < 5; ++i) ASSERT_GT(manager.play(id), 0) << name;
+            const int handle = manager.play(click);
+            EXPECT_GT(handle, 0) << "a click over five " << name;
+            EXPECT_TRUE(manager.isPlaying(handle)) << name;
+            manager.stopAll();
+            for (int i = 0; i < 7; ++i) manager.update();
+        }
     }
     EXPECT_EQ(qvtest::readFile("QV.log").find("Sound not found"), std::string::npos);
 }

@@ -186,10 +186,10 @@ TEST(UIFontFaults, DescriptionFaultsAreFatal) {
         const char* report;
     } cases[] = {
         {"Image = 'box_image'\nthis is not lua", "Failed to load fault0_fnt in default package: 'fault0_fnt' \\(.*/fault0.lua\\): .*'=' expected near 'is'"},
-        {"Image = 'box_image'\n", "Description:\n  In content file .fault1_fnt. \\(.*/media/fonts/fault1.lua\\)\n.*Line:\n  90"},
+        {"Image = 'box_image'\n", "Description:\n  The font has no table \"CharList\" in content file .fault1_fnt. \\(.*/media/fonts/fault1.lua\\)\n.*Line:\n  90"},
         {"Image = 'box_image'\nMIP1 = 'box2_image'\n" + list, "Failed to open font CharList table!"},
-        {"Image = 'box_image'\nCharList = { {32, 0, 0, 4, 15}, 7 }\n", "Description:\n  In content file .fault3_fnt. \\(.*/media/fonts/fault3.lua\\)\n.*Line:\n  113"},
-        {"Image = 'box_image'\nCharList = { {65535, 0, 0, 4, 15} }\n", "Description:\n  In content file .fault4_fnt. \\(.*/media/fonts/fault4.lua\\)\n.*Line:\n  125"},
+        {"Image = 'box_image'\nCharList = { {32, 0, 0, 4, 15}, 7 }\n", "Description:\n  Entry 2 of CharList is not a table in content file .fault3_fnt. \\(.*/media/fonts/fault3.lua\\)\n.*Line:\n  113"},
+        {"Image = 'box_image'\nCharList = { {65535, 0, 0, 4, 15} }\n", "Description:\n  Entry 1 of CharList has the character 0xFFFF, which means none in content file .fault4_fnt. \\(.*/media/fonts/fault4.lua\\)\n.*Line:\n  125"},
         {"Image = 'box_image'\nCharList = { {-1, 0, 0, 4, 15} }\n", "Line:\n  125"},
         // A level list longer than "CharList" would write past its glyphs.
         {"Image = 'box_image'\nMIP1 = 'box2_image'\nCharList = { {65, 0, 0, 1, 1} }\n"

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "animationeditor/scene_node.h"
+#include "dialogs/dialog_window_listener.h"
 #include "dialogs/fail_level_window.h"
 #include "dialogs/info_passive_bonus_window.h"
 #include "dialogs/level_preview.h"
@@ -46,7 +48,7 @@ TEST(PlayLevelWindow, GoalPanelsFollowTheKindOrderAndScoreOnlyLevelsShowTheTarge
     };
     const Case cases[] = {
         {{2, 1}, {"Break 4 walls", "Clear 9 tiles"}, -200},
-        {{6, 3}, {"Bring down 3 acorns", "Raise 2 chips"}, -200},
+        {{6, 3}, {"Bring down 3 acorns", "Clear 2 rising chips"}, -200},
         {{5, 0}, {"Break 1 strong walls"}, -95},
     };
     for (const Case& c : cases) {
@@ -372,6 +374,46 @@ TEST(FailLevelWindow, ShowsTheScoreAndTheLevelAndItsButtonsActOnlyWhenShown) {
     untilShown(w, window);
     w.clickWidget(window, "btnClose", 48, 48);
     EXPECT_EQ(window.mResult, FailLevelWindow::Closed);
+}
+
+// Each level window, once it has appeared, says so in the log (scripts wait
+// for the line) and tells its listeners, once per opening.
+TEST(LevelWindows, EachSaysItIsShownAndTellsItsListenersOncePerOpening) {
+    struct Counter : DialogWindowListener {
+        void onWindowShown(DialogWindow*) override { ++shown; }
+        int shown = 0;
+    };
+    LevelWorld w;
+    PlayLevelWindow play;
+    WinLevelWindow win;
+    FailLevelWindow fail;
+    const struct {
+        DialogWindow* window;
+        const char* line;
+        std::function<void()> open;
+    } cases[] = {
+        {&play, "Window shown: play_level_window_ui", [&] { play.openForLevel(level("3", 4, 0), false); }},
+        {&win, "Window shown: win_level_window_ui", [&] { win.open(level("3", 4, 0), 900, 20); }},
+        {&fail, "Window shown: fail_level_window_ui", [&] { fail.open(level("3", 4, 0), 100); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Counter counter;
+        c.window->addListener(&counter);
+        for (int opening = 1; opening <= 2; ++opening) {
+            c.open();
+            w.frames(1);
+            EXPECT_EQ(w.world->log().count(c.line), opening - 1);
+            untilShown(w, *c.window);
+            w.frames(30);  // the stars and the count-up end meanwhile
+            EXPECT_EQ(w.world->log().count(c.line), opening);
+            EXPECT_EQ(counter.shown, opening);
+            c.window->hide();
+            for (int i = 0; i < 20 && c.window->mState != DialogWindow::Hidden; ++i) w.frames(1);
+            ASSERT_EQ(c.window->mState, DialogWindow::Hidden);
+        }
+        c.window->removeListener(&counter);
+    }
 }
 
 TEST(LevelPreview, CountsTheGoalsOfTheLevelScript) {

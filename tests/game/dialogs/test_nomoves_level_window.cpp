@@ -56,6 +56,9 @@ TEST(NomovesLevelWindow, PanelsFollowTheGoalsAndTheChecksTheProgress) {
     EXPECT_FALSE(enabled(window.mScene, "target2"));
     EXPECT_TRUE(enabled(window.mScene, "#score_target_text"));
     EXPECT_EQ(textOf(window.mScene, "#score_target_text"), "Score 900 points");
+    // Out of moves, it shows how far the score came, as a goal's count does.
+    window.updateGoalChecks(0, 0, 660);
+    EXPECT_EQ(textOf(window.mScene, "#score_target_text"), "Score 660/900");
 }
 
 // Built when it first opens, the window shows the limit, number and goals it
@@ -152,7 +155,7 @@ TEST(NomovesLevelWindowScreenshot, TwoGoalsOneDoneAndAScoreLevelOutOfTime) {
         window.setLimitKind(shot.time);
         window.setLevelNumber("Level 5");
         window.setGoals(shot.kinds[0], shot.kinds[1], shot.targets[0], shot.targets[1], 500);
-        window.updateGoalChecks(shot.progress[0], shot.progress[1]);
+        window.updateGoalChecks(shot.progress[0], shot.progress[1], 430);
         w.frames(20);
         ASSERT_EQ(window.mState, DialogWindow::Shown);
         auto draw = [&] { w.world->ui().draw(); };

@@ -124,9 +124,10 @@ TEST(BoosterOffer, ExactSilverBuysAndOneLessShakesTheOfferAndSaysSo) {
         EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
         EXPECT_TRUE(window.mNote.isShown());
         EXPECT_EQ(window.mNote.text(), "Not enough silver");
-        // It reads under the window, clear of the Buy button.
+        // It reads inside the window, just over the Buy button, which stays clear.
         const QV::UIWidget* buy = window.mRoot->findChild("btnBuy");
-        EXPECT_GT(window.mNote.corner().y, buy->getWorldPosition().y + buy->mSize.y);
+        EXPECT_LT(window.mNote.corner().y + 44.0f, buy->getWorldPosition().y);
+        EXPECT_GT(window.mNote.corner().y, window.mRoot->getWorldPosition().y);
         world.frames(1);
         EXPECT_NE(window.mRoot->mOffset.x, 0.0f) << "the offer shakes";
         // The shake settles and the note goes; the offer takes clicks again.

@@ -234,7 +234,8 @@ TEST(PassiveBoosterOffer, KindsAndTheTimeVariant) {
 }
 
 // The blocker says how many stars the way still takes; its stars button opens
-// the star shop over it and the blocker stays. Stars bought there open the way.
+// the star shop over it and the blocker stays. Stars bought there open the way,
+// and its button then closes it (the map opens the path on that close).
 TEST(BlockerMessage, SaysWhatIsMissingAndTheShopOpensOnTop) {
     ShopWorld w;
     BuyValutaWindowSingleton shop;
@@ -257,6 +258,14 @@ TEST(BlockerMessage, SaysWhatIsMissingAndTheShopOpensOnTop) {
     w.frames(1);
     EXPECT_EQ(label("title"), "The way is open!");
     EXPECT_FALSE(blocker.mRoot->findChild("btnBuyStars")->isVisible());
+    EXPECT_TRUE(blocker.mRoot->findChild("btnOpenPath")->isVisible());
+
+    shop.hide();
+    w.frames(30);
+    ASSERT_EQ(blocker.mState, DialogWindow::Shown);
+    w.clickWidget(blocker, "btnOpenPath", 176, 64);
+    w.frames(4);
+    EXPECT_EQ(blocker.mState, DialogWindow::Hidden);
 }
 
 TEST(ConfirmWindows, AcceptAnswersZeroAndRejectOne) {

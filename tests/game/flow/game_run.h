@@ -50,24 +50,25 @@ inline void makeUpright(const qvtest::TempDir& dir) {
     qvtest::writeFile(dir.file("media/config.lua"), config);
 }
 
-// The profile, windowed and with no daily bonus due, with that progress: Play
-// on the main menu opens the map when the progress says so.
-inline void writeWindowedProgress(const qvtest::TempDir& dir, PlayerProfile& profile, const MainModeProgress& progress) {
-    profile.mFullScreen = 0;
+// The profile, windowed unless asked and with no daily bonus due, with that
+// progress: Play on the main menu opens the map when the progress says so.
+inline void writeWindowedProgress(const qvtest::TempDir& dir, PlayerProfile& profile, const MainModeProgress& progress,
+                                  bool fullScreen = false) {
+    profile.mFullScreen = fullScreen ? 1 : 0;
     profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
     ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
 }
 
-// The profile, windowed, with level 1 won and no daily bonus due: Play on the
-// main menu opens the map.
-inline void writeFirstLevelWon(const qvtest::TempDir& dir, PlayerProfile& profile) {
+// The profile, windowed unless asked, with level 1 won and no daily bonus due:
+// Play on the main menu opens the map.
+inline void writeFirstLevelWon(const qvtest::TempDir& dir, PlayerProfile& profile, bool fullScreen = false) {
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.currentLevel = 1;
     progress.episodes.resize(1);
     progress.episodes[0].parts = {{false, {{true, 900}, {false, 0}, {false, 0}}},
                                   {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
-    writeWindowedProgress(dir, profile, progress);
+    writeWindowedProgress(dir, profile, progress, fullScreen);
 }
 
 inline void writeFirstLevelWon(const qvtest::TempDir& dir) {
@@ -187,7 +188,12 @@ inline bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-// The log's "ERROR:" lines, but those holding `besides`.
+// The sound queue turns away a sound of a burst while five play; when they end
+// depends on the audio device's own clock, not on the script, so a scripted run
+// cannot count these lines.
+constexpr char kSoundQueueFull[] = "SoundManager::createSound Sound can not be queued";
+
+// The log's "ERROR:" lines, but those holding `besides` and the sound queue's.
 inline std::string errorLines(const std::string& log, const std::string& besides = std::string()) {
     std::string errors;
     size_t at = 0;
@@ -195,7 +201,8 @@ inline std::string errorLines(const std::string& log, const std::string& besides
         size_t end = log.find('\n', at);
         if (end == std::string::npos) end = log.size();
         const std::string line = log.substr(at, end - at);
-        if (line.find("ERROR:") != std::string::npos && (besides.empty() || line.find(besides) == std::string::npos))
+        if (line.find("ERROR:") != std::string::npos && (besides.empty() || line.find(besides) == std::string::npos) &&
+            line.find(kSoundQueueFull) == std::string::npos)
             errors += line + "\n";
         at = end + 1;
     }

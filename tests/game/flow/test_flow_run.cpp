@@ -725,8 +725,8 @@ TEST(FlowRun, EnoughStarsOpenPartTwoOnTheMapOnceAndItStaysOpen) {
 
 // Part one won with 3 of the 6 stars part two takes: the gate's window counts
 // the 3 missing, stays under the star shop its first click opens, and once
-// three stars are bought (75 silver each) it says the way is open; closed, the
-// map opens part two.
+// three stars are bought (75 silver each) it says the way is open; its button
+// closes it and the map opens part two.
 TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay) {
     qvtest::TempDir dir;
     // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times;
@@ -741,7 +741,7 @@ TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay
         script += std::to_string(frame + 80) + " move 743 247\n" + std::to_string(frame + 82) + " press left\n" +
                   std::to_string(frame + 86) + " release left\n";
     }
-    script += "1100 screenshot open.png\n1120 button btnClose\n1500 close\n";
+    script += "1100 screenshot open.png\n1120 button btnOpenPath\n1500 close\n";
     prepareRun(dir, script);
     writeProfile(dir, partOneWonProgress(), 3, 20);
     const std::string log = runGame(dir);

@@ -413,6 +413,36 @@ TEST(GlimvaleRun, AMeasuredRunWritesItsFrames) {
     }
 }
 
+// "resolution.txt" sizes the window from two lines; one it cannot use is
+// named in the log with what it holds, once, and the window is fitted instead.
+TEST(GlimvaleRun, AResolutionFileItCannotUseIsNamedInTheLog) {
+    qvtest::TempDir dir;
+    prepareRun(dir);
+    saveWindowedProfile(dir);
+    qvtest::writeFile(dir.file("input.txt"), "3 close\n");
+    const struct {
+        const char* text;
+        const char* refusal;  // null: used
+    } cases[] = {
+        {"640 720\n", "is not used: its lines are \"640 720\" and \"\"; it needs two lines"},
+        {"wide\ntall\n", "is not used: its lines are \"wide\" and \"tall\"; it needs two lines"},
+        {"640\n720\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        qvtest::writeFile(dir.file("resolution.txt"), c.text);
+        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(),
+                                  runEnvironment(dir, {{"QV_INPUT_SCRIPT", dir.file("input.txt")}}));
+        ASSERT_TRUE(game.wait());
+        const std::string log = qvtest::readFile(dir.file("QV.log"));
+        EXPECT_EQ(game.exitCode(), 0) << log << game.stderrText();
+        const std::string named = ": WARNING: " + dir.file("resolution.txt") + " is not used: ";
+        EXPECT_EQ(countOf(log, named), c.refusal ? 1u : 0u) << log;
+        if (c.refusal) EXPECT_EQ(countOf(log, c.refusal), 1u) << log;
+        EXPECT_EQ(countOf(log, "Render target size: (640, 720)") > 0, c.refusal == nullptr) << log;
+    }
+}
+
 // The studio logo half faded in, as the script's screenshot saw it.
 TEST(GlimvaleScreenshot, LogoMidFade) {
     qvtest::TempDir dir;

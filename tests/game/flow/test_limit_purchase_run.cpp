@@ -103,4 +103,20 @@ TEST(LimitPurchaseRun, WithoutTheSilverTheOutOfMovesWindowOnlyEndsTheLevel) {
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.silver = 249")) << saveDump(profileFile(dir));
 }
 
+// Three seconds and a score out of reach: the out-of-time window sells fifteen
+// seconds ("+15s") and shows how far the score came; given up, the ribbon says
+// the time ran out, not the moves.
+TEST(LimitPurchaseRun, OutOfTimeOnAScoreLevelShowsTheScoreAndTheRibbonSaysTimesUp) {
+    qvtest::TempDir dir;
+    prepareRun(dir,
+               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1200 swap 2 8 2 9\n"
+               "1500 screenshot out_of_time.png\n1510 button btnEndLevel\n1540 screenshot times_up.png\n1700 close\n",
+               0, 350, std::string(kOneMoveNoReach) + "GameField.LevelLimitType = 1\nGameField.LevelLimit = 3\n");
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_1", "Level out of time: meadow_1 score ", "Level failed: meadow_1 score "});
+    expectPicture(dir.file("out_of_time.png"), "nomoves_out_of_time_score_level");
+    expectPicture(dir.file("times_up.png"), "fail_ribbon_times_up");
+}
+
 }  // namespace

@@ -36,17 +36,19 @@ TEST(OpeningScreenshot, TitleSplash) {
 
 // A new game's intro, each scene at rest: the panel, its caption inside the
 // ribbon's clear red and "Click to continue" below, white on a dark outline.
-// The player's first click shows the second scene, which runs on into the
-// third; the next click ends the intro.
+// Every scene waits for its click: the second still shows five seconds on,
+// and only the third click ends the intro.
 TEST(OpeningScreenshot, IntroScenesAtRest) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n480 screenshot scene1.png\n520 click 100 650\n"
-                    "640 screenshot scene2.png\n780 screenshot scene3.png\n790 click 100 650\n800 close\n");
+                    "640 screenshot scene2.png\n780 screenshot scene2_later.png\n790 click 100 650\n"
+                    "900 screenshot scene3.png\n910 click 100 650\n1000 close\n");
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
     expectInOrder(log, {"void MovieState::initializeAsync() -begin", "void MainModeMapState::initializeAsync() -begin"});
     expectPicture(dir.file("scene1.png"), "intro_scene_1");
     expectPicture(dir.file("scene2.png"), "intro_scene_2");
+    expectPicture(dir.file("scene2_later.png"), "intro_scene_2");
     expectPicture(dir.file("scene3.png"), "intro_scene_3");
 }
 

@@ -43,7 +43,7 @@ std::string runToEnd(const qvtest::TempDir& dir) {
 TEST(PortraitScreenshot, TheMainMenuAndTheIntroFillTheScreen) {
     qvtest::TempDir dir;
     preparePortraitRun(dir, "390 screenshot menu.png\n400 click 360 495\n480 screenshot intro.png\n"
-                            "520 click 100 650\n780 screenshot intro_end.png\n790 close\n");
+                            "520 click 100 650\n650 click 100 650\n780 screenshot intro_end.png\n790 close\n");
     const std::string log = runToEnd(dir);
     EXPECT_EQ(errorLines(log), "");
     expectInOrder(log, {"MainMenu::load", "void MovieState::initializeAsync() -begin"});

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/flow/game_run.h"
 #include "support/temp_dir.h"
@@ -87,6 +90,46 @@ TEST(WindowShapeScreenshot, ALandscapeLevelInATallWindowKeepsEveryControlInside)
 // bars beside it.
 TEST(WindowShapeScreenshot, AnUprightLevelInAWideWindowKeepsEveryControlInside) {
     playInto({"wide_window_upright", true, 1280, 720, false, {190, 1196}, {357, 778}, {357, 1234}});
+}
+
+// Full screen on the headless driver, whose screen is 1024 x 768: the window
+// grows there from the size it opened at, and the whole 1280 x 720 screen
+// stands between bars 96 rows high, its top panel included.
+TEST(WindowShapeScreenshot, AFullScreenHeadlessWindowOfFourByThreeShowsTheWholeScreen) {
+    qvtest::TempDir dir;
+    prepareFolders(dir, "400 button btnPlay\n1000 screenshot map.png\n1010 close\n");
+    std::filesystem::remove(dir.file("resolution.txt"));
+    PlayerProfile profile;
+    ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir, profile, true));
+    std::map<std::string, std::string> environment = runEnvironment(dir);
+    environment["SDL_VIDEODRIVER"] = "offscreen";
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment);
+    ASSERT_TRUE(game.wait());
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    ASSERT_EQ(game.exitCode(), 0) << log << game.stderrText();
+    EXPECT_EQ(errorLines(log), "");
+    ASSERT_NE(log.find("resetWindow, fullscreen"), std::string::npos) << log;
+
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> shot = readPng(dir.file("map.png"), &width, &height);
+    ASSERT_EQ(width, 1024u);
+    ASSERT_EQ(height, 768u);
+    // The share of a band of rows that is not black.
+    auto lit = [&](uint32_t top, uint32_t bottom) {
+        size_t count = 0;
+        for (uint32_t y = top; y < bottom; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = &shot[(size_t(y) * width + x) * 4];
+                count += p[0] > 16 || p[1] > 16 || p[2] > 16;
+            }
+        return double(count) / double((bottom - top) * width);
+    };
+    // The bars: black but for the pointer, which rests at the window's corner.
+    EXPECT_LT(lit(0, 96), 0.01);
+    EXPECT_LT(lit(672, 768), 0.01);
+    EXPECT_GT(lit(96, 192), 0.9);
+    EXPECT_GT(lit(576, 672), 0.9);
+    expectPicture(dir.file("map.png"), "fullscreen_headless_4_3_map");
 }
 
 }  // namespace

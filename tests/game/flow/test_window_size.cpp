@@ -117,14 +117,20 @@ TEST(WindowSize, ResolutionFileIsUsedOnlyWithTwoPositiveNumbers) {
         const std::string path = dir.file("resolution.txt");
         qvtest::writeFile(path, c.text);
         int32_t first = 0, second = 0;
-        EXPECT_EQ(readResolutionFile(path, first, second), c.used) << c.text;
+        std::string refusal;
+        EXPECT_EQ(readResolutionFile(path, first, second, &refusal), c.used) << c.text;
+        EXPECT_EQ(refusal.empty(), c.used) << c.text << refusal;
+        // What it read, one line at a time, with the line ends and controls left out.
+        if (!c.used) EXPECT_EQ(refusal.find_first_of("\r\n"), std::string::npos) << refusal;
         if (c.used) {
             EXPECT_EQ(first, c.first) << c.text;
             EXPECT_EQ(second, c.second) << c.text;
         }
     }
     int32_t first = 0, second = 0;
-    EXPECT_FALSE(readResolutionFile(dir.file("missing.txt"), first, second));
+    std::string refusal;
+    EXPECT_FALSE(readResolutionFile(dir.file("missing.txt"), first, second, &refusal));
+    EXPECT_EQ(refusal, "");  // no file is no refusal: the window is fitted silently
 }
 
 }  // namespace

@@ -260,6 +260,20 @@ TEST(Boosters, TheLightClearsEverySecondRowFromTheMiddleOutward) {
     expectHandedBack(home, run, 1, 0);
 }
 
+// A chip picked before the booster is pressed is let go as the booster fires:
+// no ring stays on a board the booster changes.
+TEST(Boosters, FiringLetsGoOfThePickedChip) {
+    qvtest::TempDir home;
+    writeProfile(home, {{1}, {0, 1, 0, 0}});
+    SimRun run = runSim(home, "load b_plain\nready\nclick 2 5\nselection\nbooster 1\nselection\nsettle\nselection\n");
+    const int picked = indexOf(run.out, "2 5");
+    ASSERT_GE(picked, 0) << run.err;
+    ASSERT_LT(static_cast<size_t>(picked) + 1, run.out.size());
+    EXPECT_EQ(run.out[static_cast<size_t>(picked) + 1], "none");
+    EXPECT_EQ(run.out.back(), "none");
+    EXPECT_EQ(indexOf(run.out, "error"), -1) << run.err;
+}
+
 // The arrow: the goal cells first (two walls and the chip on a tile), then
 // two of the plain chips; never the falling target, the rising chip or the
 // generator. With raising as the goal, the rising chip is hit first.

@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -454,6 +455,7 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         return [from, to](const std::string& path) { spoil(path, from, to); };
     };
     auto halve = [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); };
+    auto cut = [](uintmax_t bytes) { return [bytes](const std::string& path) { fs::resize_file(path, bytes); }; };
     const std::vector<Case> cases = {
         {"board/gamefield.lua", syntax("Parameters = {", "Parameters = ["), "unexpected symbol near '['"},
         {"shop/shop_sprites.lua", syntax("shop_close = {", "shop_close = ["), "unexpected symbol near '['"},
@@ -466,6 +468,16 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         {"filelists/social.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
         {"filelists/level.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
         {"images/menu_backdrop.png", spoilPictureCrc, "IDAT: CRC error"},
+        {"images/menu_backdrop.png", cut(0), "): the file is empty"},
+        {"images/logo_title.png", cut(2), "): its 2 bytes begin no PNG, DDS, QVT or JPEG picture"},
+        {"particles/particles.xml", cut(100), "particles.xml): Error parsing start element tag at byte 99"},
+        {"particles/burst.xml", cut(100), "Failed to parse xml: Error parsing element attribute at byte 93 in content file"},
+        {"fonts/font2.lua", syntax("CharList = {", "CharList = ["), "Font script 'font2_fnt' ("},
+        // Faults in a sprite table are the table's file's, not those of the chip prototypes naming it.
+        {"sprites/chips.lua", syntax("s_chip_R = {", "s_chiq_R = {"),
+         "Failed to open table 's_chip_R' in sprite script 'chips_sprites' ("},
+        {"sprites/chips.lua", syntax("SrcRect0 = {0, 0, 64, 64},", "Mesh = { sizeX = 0 },     "),
+         "Bad mesh size specified: \"sizeX\" is 0, not 1 to 256 in content file 'chips_sprites' ("},
         {"levels/meadow_1.lua", [](const std::string& path) { fs::remove(path); }, ", not there)"},
     };
     // A player with progress: the menu, the map, the first stone's window and its level.
@@ -504,6 +516,12 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         EXPECT_TRUE(damaged[i]->exited() && damaged[i]->exitCode() == 255) << report << runs[i]->log();
         EXPECT_NE(report.find(runs[i]->media(cases[i].file)), std::string::npos) << report;
         EXPECT_NE(report.find(cases[i].why), std::string::npos) << report;
+        // The report names the damaged file alone.
+        const size_t description = report.rfind("Description:");
+        EXPECT_EQ(report.substr(std::min(description, report.size()), report.find("\nFile:", description) - description)
+                      .find("chip_prototypes"),
+                  std::string::npos)
+            << report;
         expectLevelsWon(*runs[i]);
         restoreContent(*runs[i], cases[i].file);
         qvtest::writeFile(runs[i]->dir.file("input.txt"), "60 close\n");

@@ -19,7 +19,8 @@ namespace socialtest {
 inline std::vector<qvtest::FontMediaFile> media() {
     std::vector<qvtest::FontMediaFile> files;
     const char* const social[][2] = {
-        {"face0_image", "face0.png"}, {"face1_image", "face1.png"},
+        {"face0_image", "face0.png"}, {"face1_image", "face1.png"}, {"face2_image", "face2.png"},
+        {"face3_image", "face3.png"}, {"face4_image", "face4.png"},
         {"social_panel_png", "social_panel.png"}, {"social_row_png", "social_row.png"},
         {"social_user_left_png", "social_user_left.png"}, {"social_user_bottom_png", "social_user_bottom.png"},
         {"social_box_png", "social_box.png"}, {"social_check_png", "social_check.png"},

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "player/remote_storage.h"
 #include "social/facebook_data_streamer.h"
 #include "social/facebook_integration.h"
 #include "social/facebook_message.h"
@@ -163,8 +165,16 @@ TEST(FacebookIntegration, OpenAndCloseSession) {
     int playing = 0;
     for (FacebookUser* f : fb.friends) playing += f->playsGame ? 1 : 0;
     EXPECT_EQ(playing, 1);
-    EXPECT_EQ(fb.friends[0]->name, u"Friend1 Friend1");
-    EXPECT_EQ(fb.friends[28]->firstName, u"Friend4");
+    // Every friend is someone of their own: a name and an id no other has.
+    EXPECT_EQ(fb.friends[0]->name, u"Tamsin Reed");
+    std::set<std::u16string> names;
+    std::set<uint64_t> ids;
+    for (FacebookUser* f : fb.friends) {
+        names.insert(f->name);
+        ids.insert(f->id);
+    }
+    EXPECT_EQ(names.size(), 29u);
+    EXPECT_EQ(ids.size(), 29u);
     EXPECT_TRUE(fb.userDataReady);
     EXPECT_TRUE(fb.friendsReady);
     EXPECT_EQ(fb.findUser(0), &fb.user);
@@ -188,6 +198,7 @@ TEST(FacebookIntegration, OpenAndCloseSession) {
 
 TEST(FacebookIntegration, LoadRequestsMakesThreeWhileOpenAndTakesWhatThereIs) {
     SocialWorld world;
+    RemoteStorage storage;  // the friends' progress the stand-in fills
     FacebookIntegration& fb = *world.integration;
     std::vector<FacebookRequest> got;
     int messages = 0;
@@ -206,17 +217,23 @@ TEST(FacebookIntegration, LoadRequestsMakesThreeWhileOpenAndTakesWhatThereIs) {
     fb.loadRequests();
     ASSERT_EQ(got.size(), 3u);
     const char* types[] = {"takeLife", "takeSteps", "giveLife"};
+    // Only friends the player meets in the game (those with progress on the map) send.
+    const uint64_t senders[] = {1, 3, 1};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(got[i].requestId, std::to_string(i));
-        EXPECT_EQ(got[i].senderId, fb.friends[i]->id);
-        EXPECT_EQ(got[i].senderName, fb.friends[i]->name);
+        EXPECT_EQ(got[i].senderId, senders[i]);
+        ASSERT_NE(fb.findUser(senders[i]), nullptr);
+        EXPECT_EQ(got[i].senderName, fb.findUser(senders[i])->name);
+        EXPECT_GT(storage.friendProgress[senders[i]], 0);
         EXPECT_EQ(got[i].data, makeRequestData(types[i]));
     }
-    // Fewer friends than requests: as many as there are senders.
+    // A sender no longer among the friends sends nothing.
     for (size_t i = 1; i < fb.friends.size(); ++i) delete fb.friends[i];
     fb.friends.resize(1);
     fb.loadRequests();
-    EXPECT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].requestId, "0");
+    EXPECT_EQ(got[1].requestId, "2");
     fb.closeSession();
 }
 

@@ -312,13 +312,20 @@ TEST(FacebookMessageWnd, FollowsTheSessionAndLogsOut) {
     // Asked, its button beside "Log out" says it keeps the session; told, it only closes.
     auto caption = [&] { return static_cast<QV::UILabel*>(window.closeButton->findChild("caption"))->getText(); };
     EXPECT_EQ(caption(), u"OK");
+    const QV::UIWidget* button = window.closeButton->findChild("btnClose");
+    const QV::UIWidget* logout = window.mRoot->findChild("btnLogout");
+    const QV::Vector2<float> alone = button->getWorldPosition();
     window.askLogout();
     EXPECT_EQ(caption(), u"Stay");
+    // Side by side with "Log out", as every question sets its answers.
+    EXPECT_NEAR(button->getWorldPosition().y, logout->getWorldPosition().y, 4.0f);
+    EXPECT_GT(button->getWorldPosition().x, logout->getWorldPosition().x + logout->mSize.x);
     window.onLogout();
     EXPECT_FALSE(w.integration->sessionOpen);
     EXPECT_EQ(window.mode, FacebookWndClosed);
     EXPECT_TRUE(window.closedNode->mEnabled);
     EXPECT_EQ(caption(), u"OK");
+    EXPECT_EQ(button->getWorldPosition().x, alone.x);
     EXPECT_EQ(std::filesystem::file_size(data.file("facebook_data.dat")), 12u);
 }
 

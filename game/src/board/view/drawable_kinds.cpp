@@ -10,11 +10,13 @@
 #include "board/board_fatal.h"
 #include "board/chip_manager.h"
 #include "color.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "lua_script2.h"
 #include "particle_emitter.h"
 #include "particle_fx.h"
 #include "particle_system.h"
+#include "report_assert.h"
 #include "sprite.h"
 #include "sprite_manager.h"
 
@@ -22,14 +24,16 @@ namespace {
 
 int gCellSize = 0;
 
-
-
 // The sprite of a table of a cached sprite script; a table that does not open is fatal.
 // Headless board runs have no sprite manager: their sprite drawables stay empty.
 QV::Sprite* spriteFromTable(const std::string& file, const std::string& table, int line) {
     if (!QV::Singleton<QV::SpriteManager<QV::Sprite>>::instancePointer()) return nullptr;
     QV::LuaScript2* script = ChipManager::instance()->getScript(file);
-    if (!script || !script->openTable(table.c_str())) boardFatal("", "Drawable", line);
+    // A fault in the table is the sprite script's, not that of the file naming the drawable.
+    const std::string where = QV::contentFileText(file);
+    QV::ContentFileScope content(where);
+    if (!script || !script->openTable(table.c_str()))
+        boardFatal("Failed to open table '" + table + "' in sprite script " + where, "Drawable", line);
     QV::Sprite* sprite = boardSprites().createSpriteFromTable(*script);
     script->closeTable();
     return sprite;
