@@ -88,6 +88,13 @@ public:
     // True when both are bonus chips and a fusion was started.
     virtual bool tryFuseBonusChips(Chip* selected, Chip* clicked) = 0;
 
+    // A second profile section the mode keeps beside its own (none when the
+    // name is empty); it is read after the mode's own section.
+    virtual std::string companionSectionName() const { return std::string(); }
+    virtual void writeCompanionSection(AE::DataStream& out) { (void)out; }
+    // False when the bytes are unusable; the mode then keeps what its own section gave.
+    virtual bool readCompanionSection(AE::DataStream& in) { (void)in; return true; }
+
     // The game properties' current mode; activate and deactivate set and clear it.
     static Mode* current();
 };

@@ -16,8 +16,9 @@ QV::Platform::Window* createMainWindow(Application* application, const std::stri
 std::string getVersionString();
 
 // The per-user folder of the game's files ("Varnel/Glimvale" in the user's
-// data folder), created when missing; empty when there is none.
-std::string gameDataFolder();
+// data folder), created when missing; empty when there is none, and then
+// problem (when given) names the folder and why.
+std::string gameDataFolder(std::string* problem = nullptr);
 
 // The entry point's steps once the window exists: the devices, the memory
 // manager when absent, the game's create, and running set.

@@ -137,8 +137,10 @@ void stopOnContentThatCannotCarryTheProgress(const GameProperties& properties) {
         QV_FATAL("The platform configuration " + QV::contentFileText("platform_config_lua") + " names platform code " +
                  code + ", but the saved progress '" + other.path + "' was written with platform code " +
                  std::to_string(other.platformCode) + " and no profile file carries code " + code +
-                 ". Set \"platformCode\" back to " + std::to_string(other.platformCode) +
-                 "; the saves are left as they are");
+                 ". If the configuration was changed, set \"platformCode\" back to " +
+                 std::to_string(other.platformCode) + ". If it was not, that save may be damaged (its header holds " +
+                 "the code): it is '" + other.path + "', and the save before it, when there is one, '" +
+                 previousSaveName(other.path) + "'. The saves are left as they are");
     }
     if (const auto* mode = dynamic_cast<const MainMode*>(properties.findMode("MainMode"))) {
         const std::string problem = mode->contentProblem();

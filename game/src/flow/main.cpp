@@ -15,7 +15,8 @@
 int main() {
     // One copy at a time: the lock comes before the engine, which empties "QV.log".
     QV::Platform::SingleInstance instance;
-    const std::string dataFolder = gameDataFolder();
+    std::string dataFolderProblem;
+    const std::string dataFolder = gameDataFolder(&dataFolderProblem);
     const QV::Platform::SingleInstance::Result lock =
         dataFolder.empty() ? QV::Platform::SingleInstance::Result::NoLock : instance.acquire(dataFolder, "Brightfold");
     if (lock == QV::Platform::SingleInstance::Result::Running) {
@@ -37,8 +38,13 @@ int main() {
     QV::Platform::installQuitSignals();
     GameApplication* application = new GameApplication();
     QV::logLine("Content folder: " + content);
-    if (lock == QV::Platform::SingleInstance::Result::NoLock)
-        QV::logLine("WARNING: The data folder '" + dataFolder + "' could not be locked; another copy of the game may run on it");
+    if (lock == QV::Platform::SingleInstance::Result::NoLock) {
+        if (dataFolder.empty())
+            QV::logLine("WARNING: The data folder was not locked: " + dataFolderProblem);
+        else
+            QV::logLine("WARNING: The data folder '" + dataFolder +
+                        "' could not be locked; another copy of the game may run on it");
+    }
     application->setRunning(false);
     new PlatformConfig();
     MainWindow* mainWindow = new MainWindow(application);

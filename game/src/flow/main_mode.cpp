@@ -9,6 +9,7 @@ extern "C" {
 #include <set>
 
 #include "animationeditor/scene_node.h"
+#include "animationeditor/vector_stream.h"
 #include "board/behavior.h"
 #include "board/behavior_kind.h"
 #include "board/cell.h"
@@ -56,7 +57,10 @@ extern "C" {
 #include "flow/main_mode_map_state.h"
 #include "flow/main_mode_windows.h"
 #include "ui/ui_manager.h"
+#include "player/main_mode_level_records.h"
 #include "player/main_mode_section.h"
+#include "player/player_data_log.h"
+#include "player/save_file.h"
 #include "flow/movie_state.h"
 #include "social/facebook_integration.h"
 #include "social/user_data_serializer.h"
@@ -192,6 +196,8 @@ void MainMode::updateProgress() {
 }
 
 void MainMode::reset(int) {
+    mSectionRead = false;
+    mLoadedRecords.reset();
     mHasProgress = false;
     mHearts = 5;
     for (Episode* episode : mEpisodes) resetEpisode(episode);
@@ -245,11 +251,79 @@ void MainMode::applyProgress(const MainModeProgress& p) {
 void MainMode::writeSection(AE::DataStream& out) { writeMainModeSection(out, toProgress()); }
 
 bool MainMode::readSection(AE::DataStream& in) {
+    const std::vector<uint8_t> bytes = readRestOfStream(in);
     MainModeProgress progress = toProgress();
-    const bool fits = readMainModeSection(in, progress) == MainModeSectionRead::Read;
+    const bool fits = readMainModeSection(bytes.data(), bytes.size(), progress) == MainModeSectionRead::Read;
     if (fits) applyProgress(progress);
     updateLocks();
+    mSectionRead = fits;
+    mSectionSize = static_cast<uint32_t>(bytes.size());
+    mSectionSum = byteSumChecksum(bytes.data(), static_cast<int>(bytes.size()));
     return fits;
+}
+
+std::string MainMode::companionSectionName() const { return kLevelRecordsSectionName; }
+
+MainModeLevelRecords MainMode::levelRecords() const {
+    MainModeLevelRecords records;
+    for (const Episode* episode : mEpisodes) {
+        std::vector<LevelRecordPart>& parts = records.episodes.emplace_back();
+        for (const EpisodePart* part : episode->mParts) {
+            LevelRecordPart& stored = parts.emplace_back();
+            stored.closed = part->mClosed;
+            for (const EpisodeLevel* level : part->mLevels)
+                stored.levels.push_back({level->mFile, level->mCompleted, level->mBestScore});
+        }
+    }
+    return records;
+}
+
+void MainMode::writeCompanionSection(AE::DataStream& out) {
+    MainModeLevelRecords records = levelRecords();
+    if (mLoadedRecords) records = levelRecordsToSave(records, *mLoadedRecords);
+    // Stamped with the section this save writes beside it.
+    std::vector<uint8_t> section;
+    AE::VectorStream stream(&section);
+    writeSection(stream);
+    records.sectionSize = static_cast<uint32_t>(section.size());
+    records.sectionSum = byteSumChecksum(section.data(), static_cast<int>(section.size()));
+    writeLevelRecords(out, records);
+}
+
+bool MainMode::readCompanionSection(AE::DataStream& in) {
+    const std::vector<uint8_t> bytes = readRestOfStream(in);
+    MainModeLevelRecords stored;
+    if (!readLevelRecords(bytes.data(), bytes.size(), stored)) return false;
+    if (!mSectionRead || stored.sectionSize != mSectionSize || stored.sectionSum != mSectionSum) {
+        // Saved by a game that kept these records without writing them: the section holds the progress.
+        logPlayerData(std::string("WARNING: The \"") + kLevelRecordsSectionName +
+                    "\" section was not saved with the \"MainMode\" section beside it; the progress is read by "
+                    "position");
+        return true;
+    }
+    const MainModeLevelRecords current = levelRecords();
+    mLoadedRecords = std::make_unique<MainModeLevelRecords>(stored);
+    if (sameLevelList(current, stored)) return true;
+    const MainModeLevelRecords matched = matchLevelsByFile(current, stored);
+    for (size_t e = 0; e < mEpisodes.size(); ++e)
+        for (size_t p = 0; p < mEpisodes[e]->mParts.size(); ++p) {
+            EpisodePart* part = mEpisodes[e]->mParts[p];
+            part->mClosed = matched.episodes[e][p].closed;
+            for (size_t l = 0; l < part->mLevels.size(); ++l) {
+                part->mLevels[l]->mCompleted = matched.episodes[e][p].levels[l].completed;
+                part->mLevels[l]->mBestScore = matched.episodes[e][p].levels[l].bestScore;
+            }
+        }
+    updateLocks();
+    // The intro was seen already, whatever the new position.
+    const bool hadProgress = mHasProgress;
+    updateProgress();
+    mHasProgress = mHasProgress || hadProgress;
+    const size_t away = levelsNotListed(current, stored);
+    logPlayerData(QV::formatString("The level list in %s changed since the last save; the progress follows each "
+                                 "level by its file, and that of %d level(s) no longer listed is kept for their return",
+                                 QV::contentFileText(kEpisodeData).c_str(), int(away)));
+    return true;
 }
 
 // ---- the level's road ----

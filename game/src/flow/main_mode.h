@@ -31,6 +31,7 @@ class MainModeMapState;
 class NomovesLevelWindow;
 class MainModeWindows;
 struct MainModeProgress;
+struct MainModeLevelRecords;
 
 // What a level window is opened with.
 struct LevelWindowRequest {
@@ -75,6 +76,12 @@ public:
     // A section that does not fit the episode data leaves the progress as it was (false).
     bool readSection(AE::DataStream& in) override;
     bool keepsStoredSection() const override { return mEpisodes.empty(); }
+    // The progress by level file beside the section: an edited level list
+    // keeps the records of the levels that stay, and those of levels taken
+    // out until they come back.
+    std::string companionSectionName() const override;
+    void writeCompanionSection(AE::DataStream& out) override;
+    bool readCompanionSection(AE::DataStream& in) override;
     // What the episode data lacks for the game to show its maps: no episodes,
     // or an episode whose map scene is not named or not there. Empty when whole.
     std::string contentProblem() const;
@@ -183,6 +190,14 @@ private:
     int32_t mExtraMoves = 0;
     bool mLevelRunning = false;
     bool mOwnsNewGameCommand = false;
+    // The "MainMode" section read at the last load (its length and byte sum),
+    // and the level records loaded beside it.
+    bool mSectionRead = false;
+    uint32_t mSectionSize = 0;
+    uint32_t mSectionSum = 0;
+    std::unique_ptr<MainModeLevelRecords> mLoadedRecords;
+    // This tree's files, flags and records.
+    MainModeLevelRecords levelRecords() const;
 
     void createHelpers();
     void createPassiveBoosters();

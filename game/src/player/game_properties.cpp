@@ -42,6 +42,8 @@ GameProperties::GameProperties(const std::string& dataFolder)
 GameProperties::~GameProperties() {
     for (auto& [name, mode] : mModes) {
         unregisterSection(name);
+        const std::string companion = mode->companionSectionName();
+        if (!companion.empty()) unregisterSection(companion);
         delete mode;
     }
     mModes.clear();
@@ -75,6 +77,15 @@ void GameProperties::createModes() {
         };
         section.reset = [mode](bool newGame) { mode->reset(newGame ? 1 : 0); };
         registerSection(entry.className, std::move(section));
+        const std::string companion = mode->companionSectionName();
+        if (companion.empty()) continue;
+        ProfileSection beside;
+        beside.write = [mode](AE::DataStream& out) { mode->writeCompanionSection(out); };
+        beside.read = [this, mode, companion](AE::DataStream& in) {
+            if (!mode->readCompanionSection(in)) keepCopyOfLoadedFile("its \"" + companion + "\" section is damaged");
+            return true;
+        };
+        registerSection(companion, std::move(beside));
     }
 }
 
@@ -97,8 +108,17 @@ namespace {
 
 // Intact, but stamped with another platform code than the configuration's: not damaged, only not this
 // configuration's, so it is neither loaded nor kept aside nor written over.
+// Platform code 0 is refused as a setting, so a header holding it is damaged.
 bool fromOtherPlatform(const SaveFileInfo& info) {
-    return info.status == SaveFileStatus::BadVersion && info.checksumOk() && info.format() == kSaveFileFormat;
+    return info.status == SaveFileStatus::BadVersion && info.checksumOk() && info.format() == kSaveFileFormat &&
+           info.platformCode() != 0;
+}
+
+// Why a file that is not of another platform cannot be used.
+std::string damageText(const SaveFileInfo& info) {
+    if (info.status == SaveFileStatus::BadVersion && info.checksumOk() && info.platformCode() == 0)
+        return "platform code 0 in its header, which no configuration may name";
+    return saveFileStatusText(info.status);
 }
 
 std::string otherPlatformText(const SaveFileInfo& info) {
@@ -198,15 +218,16 @@ std::vector<uint64_t> GameProperties::existingProfileIds() const {
     return ids;
 }
 
-void GameProperties::keepDamagedFile(const std::string& path, const std::string& reason, const std::string& outcome) {
+bool GameProperties::keepDamagedFile(const std::string& path, const std::string& reason, const std::string& outcome) {
     std::string error;
     const std::string kept = keepFileAside(path, &error);
     if (!kept.empty()) {
         logPlayerData("ERROR: Save file '" + path + "' refused (" + reason + "); kept as '" + kept + "', " + outcome);
-    } else {
-        logPlayerData("ERROR: Save file '" + path + "' refused (" + reason + "), and it could not be kept aside (" +
-                      error + "); " + outcome + ", never saved over it");
+        return true;
     }
+    logPlayerData("ERROR: Save file '" + path + "' refused (" + reason + "), and it could not be kept aside (" +
+                  error + "); " + outcome + ", never saved over it");
+    return false;
 }
 
 void GameProperties::keepCopyOfLoadedFile(const std::string& reason) {
@@ -237,32 +258,10 @@ bool GameProperties::loadProfile(uint64_t id) {
     return loadProfileFile(id, std::string()) == ProfileLoad::Loaded;
 }
 
-GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const std::string& next) {
-    resetAll();
-    mKeptSections.clear();
-    mLoadedPath.clear();
-    mLoadedFileCopied = false;
-    if (mDataFolder.empty()) return ProfileLoad::Missing;
-    const std::string path = filePath(profileFileName(id));
-    SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
-    if (info.status == SaveFileStatus::Missing) return ProfileLoad::Missing;
-    if (fromOtherPlatform(info)) {
-        mProfile->mProfileId = id;
-        mOtherPlatformSave = {path, info.platformCode()};
-        logPlayerData("WARNING: Save file '" + path + "' not loaded (" + otherPlatformText(info) +
-                      "); it is left as it is" + (next.empty() ? std::string() : ", " + next));
-        return ProfileLoad::OtherPlatform;
-    }
-    const std::string outcome = next.empty() ? std::string("going on with a fresh profile") : next;
-    if (info.status != SaveFileStatus::Ok) {
-        keepDamagedFile(path, saveFileStatusText(info.status), outcome);
-        return ProfileLoad::Refused;
-    }
-    mLoadedPath = path;
-
+std::string GameProperties::readProfilePayload(const std::vector<uint8_t>& payload) {
     SectionMap sections;
     std::string problem;
-    if (!parseSectionTable(info.payload.data(), info.payload.size(), sections)) {
+    if (!parseSectionTable(payload.data(), payload.size(), sections)) {
         problem = "damaged section table";
     } else if (!sections.count(kProfileSectionName)) {
         problem = "no \"profile\" section";
@@ -280,15 +279,69 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
             mKeptSections[name] = bytes;
         }
     }
-    if (!problem.empty()) {
+    return problem;
+}
+
+GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const std::string& next) {
+    resetAll();
+    mKeptSections.clear();
+    mLoadedPath.clear();
+    mLoadedFileCopied = false;
+    mPreviousPayload.clear();
+    mPreviousStored = false;
+    if (mDataFolder.empty()) return ProfileLoad::Missing;
+    const std::string path = filePath(profileFileName(id));
+    SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
+    if (info.status == SaveFileStatus::Missing) return ProfileLoad::Missing;
+    if (fromOtherPlatform(info)) {
+        mProfile->mProfileId = id;
+        mOtherPlatformSave = {path, info.platformCode()};
+        logPlayerData("WARNING: Save file '" + path + "' not loaded (" + otherPlatformText(info) +
+                      "); it is left as it is" + (next.empty() ? std::string() : ", " + next));
+        return ProfileLoad::OtherPlatform;
+    }
+    std::string problem = info.status == SaveFileStatus::Ok ? std::string() : damageText(info);
+    if (problem.empty()) {
+        mLoadedPath = path;
+        problem = readProfilePayload(info.payload);
+        if (problem.empty()) {
+            mPreviousPayload = info.payload;
+            return ProfileLoad::Loaded;
+        }
+    }
+    const auto startAfresh = [&] {
         mKeptSections.clear();
         resetAll();
         mProfile->mProfileId = id;
         mLoadedPath.clear();
-        keepDamagedFile(path, problem, outcome);
-        return ProfileLoad::Refused;
+        mLoadedFileCopied = false;
+    };
+    startAfresh();
+
+    // The save before the damaged one, when it is whole, takes its place.
+    const std::string previous = previousSaveName(path);
+    const SaveFileInfo before = inspectSaveFile(previous, currentPlatformCode());
+    std::string previousProblem;
+    if (before.status != SaveFileStatus::Ok) {
+        previousProblem = damageText(before);
+    } else {
+        mLoadedPath = previous;
+        previousProblem = readProfilePayload(before.payload);
+        if (previousProblem.empty()) {
+            // Unless the damaged file is out of the way, the next save keeps it aside first.
+            mLoadedPath = keepDamagedFile(path, problem, "loading the previous save '" + previous + "'") ? path : "";
+            mPreviousPayload = before.payload;
+            mPreviousStored = true;
+            return ProfileLoad::Loaded;
+        }
+        startAfresh();
     }
-    return ProfileLoad::Loaded;
+    const std::string outcome = next.empty() ? std::string("going on with a fresh profile") : next;
+    keepDamagedFile(path, problem,
+                    before.status == SaveFileStatus::Missing
+                        ? outcome
+                        : "its previous save '" + previous + "' is unusable too (" + previousProblem + "), " + outcome);
+    return ProfileLoad::Refused;
 }
 
 bool GameProperties::saveProfile() {
@@ -330,6 +383,13 @@ bool GameProperties::saveProfile() {
         return false;
     }
 
+    // The last good save stays beside the new one, for the day this one is found damaged.
+    std::string previousProblem;
+    if (path == mLoadedPath && !mPreviousPayload.empty() && !mPreviousStored) {
+        previousProblem = writeSaveFileSilently(previousSaveName(path), mPreviousPayload.data(),
+                                                static_cast<int>(mPreviousPayload.size()), platformCode);
+        mPreviousStored = previousProblem.empty();
+    }
     // A profile file this game did not load (or write) holds someone's progress: it is kept aside,
     // but only once the new file is safely written, so a failed save never leaves no profile.
     std::string kept;
@@ -341,7 +401,14 @@ bool GameProperties::saveProfile() {
         logPlayerData("WARNING: Save file '" + path + "' held a profile that was not loaded; kept as '" + kept +
                       "' before this save");
     if (status != 0) return false;
+    // Said only when the save itself went through (a failed one says why already), once a run.
+    if (!previousProblem.empty() && !mPreviousFailureLogged) {
+        mPreviousFailureLogged = true;
+        logPlayerData("WARNING: The previous save '" + previousSaveName(path) + "' not written: " + previousProblem);
+    }
     mLoadedPath = path;
+    mPreviousPayload = std::move(payload);
+    mPreviousStored = false;
 
     // The pointer follows the profile file, so a failed save never leaves it naming a missing one.
     uint8_t idBytes[8];

@@ -97,8 +97,11 @@ private:
     // `next` (a fresh profile when empty).
     ProfileLoad loadProfileFile(uint64_t id, const std::string& next);
     void createModes();
-    void keepDamagedFile(const std::string& path, const std::string& reason,
+    // True when the file was moved aside.
+    bool keepDamagedFile(const std::string& path, const std::string& reason,
                          const std::string& outcome = "going on with a fresh profile");
+    // Reads a profile file's payload into the profile and the sections; why not, or empty.
+    std::string readProfilePayload(const std::vector<uint8_t>& payload);
     // A part of the loaded file that is dropped: the file is copied aside once per load.
     void keepCopyOfLoadedFile(const std::string& reason);
     // The ids of the "profile_%s.dat" files in the data folder, ascending.
@@ -114,5 +117,10 @@ private:
     // The profile file loaded or last written here: the one file a save may replace.
     std::string mLoadedPath;
     bool mLoadedFileCopied = false;
+    // The payload of the last good profile file loaded or written here; before a
+    // save replaces that file, it is written as its previous save (once).
+    std::vector<uint8_t> mPreviousPayload;
+    bool mPreviousStored = false;
+    bool mPreviousFailureLogged = false;
     OtherPlatformSave mOtherPlatformSave;
 };

@@ -181,8 +181,7 @@ MainModeSectionRead readMainModeSection(const uint8_t* bytes, size_t size, MainM
     return MainModeSectionRead::Read;
 }
 
-MainModeSectionRead readMainModeSection(AE::DataStream& stream, MainModeProgress& progress) {
-    // Take whatever is left of the stream as the section.
+std::vector<uint8_t> readRestOfStream(AE::DataStream& stream) {
     std::vector<uint8_t> bytes;
     if (CheckedStream* checked = dynamic_cast<CheckedStream*>(&stream)) {
         bytes.resize(checked->remaining());
@@ -190,5 +189,10 @@ MainModeSectionRead readMainModeSection(AE::DataStream& stream, MainModeProgress
         bytes.resize(size_t(vector->size()) - vector->position());
     }
     if (!bytes.empty()) stream.read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return bytes;
+}
+
+MainModeSectionRead readMainModeSection(AE::DataStream& stream, MainModeProgress& progress) {
+    const std::vector<uint8_t> bytes = readRestOfStream(stream);
     return readMainModeSection(bytes.data(), bytes.size(), progress);
 }

@@ -57,3 +57,5 @@ size_t mainModeSectionLength(const MainModeProgress& shape);
 MainModeSectionRead readMainModeSection(const uint8_t* bytes, size_t size, MainModeProgress& progress);
 // The same over a stream: the rest of the stream is the section.
 MainModeSectionRead readMainModeSection(AE::DataStream& stream, MainModeProgress& progress);
+// The bytes left in a checked or vector stream, read out of it.
+std::vector<uint8_t> readRestOfStream(AE::DataStream& stream);

@@ -5,6 +5,9 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <cmath>
+#include <cstdio>
+
 #include "file_system.h"
 #include "lua_script2.h"
 #include "report_assert.h"
@@ -41,7 +44,8 @@ PlatformConfig::PlatformConfig() {
         QV_FATAL("Failed to read the platform configuration " + file + ": " + error);
     }
     if (mPlatformCode <= 0 || mPlatformCode > 0xFFFF)
-        QV_FATAL("The platform configuration " + file + " has no \"platformCode\" of 1 to 65535");
+        QV_FATAL("The platform configuration " + file + " has no \"platformCode\" of 1 to 65535 (it is " +
+                 mPlatformCodeText + ")");
     if (mModes.empty()) QV_FATAL("The platform configuration " + file + " has no \"modes\"");
 }
 
@@ -64,10 +68,25 @@ PlatformConfig* PlatformConfig::fromScriptText(const std::string& text) {
 
 void PlatformConfig::readState(lua_State* L) {
     mPlatformCode = 0;
+    mPlatformCodeText = "not set";
     mModes.clear();
     if (!L) return;
     lua_getglobal(L, "platformCode");
-    if (lua_type(L, -1) == LUA_TNUMBER) mPlatformCode = static_cast<int>(lua_tointeger(L, -1));
+    const int type = lua_type(L, -1);
+    if (type == LUA_TNUMBER) {
+        // Only a whole number is a code: 1.5 is refused, never cut to 1.
+        const double value = lua_tonumber(L, -1);
+        if (value == std::floor(value) && value >= 0.0 && value <= 0xFFFF) {
+            mPlatformCode = static_cast<int>(value);
+            mPlatformCodeText = std::to_string(mPlatformCode);
+        } else {
+            char text[64];
+            std::snprintf(text, sizeof(text), "%.17g", value);
+            mPlatformCodeText = text;
+        }
+    } else {
+        mPlatformCodeText = type == LUA_TNIL ? std::string("not set") : std::string("a ") + lua_typename(L, type);
+    }
     lua_pop(L, 1);
 
     lua_getglobal(L, "modes");

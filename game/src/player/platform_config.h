@@ -34,5 +34,6 @@ private:
     void readState(lua_State* state);
 
     int mPlatformCode = 0;
+    std::string mPlatformCodeText;  // what the script holds, for the refusal
     std::vector<PlatformModeEntry> mModes;
 };

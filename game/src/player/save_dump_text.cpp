@@ -11,6 +11,7 @@ extern "C" {
 
 #include "lua_script2.h"
 #include "player/checked_stream.h"
+#include "player/main_mode_level_records.h"
 #include "social/facebook_data_saver.h"
 #include "player/player_profile.h"
 #include "player/profile_sections.h"
@@ -196,6 +197,34 @@ void dumpMainMode(Lines& out, const std::vector<uint8_t>& bytes, const SaveDumpO
     out.add("MainMode.tree_bytes", hex(tree));
 }
 
+void dumpLevelRecords(Lines& out, const std::vector<uint8_t>& bytes) {
+    const std::string key = kLevelRecordsSectionName;
+    MainModeLevelRecords records;
+    if (!readLevelRecords(bytes.data(), bytes.size(), records)) {
+        out.add(key + ".read_ok", 0);
+        return;
+    }
+    out.add(key + ".read_ok", 1);
+    out.add(key + ".section_size", records.sectionSize);
+    out.add(key + ".section_sum", records.sectionSum);
+    auto level = [&](const LevelRecord& record, const std::string& place) {
+        const std::string lk = key + ".level." + quoted(record.file);
+        out.add(lk + ".place", place);
+        out.add(lk + ".completed", record.completed ? 1 : 0);
+        out.add(lk + ".best_score", record.bestScore);
+    };
+    for (size_t e = 0; e < records.episodes.size(); ++e) {
+        for (size_t p = 0; p < records.episodes[e].size(); ++p) {
+            const LevelRecordPart& part = records.episodes[e][p];
+            out.add(key + ".episode." + std::to_string(e) + ".part." + std::to_string(p) + ".closed",
+                    part.closed ? 1 : 0);
+            for (size_t l = 0; l < part.levels.size(); ++l)
+                level(part.levels[l], std::to_string(e) + "." + std::to_string(p) + "." + std::to_string(l));
+        }
+    }
+    for (const LevelRecord& record : records.kept) level(record, "kept");
+}
+
 void dumpTutorial(Lines& out, const std::vector<uint8_t>& bytes) {
     std::vector<TutorialProgressRecord> records;
     std::string error;
@@ -353,6 +382,8 @@ int dumpSaveFile(const std::string& path, const SaveDumpOptions& options, std::s
                     dumpProfile(out, bytes);
                 } else if (sectionName == "MainMode") {
                     dumpMainMode(out, bytes, options);
+                } else if (sectionName == kLevelRecordsSectionName) {
+                    dumpLevelRecords(out, bytes);
                 } else if (sectionName == "tutorial") {
                     dumpTutorial(out, bytes);
                 } else {

@@ -226,18 +226,27 @@ int writeSaveFileAt(const std::string& path, const void* data, int size, int pla
     return writeSaveFileKeepingOld(path, data, size, platformCode, nullptr);
 }
 
+namespace {
+
+std::string writeSaveFileOrWhy(const std::string& path, const void* data, int size, int platformCode,
+                               std::string* keptAs) {
+    if (size < 0 || (size > 0 && !data)) return "no payload";
+    if (size > kSaveFileMaxPayload) return "its payload of " + std::to_string(size) + " bytes is over the limit";
+    if (path.empty() || path.back() == '/') return "no file name";
+    return writeAtomically(path, buildSaveFileBytes(data, size, platformCode), keptAs);
+}
+
+}  // namespace
+
+std::string writeSaveFileSilently(const std::string& path, const void* data, int size, int platformCode) {
+    return writeSaveFileOrWhy(path, data, size, platformCode, nullptr);
+}
+
+std::string previousSaveName(const std::string& path) { return path + ".prev"; }
+
 int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
                             std::string* keptAs) {
-    std::string problem;
-    if (size < 0 || (size > 0 && !data)) {
-        problem = "no payload";
-    } else if (size > kSaveFileMaxPayload) {
-        problem = "its payload of " + std::to_string(size) + " bytes is over the limit";
-    } else if (path.empty() || path.back() == '/') {
-        problem = "no file name";
-    } else {
-        problem = writeAtomically(path, buildSaveFileBytes(data, size, platformCode), keptAs);
-    }
+    const std::string problem = writeSaveFileOrWhy(path, data, size, platformCode, keptAs);
     if (problem.empty()) return 0;
     // Said every time: the old file stays, and the next save tries again.
     logPlayerData("ERROR: Save file '" + path + "' not written: " + problem);

@@ -46,6 +46,11 @@ int writeSaveFileAt(const std::string& path, const void* data, int size, int pla
 // the name. Status as writeSaveFileAt's.
 int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
                             std::string* keptAs);
+// Writes as writeSaveFileAt does, but neither logs nor counts a failure as a
+// failed save: empty when written, else why not. For the previous save.
+std::string writeSaveFileSilently(const std::string& path, const void* data, int size, int platformCode);
+// "<path>.prev": the last good save before the one at path, kept for when that one is damaged.
+std::string previousSaveName(const std::string& path);
 int readSaveFileAt(const std::string& path, void* out, int outSize, int platformCode);
 int saveFilePayloadSizeAt(const std::string& path);
 

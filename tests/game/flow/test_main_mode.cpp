@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "animationeditor/vector_stream.h"
@@ -99,9 +100,12 @@ TEST(GameModes, TheMainModeSectionIsSavedFirstAndReadBack) {
     ASSERT_EQ(info.status, SaveFileStatus::Ok);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> sections;
     ASSERT_TRUE(listSectionTable(info.payload.data(), info.payload.size(), sections));
-    ASSERT_EQ(sections.size(), 3u);
+    ASSERT_EQ(sections.size(), 4u);
     EXPECT_EQ(sections[0].first, "MainMode");
     EXPECT_EQ(sections[0].second.size(), 37u + 4 + 2 * (1 + 4) + 5 * 3);
+    EXPECT_EQ(sections[1].first, "MainModeLevels");
+    EXPECT_EQ(sections[2].first, "profile");
+    EXPECT_EQ(sections[3].first, "tutorial");
 
     GameProperties properties(content.saveFolder());
     MainMode* mode = mainMode(properties);
@@ -202,6 +206,110 @@ TEST(GameModes, ASectionOfThreePartsReadsBackAgainstThreeParts) {
     EXPECT_TRUE(mode->getEpisodes()[0]->mParts[2]->mClosed);
     mode->updateProgress();
     EXPECT_EQ(mode->getCurrentPart(), 2);
+}
+
+// The three-part list with levels a to d, edited: whatever is taken out, put in
+// or moved, the won levels stay won while the list is edited (unless the edit
+// puts them behind a closed part) and after it is put back, and a level new to
+// the list starts unplayed.
+TEST(GameModes, WonLevelsFollowTheirFilesThroughAnEditedList) {
+    const struct {
+        const char* what;
+        const char* edited;
+    } cases[] = {
+        {"a level taken out", R"(episodes = { { mapScene = "map_xml", parts = {
+            { levels = { { file = "a" } } }, { levels = { { file = "c" } } }, { levels = { { file = "d" } } } } } })"},
+        {"a level put in", R"(episodes = { { mapScene = "map_xml", parts = {
+            { levels = { { file = "x" }, { file = "a" }, { file = "b" } } }, { levels = { { file = "c" } } },
+            { levels = { { file = "d" } } } } } })"},
+        {"levels moved across parts", R"(episodes = { { mapScene = "map_xml", parts = {
+            { levels = { { file = "c" }, { file = "a" } } }, { levels = { { file = "d" } } },
+            { levels = { { file = "b" } } } } } })"},
+        {"a part put in ahead", R"(episodes = { { mapScene = "map_xml", parts = {
+            { levels = { { file = "x" } } }, { levels = { { file = "a" }, { file = "b" } } },
+            { levels = { { file = "c" } } }, { levels = { { file = "d" } } } } } })"},
+    };
+    const std::map<std::string, int32_t> won = {{"a", 100}, {"b", 200}, {"c", 300}};
+    auto expectWon = [&](MainMode* mode, bool listed) {
+        for (const Episode* episode : mode->getEpisodes())
+            for (const EpisodePart* part : episode->mParts)
+                for (const EpisodeLevel* level : part->mLevels) {
+                    const auto it = won.find(level->mFile);
+                    const bool isWon = it != won.end() && (listed || !part->mClosed);
+                    EXPECT_EQ(level->mCompleted, isWon) << level->mFile;
+                    EXPECT_EQ(level->mBestScore, isWon ? it->second : 0) << level->mFile;
+                }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModeContent content(kThreeParts);
+        const std::string list = content.saveFolder() + "../media/main_mode.lua";
+        PlatformConfig config(1, kMainModeEntry);
+        MainModeProgress before;
+        {
+            GameProperties properties(content.saveFolder());
+            MainMode* mode = mainMode(properties);
+            // The last part (d) not reached yet.
+            for (EpisodePart* part : mode->episodes()[0]->mParts) {
+                part->mClosed = part == mode->episodes()[0]->mParts.back();
+                for (EpisodeLevel* level : part->mLevels) {
+                    const auto it = won.find(level->mFile);
+                    if (it == won.end()) continue;
+                    level->mCompleted = true;
+                    level->mBestScore = it->second;
+                }
+            }
+            mode->updateProgress();
+            before = mode->toProgress();
+            ASSERT_TRUE(properties.saveProfile());
+        }
+        qvtest::writeFile(list, c.edited);
+        {
+            GameProperties properties(content.saveFolder());
+            expectWon(mainMode(properties), false);
+            EXPECT_TRUE(mainMode(properties)->hasProgress());
+            ASSERT_TRUE(properties.saveProfile());
+        }
+        qvtest::writeFile(list, kThreeParts);
+        GameProperties properties(content.saveFolder());
+        expectWon(mainMode(properties), true);
+        const MainModeProgress after = mainMode(properties)->toProgress();
+        EXPECT_EQ(after.currentPart, before.currentPart);
+        EXPECT_EQ(after.currentLevel, before.currentLevel);
+        for (size_t p = 0; p < before.episodes[0].parts.size(); ++p)
+            EXPECT_EQ(after.episodes[0].parts[p].closed, before.episodes[0].parts[p].closed) << p;
+    }
+}
+
+// Records left beside a section that another game wrote over are not used:
+// the section's own (positional) progress stands.
+TEST(GameModes, LevelRecordsNotSavedWithTheSectionBesideThemAreIgnored) {
+    ModeContent content(kTwoParts);
+    PlatformConfig config(1, kMainModeEntry);
+    const std::string file = content.saveFolder() + "profile_0.dat";
+    {
+        GameProperties properties(content.saveFolder());
+        mainMode(properties)->episodes()[0]->mParts[0]->mLevels[0]->mCompleted = true;
+        ASSERT_TRUE(properties.saveProfile());
+    }
+    SaveFileInfo info = inspectSaveFile(file, 1);
+    SectionMap sections;
+    ASSERT_TRUE(parseSectionTable(info.payload.data(), info.payload.size(), sections));
+    MainModeProgress other;
+    other.hasProgress = true;
+    other.episodes.resize(1);
+    other.episodes[0].parts = {{false, {{true, 10}, {true, 20}}}, {false, {{false, 0}}}};
+    sections["MainMode"].clear();
+    AE::VectorStream stream(&sections["MainMode"]);
+    writeMainModeSection(stream, other);
+    const std::vector<uint8_t> payload = writeSectionTable(sections);
+    ASSERT_EQ(writeSaveFileAt(file, payload.data(), int(payload.size()), 1), 0);
+
+    GameProperties properties(content.saveFolder());
+    const EpisodePart* part = mainMode(properties)->getEpisodes()[0]->mParts[0];
+    EXPECT_EQ(part->mLevels[0]->mBestScore, 10);
+    EXPECT_TRUE(part->mLevels[1]->mCompleted);
+    EXPECT_EQ(part->mLevels[1]->mBestScore, 20);
 }
 
 TEST(EverydayBonusDay, FollowsTheStampAndTheRun) {

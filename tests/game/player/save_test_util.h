@@ -38,9 +38,8 @@ inline std::vector<uint8_t> hexBytes(const std::string& hex) {
 
 // The profile stored in a folder's profile file, read without touching the
 // GameProperties singleton; false when the file or its profile is unusable.
-inline bool storedProfile(const std::string& folder, PlayerProfile& profile, uint64_t id = 0,
-                          int platformCode = 0) {
-    SaveFileInfo info = inspectSaveFile(folder + "/" + profileFileName(id), platformCode);
+inline bool storedProfileAt(const std::string& path, PlayerProfile& profile, int platformCode = 0) {
+    SaveFileInfo info = inspectSaveFile(path, platformCode);
     if (info.status != SaveFileStatus::Ok) return false;
     SectionMap sections;
     if (!parseSectionTable(info.payload.data(), info.payload.size(), sections)) return false;
@@ -48,6 +47,11 @@ inline bool storedProfile(const std::string& folder, PlayerProfile& profile, uin
     if (it == sections.end()) return false;
     CheckedStream stream(it->second.data(), it->second.size());
     return profile.read(stream);
+}
+
+inline bool storedProfile(const std::string& folder, PlayerProfile& profile, uint64_t id = 0,
+                          int platformCode = 0) {
+    return storedProfileAt(folder + "/" + profileFileName(id), profile, platformCode);
 }
 
 // A "tutorial" section holding one sequence at the given lesson index.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,13 +173,17 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
          restoring("platform_config.lua"), 255, {"platform_config.lua"}},
         {"a platform configuration without its code",
          [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode", "platformCodf"); },
-         restoring("platform_config.lua"), 255, {"has no \"platformCode\""}},
+         restoring("platform_config.lua"), 255, {"has no \"platformCode\" of 1 to 65535 (it is not set)"}},
+        {"a platform code that is not whole",
+         [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode = 1\n", "platformCode=1.5\n"); },
+         restoring("platform_config.lua"), 255, {"has no \"platformCode\" of 1 to 65535 (it is 1.5)"}},
         // Every save carries the code: the player's are not damaged, only not this code's.
         {"another platform code",
          [](GameRun& run) { spoil(run.media("platform_config.lua"), "platformCode = 1", "platformCode = 3"); },
          restoring("platform_config.lua"), 255,
          {"/media/platform_config.lua) names platform code 3, but the saved progress '",
-          "/profile_0.dat' was written with platform code 1 and no profile file carries code 3"}},
+          "/profile_0.dat' was written with platform code 1 and no profile file carries code 3",
+          "If it was not, that save may be damaged (its header holds the code): it is '"}},
         {"a damaged archive",
          [](GameRun& run) {
              packContent(run);
@@ -539,6 +544,119 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         EXPECT_TRUE(restored[i]->exited() && restored[i]->exitCode() == 0) << restored[i]->stderrText() << runs[i]->log();
         expectLevelsWon(*runs[i]);
     }
+}
+
+// The "MainMode" lines of a profile file's dump (read against the shipped episode list).
+std::string mainModeLines(const std::string& profileFile) {
+    std::istringstream dump(gamerun::saveDump(profileFile));
+    std::string lines;
+    for (std::string line; std::getline(dump, line);)
+        if (line.rfind("MainMode.", 0) == 0) lines += line + "\n";
+    return lines;
+}
+
+// Levels taken out of, put into or moved in the episode list, the game started
+// on the map and closed, then the list put back: the progress follows each
+// level by its file, and every won level is won again, with what it scored.
+TEST(DamagedContentRun, EditingTheLevelListKeepsEveryWonLevel) {
+    const std::string meadow2 = "{ file = \"meadow_2\", title = \"2\" },";
+    const std::string meadow3 = "{ file = \"meadow_3\", title = \"3\", movieScene = \"cutscene_part_1_xml\" },";
+    const std::string meadow7 = "{ file = \"meadow_7\", title = \"7\" },";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;  // each text once, in order
+    } cases[] = {
+        {"meadow_2 taken out", {{meadow2, ""}}},
+        {"a level put in before meadow_2", {{meadow2, "{ file = \"meadow_1b\", title = \"1b\" }, " + meadow2}}},
+        {"meadow_3 and meadow_7 swapped", {{meadow3, "@3@"}, {meadow7, meadow3}, {"@3@", meadow7}}},
+    };
+    const std::map<std::string, int> won = {{"meadow_1", 900}, {"meadow_2", 800}, {"meadow_3", 700},
+                                            {"meadow_4", 600}, {"meadow_5", 500}, {"meadow_6", 400}};
+    std::vector<std::unique_ptr<GameRun>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        runs.push_back(prepareRun());
+        GameRun& run = *runs.back();
+        // Six levels won: Play opens the map.
+        PlayerProfile profile;
+        MainModeProgress progress;
+        progress.hasProgress = true;
+        progress.currentPart = 1;
+        progress.currentLevel = 3;
+        progress.episodes.resize(1);
+        progress.episodes[0].parts = {{false, {{true, 900}, {true, 800}, {true, 700}}},
+                                      {false, {{true, 600}, {true, 500}, {true, 400}, {false, 0}, {false, 0},
+                                               {false, 0}, {false, 0}}}};
+        gamerun::writeProgressProfile(run.dir, profile, progress);
+        writePointer(run, 0);
+        qvtest::writeFile(run.dir.file("input.txt"), "400 button btnPlay\n600 close\n");
+    }
+    auto runEach = [&runs] {
+        std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+        for (const auto& run : runs)
+            games.push_back(std::make_unique<qvtest::ChildProcess>(
+                qvtest::glimvaleProgram(), std::vector<std::string>{}, run->dir.path(), gamerun::runEnvironment(run->dir)));
+        for (size_t i = 0; i < games.size(); ++i) {
+            ASSERT_TRUE(games[i]->wait());
+            ASSERT_TRUE(games[i]->exited() && games[i]->exitCode() == 0) << games[i]->stderrText() << runs[i]->log();
+            // The level put in has no stone on the shipped map: said, and nothing else.
+            ASSERT_EQ(gamerun::errorLines(runs[i]->log(), "The map has no place '#meadow_1b'"), "") << runs[i]->log();
+        }
+    };
+    runEach();
+    if (HasFatalFailure()) return;
+    std::vector<std::string> before;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        before.push_back(mainModeLines(runs[i]->file("profile_0.dat")));
+        std::string list = qvtest::readFile(runs[i]->media("main_mode.lua"));
+        for (const auto& [from, to] : cases[i].edits) {
+            const size_t at = list.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            list.replace(at, from.size(), to);
+        }
+        qvtest::writeFile(runs[i]->media("main_mode.lua"), list);
+    }
+    runEach();
+    if (HasFatalFailure()) return;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string log = runs[i]->log();
+        EXPECT_NE(log.find("changed since the last save; the progress follows each level by its file"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("First frame drawn: MainModeMap"), std::string::npos) << log;
+        const std::string dump = gamerun::saveDump(runs[i]->file("profile_0.dat"));
+        for (const auto& [file, score] : won) {
+            const std::string level = "MainModeLevels.level.\"" + file + "\".";
+            EXPECT_TRUE(gamerun::hasLine(dump, level + "completed = 1")) << file << " in\n" << dump;
+            EXPECT_TRUE(gamerun::hasLine(dump, level + "best_score = " + std::to_string(score))) << file;
+        }
+        restoreContent(*runs[i], "main_mode.lua");
+    }
+    runEach();
+    if (HasFatalFailure()) return;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(mainModeLines(runs[i]->file("profile_0.dat")), before[i]);
+        EXPECT_TRUE(gamerun::hasLine(before[i], "MainMode.episode.0.part.0.level.2.best_score = 700")) << before[i];
+    }
+}
+
+// A fresh read-only data home: the game names the folder it could not make.
+TEST(DamagedContentRun, AFreshReadOnlyDataHomeIsNamed) {
+    auto run = prepareRun();
+    const std::string home = run->dir.file("home");
+    fs::create_directories(home);
+    if (::mount("tmpfs", home.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "no file system can be mounted read-only here";
+    std::map<std::string, std::string> env = gamerun::runEnvironment(run->dir);
+    env["XDG_DATA_HOME"] = home;
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, run->dir.path(), env);
+    EXPECT_TRUE(game.wait());
+    ::umount(home.c_str());
+    EXPECT_TRUE(game.exited() && game.exitCode() == 0) << game.stderrText();
+    EXPECT_NE(run->log().find("WARNING: The data folder was not locked: '" + home +
+                              "/Varnel/Glimvale' could not be made ('" + home + "/Varnel': Read-only file system)"),
+              std::string::npos)
+        << run->log();
 }
 
 // A read-only data home: the folder itself is locked, so a second copy hands

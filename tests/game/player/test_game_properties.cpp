@@ -200,6 +200,85 @@ TEST(GameProperties, DamagedProfileFilesAreKeptAside) {
     }
 }
 
+// Each save keeps the one before it: when the last save is found damaged
+// (a flipped bit, a platform code no configuration may name, cut short, no
+// profile in it), the one before loads and the log says so; only when both
+// are unusable does a fresh profile start.
+TEST(GameProperties, ThePreviousSaveTakesTheDamagedOnesPlace) {
+    qvtest::TempDir source;
+    PlatformConfig config(1, {});
+    {
+        GameProperties properties(source.path());
+        for (int silver : {100, 200, 300}) {
+            properties.profile()->mSilver = silver;
+            ASSERT_TRUE(properties.saveProfile());
+        }
+    }
+    const std::vector<uint8_t> last = fileBytes(source.file("profile_0.dat"));
+    const std::vector<uint8_t> previous = fileBytes(source.file("profile_0.dat.prev"));
+    PlayerProfile stored;
+    ASSERT_TRUE(savetest::storedProfileAt(source.file("profile_0.dat.prev"), stored, 1));
+    EXPECT_EQ(stored.mSilver, 200);
+
+    auto damaged = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    SectionMap noProfile;
+    noProfile["tutorial"] = hexBytes("00000000");
+    const std::vector<uint8_t> noProfilePayload = writeSectionTable(noProfile);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* reason;
+    } cases[] = {
+        {"a flipped payload bit", damaged(last, 40, last[40] ^ 0x10), "checksum mismatch"},
+        {"platform code 0", damaged(damaged(last, 6, 0), 7, 0),
+         "platform code 0 in its header, which no configuration may name"},
+        {"cut short", hexBytes("0102030405"), "too short"},
+        {"no profile section", buildSaveFileBytes(noProfilePayload.data(), int(noProfilePayload.size()), 1),
+         "no \"profile\" section"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        putFile(dir.file("profile_0.dat"), c.file);
+        putFile(dir.file("profile_0.dat.prev"), previous);
+        testing::internal::CaptureStderr();
+        {
+            GameProperties properties(dir.path());
+            EXPECT_EQ(properties.profile()->mSilver, 200);
+            ASSERT_TRUE(properties.saveProfile());
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("ERROR: Save file '" + dir.file("profile_0.dat") + "' refused (" + c.reason + "); kept as '" +
+                           dir.file("profile_0.dat.bad") + "', loading the previous save '" +
+                           dir.file("profile_0.dat.prev") + "'\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat.bad")), c.file);
+        // The save after it goes where the damaged file was, and the previous save stays as it was.
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat.prev")), previous);
+        ASSERT_TRUE(savetest::storedProfile(dir.path(), stored, 0, 1));
+        EXPECT_EQ(stored.mSilver, 200);
+
+        // Both unusable: a fresh profile, and the log says why the previous save was not taken.
+        putFile(dir.file("profile_0.dat"), c.file);
+        putFile(dir.file("profile_0.dat.prev"), damaged(previous, 30, previous[30] ^ 1));
+        testing::internal::CaptureStderr();
+        {
+            GameProperties properties(dir.path());
+            EXPECT_EQ(properties.profile()->mSilver, 350);
+        }
+        const std::string both = testing::internal::GetCapturedStderr();
+        EXPECT_NE(both.find("kept as '" + dir.file("profile_0.dat.bad.1") + "', its previous save '" +
+                            dir.file("profile_0.dat.prev") +
+                            "' is unusable too (checksum mismatch), going on with a fresh profile\n"),
+                  std::string::npos)
+            << both;
+    }
+}
+
 // A profile file of another platform code is intact, not damaged: it is left
 // where it is, and while no profile file carries the configuration's code
 // nothing is saved beside or over it. Once one does, that one loads.

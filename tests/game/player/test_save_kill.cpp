@@ -136,6 +136,11 @@ TEST(SaveKill, ProfileSurvivesSigkillAtAnyMoment) {
         ASSERT_GT(stored.mSilver, previous) << "round " << round;
         ASSERT_EQ(stored.mGold, stored.mSilver * 3) << "round " << round;
         previous = stored.mSilver;
+        // The previous save, written before each replace, is whole too and never ahead of it.
+        PlayerProfile before;
+        ASSERT_TRUE(savetest::storedProfileAt(folder + "/profile_0.dat.prev", before)) << "round " << round;
+        ASSERT_EQ(before.mGold, before.mSilver * 3) << "round " << round;
+        ASSERT_LE(before.mSilver, stored.mSilver) << "round " << round;
     }
     // The game's own load agrees, and nothing was refused on the way.
     GameProperties properties(folder);

@@ -237,6 +237,33 @@ TEST(FacebookIntegration, LoadRequestsMakesThreeWhileOpenAndTakesWhatThereIs) {
     fb.closeSession();
 }
 
+// The stand-in forgets what was answered when the game ends: a gift accepted
+// just before a close (or a kill) comes again at the next start, so it is
+// never lost though the profile is only saved later.
+TEST(FacebookIntegration, AnAcceptedRequestComesBackAtTheNextStart) {
+    auto requestIds = [](SocialWorld& world) {
+        std::vector<std::string> ids, log;
+        Recorder listener(&log, "l");
+        listener.react = [&](const FacebookMessage& m) {
+            if (m.mKind == 8)
+                for (const FacebookRequest& request : m.mRequests) ids.push_back(request.requestId);
+        };
+        world.dispatcher().addListener(&listener);
+        world.integration->loadRequests();
+        world.dispatcher().removeListener(&listener);
+        return ids;
+    };
+    {
+        SocialWorld world;
+        world.integration->openSession();
+        world.integration->deleteRequest("1");  // the moves gift, accepted
+        EXPECT_EQ(requestIds(world), (std::vector<std::string>{"0", "2"}));
+    }
+    SocialWorld next;
+    next.integration->openSession();
+    EXPECT_EQ(requestIds(next), (std::vector<std::string>{"0", "1", "2"}));
+}
+
 TEST(FacebookIntegration, RequestIdMessagesCountDownAndRemovalsForget) {
     SocialWorld world;
     FacebookIntegration& fb = *world.integration;
