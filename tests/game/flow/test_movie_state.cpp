@@ -144,7 +144,7 @@ TEST_F(MovieTest, PartsEndAtTheFirstMissingNumberAndSceneWithoutPartOneEndsAtOnc
     EXPECT_EQ(world.log().count("ERROR: Cutscene 'missing_xml' could not be loaded"), 1);
 }
 
-TEST(ShippedCutscenes, TheIntroHasThreePartsItsSecondAutomaticEachPartEndTwoAndEveryPictureLoads) {
+TEST(ShippedCutscenes, TheIntroHasThreePartsEachWaitingForItsClickAndEveryPictureLoads) {
     const std::string media = QV_SOURCE_DIR "/media";
     const std::string list = qvtest::readFile(media + "/filelists/flow.lua");
     const std::regex entry("name = \"([^\"]+)\", filename = \"([^\"]+)\"");
@@ -156,7 +156,7 @@ TEST(ShippedCutscenes, TheIntroHasThreePartsItsSecondAutomaticEachPartEndTwoAndE
         const char* scene;
         std::vector<bool> automatic;
     };
-    for (const Want& w : {Want{"dialog_1_xml", {false, true, false}}, Want{"cutscene_part_1_xml", {false, false}},
+    for (const Want& w : {Want{"dialog_1_xml", {false, false, false}}, Want{"cutscene_part_1_xml", {false, false}},
                           Want{"cutscene_part_2_xml", {false, false}}, Want{"cutscene_part_3_xml", {false, false}}}) {
         std::unique_ptr<AE::ISceneNode> root(AE::loadScene(w.scene));
         ASSERT_TRUE(root) << w.scene;
