@@ -489,7 +489,8 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
          "Failed to open table 's_chip_R' in sprite script 'chips_sprites' ("},
         {"sprites/chips.lua", syntax("SrcRect0 = {0, 0, 64, 64},", "Mesh = { sizeX = 0 },     "),
          "Bad mesh size specified: \"sizeX\" is 0, not 1 to 256 in content file 'chips_sprites' ("},
-        {"levels/meadow_1.lua", [](const std::string& path) { fs::remove(path); }, ", not there)"},
+        // A deleted level file is no fatal report: the stone's window stays shut with one error line
+        // (BrokenLevelRun).
     };
     // A player with progress: the menu, the map, the first stone's window and its level.
     const std::string script = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
