@@ -1,22 +1,25 @@
 -- Meadow, level 10.
--- Layout: "." a hole, "*" a random chip, W a wall, I an ice source, Q a chip
--- generator (data below), U a rising chip of a colour (U.R ...), K a chain
--- bomb of a colour (K.R ...; data below).
+-- Layout: "." a hole, "*" a random chip, a letter a chip of that colour, W a
+-- wall, I an ice source, Q a chip generator (data below), U a rising chip of a
+-- colour (U.R ...), K a chain bomb of a colour (K.R ...; data below).
+-- The light's lesson strikes the odd rows before the first move: the even rows
+-- are laid out so that, fallen together, no two neighbours share a colour, and
+-- the ice sources and bombs stand low, where the new chips' runs do not reach.
 local layout = {
     "* * * * * * * * *",
-    "* K.Y * * * * * * *",
+    "Y B G B R Y G M R",
     "* * * * * * * * *",
-    "I * * * Q * * * I",
+    "M Y R Y Q G B Y B",
     "* * * * * * * * *",
-    "* * * * * * * K.M *",
+    "G R G M B M G B R",
     "* * * * * * * * *",
-    "* * * * * * * * *",
-    "* * * * * * * * *",
+    "I B K.Y G M B K.M Y I",
+    ". * * * * * * * .",
 }
 local short = { W = "Wall", I = "Ice", Q = "ChipGenerator", ["*"] = "Random" }
 local data = {}
 local field = { Grid = { Cells = {} }, AvailableChips = { "Simple_R", "Simple_G", "Simple_B", "Simple_Y", "Simple_M" }, Chips = {} }
--- All three: ice from both sides (two cells), a generator (every 5 moves,
+-- All three: ice from both bottom corners (two cells), a generator (every 5 moves,
 -- within 2 cells) and two chain bombs (every 5 moves, 2 chains each).
 data.Q = { limit = 5, radius = 2 }
 data.K = { limit = 5, chains = 2 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,10 @@ TEST_P(BoosterOnMoveZero, LeavesTheGoalsUnmet) {
         }
         const std::string goals = lastLine(run.out, "goals");
         ASSERT_FALSE(goals.empty()) << run.err;
-        // Known open: the light on the first level's laid-out board scores 940,
-        // past its first star (900); that threshold shows in every picture of
-        // the first level, so it moves with those.
+        // Known open: the light strikes 45 of the first level's 81 chips, 900
+        // points before anything falls, its first star; a star above what the
+        // light's cascades reach (up to some 2900) is more than twelve moves of
+        // a new player make, so the level needs more moves with it.
         if (level == "meadow_1" && booster.kind == 1) continue;
         EXPECT_FALSE(simrun::goalsMet(goals, lastLine(run.out, "score "))) << goals << " " << lastLine(run.out, "score ");
         EXPECT_EQ(run.out.back(), "running");
@@ -96,16 +98,29 @@ TEST_P(BoosterOnMoveZero, LeavesTheGoalsUnmet) {
 INSTANTIATE_TEST_SUITE_P(EpisodeLevels, BoosterOnMoveZero, testing::ValuesIn(simrun::episodeLevels()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
-// The light's lesson fires it on meadow 10 before the first swap: the
-// generator and the chain bombs the level is built around stand off its rows
-// and are all still there after it. (Its ice sources stand beside struck rows,
-// as every cell does, and a cascade there may still knock them out.)
-TEST(BoosterOnMoveZero, TheLightLeavesMeadowTensGeneratorAndBombs) {
+// The ice sources on the board `print` drew.
+int iceSources(const std::vector<std::string>& out) {
+    int count = 0;
+    for (const std::string& line : out) {
+        std::istringstream cells(line);
+        for (std::string token; cells >> token;) count += token == "-:Ice";
+    }
+    return count;
+}
+
+// The light's lesson fires it on meadow 10 before the first swap: the ice
+// sources, the generator and the chain bombs the level is built around stand
+// on rows it does not strike, and low, where the runs of the chips falling in
+// after it do not reach, so all five are still there once the board rests.
+TEST(BoosterOnMoveZero, TheLightLeavesMeadowTensIceGeneratorAndBombs) {
     std::vector<BoosterRun> runs;
-    for (int counter : {1, 2, 3}) runs.push_back(startRun("meadow_10", 1, counter, "helpers chainbombs generators\n"));
+    for (int counter = 1; counter <= 6; ++counter)
+        runs.push_back(startRun("meadow_10", 1, counter, "print\nhelpers chainbombs generators\n"));
     for (BoosterRun& booster : runs) {
         const SimRun run = finish(booster);
         SCOPED_TRACE("counter " + std::to_string(booster.counter));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(iceSources(run.out), 2);
         EXPECT_EQ(lastLine(run.out, "chainbombs").rfind("chainbombs count=2 ", 0), 0u) << lastLine(run.out, "chainbombs");
         EXPECT_EQ(lastLine(run.out, "generators").rfind("generators count=1 ", 0), 0u) << lastLine(run.out, "generators");
     }

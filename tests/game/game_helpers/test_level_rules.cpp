@@ -301,13 +301,13 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
 
 // A move list that wins meadow_10 (ice, two chain bombs and a generator) on
 // counter 7 with moves to spare.
-const char kMeadow10Moves[] = "0 3 1 3 7 6 7 7 0 5 1 5 6 6 7 6 1 6 1 7 3 7 3 8 2 7 2 8 2 3 2 4 0 5 0 6 2 5 3 5 3 7 3 8 2 4 2 5 1 7 2 7 4 3 5 3 2 8 2 9 1 6 2 6 0 8 1 8 3 6 4 6 6 5 6 6 3 5 4 5 3 9 4 9 2 5 3 5 3 7 3 8 4 8 5 8 1 7 2 7 3 6 3 7 2 7 2 8 2 7 3 7 6 7 7 7 5 5 6 5 7 3 8 3";
+const char kMeadow10Moves[] = "0 7 1 7 2 7 3 7 4 8 4 9 1 8 1 9 5 9 6 9 5 8 5 9 2 9 3 9 2 9 3 9 5 7 5 8 4 7 4 8 6 6 6 7 5 5 5 6 5 6 6 6 7 6 8 6 1 5 2 5 2 5 3 5 2 5 3 5 7 3 7 4 1 3 1 4 2 4 2 5 1 6 2 6 1 6 1 7 0 6 1 6 0 7 1 7 1 7 2 7 3 7 4 7 2 7 3 7 3 8 4 8 4 7 5 7 1 8 2 8 2 7 2 8 1 8 1 9 1 8 1 9 2 8 2 9 0 8 1 8 3 7 3 8 1 8 1 9 2 8 3 8 2 7 2 8 5 8 5 9 1 7 1 8 3 8 4 8";
 // Moves that bring both acorns of glade_3 home before its time is up.
 const char kGlade3Moves[] = "2 3 3 3 0 2 0 3 1 4 1 5 1 1 2 1 2 1 2 2 2 1 3 1 4 2 5 2 3 2 4 2 0 3 0 4 0 5 1 5 2 2 3 2 2 4 2 5 0 5 1 5 2 6 3 6 2 3 3 3 2 1 2 2 1 1 1 2 4 2 4 3 5 4 5 5 4 4 5 4 5 1 6 1 5 3 6 3 5 6 6 6 6 7 6 8 6 7 7 7 4 9 5 9 1 1 2 1 4 1 5 1 3 5 4 5 3 4 3 5 0 1 1 1 8 1 8 2 2 2 2 3 0 1 1 1 3 3 4 3 5 4 5 5 3 1 3 2 0 1 1 1 2 1 2 2 3 1 4 1 1 1 1 2 6 5 7 5 4 1 5 1 3 1 4 1 0 1 1 1 3 5 4 5 3 1 4 1 6 5 6 6 2 2 3 2 4 1 5 1 5 2 5 3 6 1 6 2 8 2 8 3 3 1 3 2 4 7 4 8 6 4 6 5 4 2 5 2 3 1 4 1 0 1 1 1 6 3 7 3 1 1 1 2 1 1 2 1 3 1 4 1 0 3 1 3 1 1 1 2 1 1 2 1 1 1 1 2 0 1 1 1 3 1 4 1 6 7 6 8 1 1 1 2 5 2 6 2 3 2 3 3 3 3 4 3 0 4 0 5 4 1 4 2 6 2 6 3 5 1 6 1 2 2 3 2 4 1 5 1 4 1 5 1 4 1 4 2 1 1 1 2 3 1 3 2 3 1 3 2 3 1 3 2 2 1 3 1 2 1 3 1 2 2 2 3 2 3 2 4 4 2 5 2 5 2 5 3 6 1 6 2 6 1 7 1 3 1 4 1 0 1 1 1 1 1 2 1";
-// Forty-nine real moves on meadow_10 on counter 7 that score too little to
-// end it and leave its ice sources and chain bombs standing (its board gives
-// no fiftieth that would): each is a match, so each freezes.
-const char kMeadow10Moves49[] = "3 2 3 3 5 5 6 5 7 2 7 3 6 3 6 4 3 2 4 2 5 2 5 3 5 2 6 2 5 1 6 1 7 1 8 1 2 1 3 1 5 2 6 2 1 6 2 6 4 6 4 7 3 2 4 2 5 1 6 1 2 1 3 1 2 1 3 1 2 1 2 2 3 1 4 1 5 2 5 3 2 1 2 2 3 1 4 1 4 1 4 2 2 2 3 2 2 1 2 2 3 1 4 1 3 2 3 3 5 2 5 3 5 2 5 3 3 2 4 2 5 7 6 7 6 6 6 7 5 6 6 6 6 3 6 4 7 1 8 1 4 9 5 9 5 1 6 1 5 1 5 2 6 1 6 2 5 1 6 1 5 1 6 1 6 2 7 2 6 2 6 3 4 8 4 9 3 1 3 2 6 1 6 2 5 1 5 2 6 1 7 1 6 2 6 3";
+// Forty-nine real moves on meadow_10 on counter 7, high on the board, that
+// score too little to end it and leave both ice sources and a chain bomb
+// standing: each is a match, so each freezes.
+const char kMeadow10Moves49[] = "0 1 1 1 1 1 2 1 0 1 1 1 5 1 6 1 0 2 1 2 0 3 1 3 2 2 3 2 1 2 2 2 7 2 7 3 7 2 7 3 4 5 4 6 3 1 4 1 2 1 3 1 1 2 2 2 2 1 3 1 1 2 2 2 2 2 2 3 5 3 6 3 2 1 3 1 2 1 3 1 4 3 5 3 5 3 6 3 2 3 3 3 2 1 3 1 4 3 5 3 7 1 7 2 7 4 7 5 7 1 7 2 7 1 8 1 7 1 8 1 6 2 7 2 6 2 6 3 6 1 6 2 5 1 6 1 5 1 6 1 4 2 4 3 6 1 6 2 4 1 5 1 8 1 8 2 6 3 7 3 6 2 7 2 7 2 8 2 7 1 7 2 3 1 4 1 7 1 8 1 5 3 6 3 6 1 6 2 6 5 7 5 6 3 6 4";
 
 // Our episode's levels open with their goals and limit, and nothing moves or
 // scores before the player's first swap.
