@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "animationeditor/scene_node.h"
 #include "dialogs/buy_valuta_window.h"
 #include "game/dialogs/shop_world.h"
 #include "support/render_host.h"
@@ -32,6 +33,34 @@ TEST(ShopScreenshot, StarShopAtRest) {
         ASSERT_TRUE(w.world->graphics().readBack(&bgra, &width, &height));
         const std::string mismatch =
             qvtest::compareWithExpected("shop_star_shop.png", qvtest::bgraToRgba(bgra), width, height, 24, 60);
+        EXPECT_TRUE(mismatch.empty()) << mismatch;
+    }
+}
+
+// A row short of silver: the shop has stopped shaking and the note stands
+// on the pressed row's card, inside the panel.
+TEST(ShopScreenshot, ShortOfSilverTheNoteStandsOnItsRow) {
+    qvtest::keepDriverLoaded();
+    shoptest::ShopWorld w(qvtest::HostDevice::OpenGL);
+    ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+    {
+        w.profile().mSilver = 40;
+        BuyValutaWindowSingleton shop;
+        shop.open(kGoodsStars, true);
+        w.frames(6);
+        ASSERT_EQ(shop.mState, DialogWindow::Shown);
+        AE::ISceneNode* pill = shop.mList->getItems()[1]->getScene()->findNode("#btn:purchaseItem");
+        w.tapRow(pill->getWorldPosition() + QV::Vector2<float>(62, 26));
+        w.frames(2);
+        ASSERT_TRUE(shop.mNote.isShown());
+        auto draw = [&] { w.world->ui().draw(); };
+        w.world->graphics().frame(draw);
+        w.world->graphics().frame(draw);
+        std::vector<uint8_t> bgra;
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(w.world->graphics().readBack(&bgra, &width, &height));
+        const std::string mismatch = qvtest::compareWithExpected("shop_star_shop_short_of_silver.png",
+                                                                 qvtest::bgraToRgba(bgra), width, height, 24, 60);
         EXPECT_TRUE(mismatch.empty()) << mismatch;
     }
 }
