@@ -1,19 +1,25 @@
-// The real game played for a long while, to see whether its memory grows:
-// a fresh profile goes through the menu, the intro and the map into
-// bench/content/bench_soak.lua (a level won with its one move), then the run
-// repeats a cycle: the level's stone, its start window's Play, the winning
-// swap, the win window closed (the map is built again, the awards fly, the
-// friends' faces are put on again), the star shop, the gifts from friends and
-// the map's menu, each opened and closed. Every 60 s of play the map refreshes its
-// friends too. Steps of 1/60 s, as bench_game_run takes them.
+// The real game played for a long while, to see whether its memory grows.
+// A fresh profile goes through the menu, the intro and the map into
+// bench/content/bench_soak.lua (a level won with its one move); a cycle is
+// then the level's stone, its start window's Play, the winning swap, the win
+// window closed (the map is built again, the awards fly, the friends' faces
+// are put on again), the star shop, the gifts from friends and the map's
+// menu, each opened and closed. Steps of 1/60 s, as bench_game_run takes them.
 //
-// Prints the resident memory on the map at the end of the first cycle (all
-// the content met once) and of the last, and reports both with the growth.
-// The game keeps a record of every frame for the QV_BENCHMARK file until it
-// ends: some 50 KB a cycle of the growth is that record's.
-// Slow (about 20 s a cycle on two busy processors); not part of the test
-// command. QV_SOAK_CYCLES=<n> sets another number of cycles,
-// QV_SOAK_LOG=<file> keeps the game's log there.
+// Soak repeats the cycle. MapStay is a player who mostly leaves the game on
+// the map: rounds of one cycle and then some minutes of the map alone (its
+// animations, particles and sounds, the friends' refresh every 60 s, the
+// pointer moved over the stones now and then).
+//
+// The resident memory comes from the game's QV_BENCHMARK record, which keeps
+// every frame (48 bytes each) until the game ends. Its room is taken whole at
+// its first frame and only the part written is resident, so the record holds
+// exactly its frames: both cases report the game's memory with the record's
+// share taken off (the raw figure beside it).
+// Slow (about 20 s a cycle and some 65 s a minute of map on two busy
+// processors); not part of the test command. QV_SOAK_CYCLES=<n> sets
+// Soak's cycles, QV_SOAK_ROUNDS=<n> and QV_SOAK_IDLE_MINUTES=<n> MapStay's
+// rounds and minutes a round, QV_SOAK_LOG=<file> keeps the game's log there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarker.h"
 #include "game_run_bench.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -35,6 +42,9 @@ namespace {
 // map shows friends, their faces and gifts.
 constexpr int kFirstCycle = 1700;
 constexpr int kCycleFrames = 1100;
+constexpr int kFramesPerMinute = 3600;
+// The pointer rests this long between moves while the map is left alone.
+constexpr int kPointerRest = 600;
 
 // Frames after a cycle's start.
 constexpr int kPlay = 120;
@@ -49,25 +59,33 @@ constexpr int kCloseMenu = 1060;
 // The map is still here: the marker has walked, the windows are closed.
 constexpr int kMeasured = kCycleFrames - 2;
 
-std::string soakScript(int cycles) {
+// The memory the frame record holds once `frames` are written.
+constexpr double kRecordKiBPerFrame = double(sizeof(QV::Benchmarker::Frame)) / 1024.0;
+
+std::string opening() {
     std::string script = "480 button btnPlay\n";
     for (int frame = 588; frame <= 984; frame += 36) script += std::to_string(frame) + " click 100 650\n";
-    script += "1200 button btnOk\n1320 click 190 640\n1440 button facebook_btn_left\n1520 button btnClose\n"
-              "1600 button btnClose\n";
-    gamerun::Script lines;
-    for (int cycle = 0; cycle < cycles; ++cycle) {
-        const int at = kFirstCycle + cycle * kCycleFrames;
-        lines.at(at, "click 190 640").at(at + kPlay, "button btnPlay").at(at + kSwap, "swap 2 8 2 9");
-        lines.at(at + kCloseWin, "button btnClose").at(at + kShop, "button btnBuyStars");
-        lines.at(at + kCloseShop, "button btnClose").at(at + kMail, "button btnMail");
-        lines.at(at + kCloseMail, "button btnClose").at(at + kMenu, "key 27").at(at + kCloseMenu, "button btnAccept");
-    }
-    lines.at(kFirstCycle + cycles * kCycleFrames + 10, "close");
-    return script + lines.text();
+    return script + "1200 button btnOk\n1320 click 190 640\n1440 button facebook_btn_left\n1520 button btnClose\n"
+                    "1600 button btnClose\n";
 }
 
-int cyclesWanted(int fallback) {
-    const char* set = std::getenv("QV_SOAK_CYCLES");
+void addCycle(gamerun::Script& lines, int at) {
+    lines.at(at, "click 190 640").at(at + kPlay, "button btnPlay").at(at + kSwap, "swap 2 8 2 9");
+    lines.at(at + kCloseWin, "button btnClose").at(at + kShop, "button btnBuyStars");
+    lines.at(at + kCloseShop, "button btnClose").at(at + kMail, "button btnMail");
+    lines.at(at + kCloseMail, "button btnClose").at(at + kMenu, "key 27").at(at + kCloseMenu, "button btnAccept");
+}
+
+// The map left alone from `from` for `frames`: the pointer drifts over the
+// stones and the map's open ground, never pressed.
+void addIdle(gamerun::Script& lines, int from, int frames) {
+    static const char* const kRests[] = {"move 190 640", "move 640 360", "move 420 560", "move 1000 220"};
+    int rest = 0;
+    for (int at = from + kPointerRest; at < from + frames; at += kPointerRest) lines.at(at, kRests[rest++ % 4]);
+}
+
+int wanted(const char* name, int fallback) {
+    const char* set = std::getenv(name);
     const int n = set ? std::atoi(set) : 0;
     return n > 0 ? n : fallback;
 }
@@ -78,35 +96,62 @@ int countOf(const std::string& text, const std::string& line) {
     return n;
 }
 
-void Soak(benchmark::State& state) {
-    const int cycles = cyclesWanted(int(state.range(0)));
+// One frame's memory: the process's and the game's own (the record's share off).
+struct Resident {
+    int frame = 0;
+    double rawMB = 0;
+    double gameMB = 0;
+};
+
+// Runs the game on `script` once and gives each recorded frame's memory;
+// false (and the run skipped) when it did not end well or won fewer times.
+bool playSoak(benchmark::State& state, const std::string& script, int wins, std::vector<Resident>* frames) {
     qvtest::TempDir dir;
     std::string error;
-    if (!gamebench::prepareRun(dir, soakScript(cycles), "bench_soak", &error, "meadow_2")) {
+    if (!gamebench::prepareRun(dir, script, "bench_soak", &error, "meadow_2")) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
-    std::vector<double> cycleEnds;  // MB on the map at the end of each cycle
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), gamebench::environment(dir, true));
+    if (!game.wait() || game.exitCode() != 0) {
+        state.SkipWithError("the game did not end with status 0");
+        return false;
+    }
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    if (const char* keep = std::getenv("QV_SOAK_LOG")) qvtest::writeFile(keep, log);
+    const int won = countOf(log, "Level won: bench_soak");
+    if (won != wins) {
+        state.SkipWithError(("the level was won " + std::to_string(won) + " times of " + std::to_string(wins)).c_str());
+        return false;
+    }
+    const gamebench::Report report = gamebench::readReport(dir.file("benchmark.txt"));
+    frames->clear();
+    for (size_t i = 0; i < report.frames.size(); ++i) {
+        const gamebench::Report::Frame& frame = report.frames[i];
+        const double recordKiB = double(i + 1) * kRecordKiBPerFrame;
+        frames->push_back({frame.frame, frame.residentKiB / 1024.0, (frame.residentKiB - recordKiB) / 1024.0});
+    }
+    return true;
+}
+
+// The recorded frame at or just before `frame`.
+const Resident* at(const std::vector<Resident>& frames, int frame) {
+    auto after = std::upper_bound(frames.begin(), frames.end(), frame,
+                                  [](int wantedFrame, const Resident& r) { return wantedFrame < r.frame; });
+    return after == frames.begin() ? nullptr : &*(after - 1);
+}
+
+void Soak(benchmark::State& state) {
+    const int cycles = wanted("QV_SOAK_CYCLES", int(state.range(0)));
+    gamerun::Script lines;
+    for (int cycle = 0; cycle < cycles; ++cycle) addCycle(lines, kFirstCycle + cycle * kCycleFrames);
+    lines.at(kFirstCycle + cycles * kCycleFrames + 10, "close");
+    std::vector<Resident> cycleEnds;  // on the map at the end of each cycle
     for (auto _ : state) {
-        std::filesystem::remove(dir.file("benchmark.txt"));
-        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), gamebench::environment(dir, true));
-        if (!game.wait() || game.exitCode() != 0) {
-            state.SkipWithError("the game did not end with status 0");
-            return;
-        }
-        const std::string log = qvtest::readFile(dir.file("QV.log"));
-        if (const char* keep = std::getenv("QV_SOAK_LOG")) qvtest::writeFile(keep, log);
-        const int wins = countOf(log, "Level won: bench_soak");
-        if (wins != cycles) {
-            state.SkipWithError(("the level was won " + std::to_string(wins) + " times of " +
-                                 std::to_string(cycles)).c_str());
-            return;
-        }
-        const gamebench::Report report = gamebench::readReport(dir.file("benchmark.txt"));
-        for (const gamebench::Report::Frame& frame : report.frames) {
-            const int into = frame.frame - kFirstCycle;
-            if (into >= 0 && into % kCycleFrames == kMeasured) cycleEnds.push_back(frame.residentKiB / 1024.0);
-        }
+        std::vector<Resident> frames;
+        if (!playSoak(state, opening() + lines.text(), cycles, &frames)) return;
+        for (int cycle = 0; cycle < cycles; ++cycle)
+            if (const Resident* r = at(frames, kFirstCycle + cycle * kCycleFrames + kMeasured)) cycleEnds.push_back(*r);
         state.SetIterationTime(1.0);
     }
     if (cycleEnds.size() < 2) {
@@ -114,16 +159,75 @@ void Soak(benchmark::State& state) {
         return;
     }
     const size_t step = std::max<size_t>(1, cycleEnds.size() / 10);
-    for (size_t i = 0; i < cycleEnds.size(); i += step) std::printf("cycle %zu: %.1f MB\n", i + 1, cycleEnds[i]);
-    std::printf("start (end of cycle 1): %.1f MB, end (cycle %zu): %.1f MB\n", cycleEnds.front(), cycleEnds.size(),
-                cycleEnds.back());
+    for (size_t i = 0; i < cycleEnds.size(); i += step)
+        std::printf("cycle %zu: %.1f MB (%.1f with the frame record)\n", i + 1, cycleEnds[i].gameMB, cycleEnds[i].rawMB);
+    const Resident& first = cycleEnds.front();
+    const Resident& last = cycleEnds.back();
+    std::printf("start (end of cycle 1): %.1f MB, end (cycle %zu): %.1f MB; with the frame record %.1f -> %.1f MB\n",
+                first.gameMB, cycleEnds.size(), last.gameMB, first.rawMB, last.rawMB);
+    double most = 0;
+    for (const Resident& r : cycleEnds) most = std::max(most, r.gameMB);
     state.counters["cycles"] = double(cycleEnds.size());
-    state.counters["start_rss_MB"] = cycleEnds.front();
-    state.counters["end_rss_MB"] = cycleEnds.back();
-    state.counters["most_rss_MB"] = *std::max_element(cycleEnds.begin(), cycleEnds.end());
-    state.counters["growth_MB"] = cycleEnds.back() - cycleEnds.front();
+    state.counters["start_rss_MB"] = first.gameMB;
+    state.counters["end_rss_MB"] = last.gameMB;
+    state.counters["most_rss_MB"] = most;
+    state.counters["growth_MB"] = last.gameMB - first.gameMB;
+    state.counters["record_MB"] = last.rawMB - last.gameMB;
 }
 BENCHMARK(Soak)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void MapStay(benchmark::State& state) {
+    const int rounds = wanted("QV_SOAK_ROUNDS", int(state.range(0)));
+    const int idleFrames = wanted("QV_SOAK_IDLE_MINUTES", int(state.range(1))) * kFramesPerMinute;
+    const int roundFrames = kCycleFrames + idleFrames;
+    gamerun::Script lines;
+    for (int round = 0; round < rounds; ++round) {
+        const int from = kFirstCycle + round * roundFrames;
+        addCycle(lines, from);
+        addIdle(lines, from + kCycleFrames, idleFrames);
+    }
+    lines.at(kFirstCycle + rounds * roundFrames + 10, "close");
+    double firstIdleStart = 0, lastIdleEnd = 0, idleGrowth = 0, cycleGrowth = 0, record = 0;
+    for (auto _ : state) {
+        std::vector<Resident> frames;
+        if (!playSoak(state, opening() + lines.text(), rounds, &frames)) return;
+        double previousEnd = -1;
+        for (int round = 0; round < rounds; ++round) {
+            const int idleFrom = kFirstCycle + round * roundFrames + kMeasured;
+            const int idleTo = kFirstCycle + (round + 1) * roundFrames - 2;
+            const Resident* start = at(frames, idleFrom);
+            const Resident* end = at(frames, idleTo);
+            if (!start || !end) {
+                state.SkipWithError("a round was not measured");
+                return;
+            }
+            std::printf("round %d: cycle done %.1f MB", round + 1, start->gameMB);
+            for (int minute = 1; minute * kFramesPerMinute < idleFrames; ++minute)
+                if (const Resident* r = at(frames, idleFrom + minute * kFramesPerMinute))
+                    std::printf(", %d min %.1f", minute, r->gameMB);
+            std::printf(", idle end %.1f MB (%.1f with the frame record)\n", end->gameMB, end->rawMB);
+            if (round == 0) firstIdleStart = start->gameMB;
+            if (previousEnd >= 0) cycleGrowth += start->gameMB - previousEnd;
+            idleGrowth += end->gameMB - start->gameMB;
+            previousEnd = lastIdleEnd = end->gameMB;
+            record = end->rawMB - end->gameMB;
+        }
+        state.SetIterationTime(1.0);
+    }
+    std::printf("start (first idle's start): %.1f MB, end (last idle's end): %.1f MB; grown %.1f MB on the map "
+                "alone, %.1f MB in the cycles after the first; the frame record held %.1f MB more\n",
+                firstIdleStart, lastIdleEnd, idleGrowth, cycleGrowth, record);
+    state.counters["rounds"] = double(rounds);
+    state.counters["idle_minutes"] = double(rounds * idleFrames / kFramesPerMinute);
+    state.counters["start_rss_MB"] = firstIdleStart;
+    state.counters["end_rss_MB"] = lastIdleEnd;
+    state.counters["growth_MB"] = lastIdleEnd - firstIdleStart;
+    state.counters["idle_growth_MB"] = idleGrowth;
+    state.counters["cycle_growth_MB"] = cycleGrowth;
+    state.counters["record_MB"] = record;
+}
+// An hour: twelve rounds of a cycle and five minutes on the map.
+BENCHMARK(MapStay)->Args({12, 5})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -44,7 +44,9 @@ const Benchmarker::Record* Benchmarker::usedRecords() {
 }
 
 void Benchmarker::addFrame(const Frame& frame) {
-    if (!mDisabled) mFrames.push_back(frame);
+    if (mDisabled) return;
+    if (mFrames.capacity() == 0) mFrames.reserve(kReservedFrames);
+    mFrames.push_back(frame);
 }
 
 void Benchmarker::noteFirstDrawn(const std::string& state, double clockSeconds) {

@@ -15,6 +15,9 @@ namespace QV {
 class Benchmarker : public Singleton<Benchmarker> {
 public:
     static constexpr int kRecordCount = 100;
+    // Frames the record has room for from its first: it never moves, so the
+    // memory it holds is its frames alone (an hour at 60 frames a second fits).
+    static constexpr size_t kReservedFrames = size_t(1) << 18;
 
     struct Record {
         Record* next = nullptr;
@@ -46,7 +49,8 @@ public:
     // Records that gathered time, linked through next; null while disabled.
     const Record* usedRecords();
 
-    // Kept only while switched on.
+    // Kept only while switched on; the room for kReservedFrames is taken at
+    // the first, so its untouched part is not resident.
     void addFrame(const Frame& frame);
     const std::vector<Frame>& frames() const { return mFrames; }
     // The monotonic clock's reading (seconds) when the first frame of a state

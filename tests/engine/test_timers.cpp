@@ -122,6 +122,8 @@ TEST(Benchmarker, ReportsTheFramesOfAMeasuredRun) {
     bench.noteFirstDrawn("LogoGameState", 9.0);
     bench.addFrame({7, 0.0125, 0.001, 0.01, 150u << 20, 0.03});
     bench.addFrame({8, 0.02, 0.002, 0.015, 151u << 20, 0.045});
+    // The record never moves for an hour's frames: a soak takes exactly its frames' share off.
+    EXPECT_GE(bench.frames().capacity(), QV::Benchmarker::kReservedFrames);
     qvtest::TempDir dir;
     std::string error;
     ASSERT_TRUE(bench.writeReport(dir.file("report.txt"), 160u << 20, &error)) << error;
