@@ -424,17 +424,6 @@ bool GLDevice::texelsMatchPixels(uint32_t type, uint32_t primitiveCount, bool in
                               level.width, level.height);
 }
 
-void GLDevice::queued(uint32_t primitives) {
-    // A software rasterizer starts on submitted work only at a flush; handing
-    // it over every few thousand primitives lets it draw while the frame is
-    // still being submitted instead of after.
-    constexpr uint32_t kFlushEvery = 8000;
-    mQueuedPrimitives += primitives;
-    if (mQueuedPrimitives < kFlushEvery) return;
-    mQueuedPrimitives = 0;
-    gl.glFlush();
-}
-
 Result GLDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {
     uint32_t mode = 0, count = 0;
     Result r = drawCommon(type, primitiveCount, false, startVertex, &mode, &count);
@@ -443,7 +432,6 @@ Result GLDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t pri
     bindVertices(0);
     gl.glDrawArrays(mode, GLint(startVertex), GLsizei(count));
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    queued(primitiveCount);
     return OK;
 }
 
@@ -462,7 +450,6 @@ Result GLDevice::drawIndexedPrimitive(uint32_t type, uint32_t, uint32_t, uint32_
                       reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    queued(primitiveCount);
     return OK;
 }
 
