@@ -97,7 +97,11 @@ void ValutaPurchaseItem::onItemEvent(QV::UISceneListItem*, const std::string& el
         return;
     }
     if (Store::getStarOffers(mOffer.currency).empty()) {
-        mWindow->mNote.showRefusal(notEnoughText(mOffer.currency), centre, mWindow->mRoot);
+        // On the pressed row's card, which the panel holds whole: the
+        // window's middle lies over another row and its side past the panel.
+        AE::ISceneNode* card = mItem && mItem->getScene() ? mItem->getScene()->findNode("card") : nullptr;
+        mWindow->mNote.showRefusal(notEnoughText(mOffer.currency), card ? purchase_window::centreOf(card) : centre,
+                                   mWindow->mRoot);
         return;
     }
     if (!mSubShop) mSubShop = new BuyValutaWindow();

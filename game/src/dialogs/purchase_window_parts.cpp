@@ -86,8 +86,16 @@ QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel
     QV::Vector2<float> spot(centreOf(anchor).x, anchor->getWorldPosition().y - kGap - kHalfNoteHeight);
     // Across, it centres on the window's panel: a button off the middle would
     // push the note past the panel's side.
-    if (panel) spot.x = panel->mWorldMatrix.m20 + panel->getSize().x * panel->mWorldMatrix.m00 * 0.5f;
+    if (panel) spot.x = centreOf(panel).x;
     return spot;
+}
+
+QV::Vector2<float> centreOf(AE::ISceneNode* node) {
+    if (!node) return QV::Vector2<float>();
+    // The node's own place and scale (getWorldPosition reports its first child's).
+    const QV::Vector2<float> size = node->getSize();
+    return QV::Vector2<float>(node->mWorldMatrix.m20 + size.x * node->mWorldMatrix.m00 * 0.5f,
+                              node->mWorldMatrix.m21 + size.y * node->mWorldMatrix.m11 * 0.5f);
 }
 
 QV::Vector2<float> centreOf(const QV::UIWidget* widget) {

@@ -53,6 +53,8 @@ void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListe
 QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel);
 // The screen point at the centre of a widget.
 QV::Vector2<float> centreOf(const QV::UIWidget* widget);
+// The screen point at the centre of a scene node as drawn (its size, scaled).
+QV::Vector2<float> centreOf(AE::ISceneNode* node);
 // The sprite node of that name in the scene; null when missing or of another kind.
 AE::SpriteSceneNode* spriteNode(AE::ISceneNode* scene, const char* name);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "animationeditor/scene_node.h"
 #include "dialogs/buy_valuta_window.h"
 #include "game/dialogs/shop_world.h"
 #include "support/render_host.h"
@@ -13,6 +14,24 @@
 #include "ui/ui_scene_list.h"
 
 namespace {
+
+// The UI drawn twice (the first frame uploads the pictures), read back as RGBA.
+std::vector<uint8_t> drawnPicture(shoptest::ShopWorld& w, uint32_t* width, uint32_t* height) {
+    auto draw = [&] { w.world->ui().draw(); };
+    w.world->graphics().frame(draw);
+    w.world->graphics().frame(draw);
+    std::vector<uint8_t> bgra;
+    EXPECT_TRUE(w.world->graphics().readBack(&bgra, width, height));
+    return qvtest::bgraToRgba(bgra);
+}
+
+// The shop drawn now, against its expected picture.
+void expectShopPicture(shoptest::ShopWorld& w, const char* name) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgba = drawnPicture(w, &width, &height);
+    const std::string mismatch = qvtest::compareWithExpected(name, rgba, width, height, 24, 60);
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
 
 // The star shop opened and at rest, drawn in a real window.
 TEST(ShopScreenshot, StarShopAtRest) {
@@ -24,15 +43,27 @@ TEST(ShopScreenshot, StarShopAtRest) {
         shop.open(kGoodsStars, true);
         w.frames(6);
         ASSERT_EQ(shop.mState, DialogWindow::Shown);
-        auto draw = [&] { w.world->ui().draw(); };
-        w.world->graphics().frame(draw);  // uploads the pictures
-        w.world->graphics().frame(draw);
-        std::vector<uint8_t> bgra;
-        uint32_t width = 0, height = 0;
-        ASSERT_TRUE(w.world->graphics().readBack(&bgra, &width, &height));
-        const std::string mismatch =
-            qvtest::compareWithExpected("shop_star_shop.png", qvtest::bgraToRgba(bgra), width, height, 24, 60);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        expectShopPicture(w, "shop_star_shop.png");
+    }
+}
+
+// A row short of silver: the shop has stopped shaking and the note stands
+// on the pressed row's card, inside the panel.
+TEST(ShopScreenshot, ShortOfSilverTheNoteStandsOnItsRow) {
+    qvtest::keepDriverLoaded();
+    shoptest::ShopWorld w(qvtest::HostDevice::OpenGL);
+    ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+    {
+        w.profile().mSilver = 40;
+        BuyValutaWindowSingleton shop;
+        shop.open(kGoodsStars, true);
+        w.frames(6);
+        ASSERT_EQ(shop.mState, DialogWindow::Shown);
+        AE::ISceneNode* pill = shop.mList->getItems()[1]->getScene()->findNode("#btn:purchaseItem");
+        w.tapRow(pill->getWorldPosition() + QV::Vector2<float>(62, 26));
+        w.frames(2);
+        ASSERT_TRUE(shop.mNote.isShown());
+        expectShopPicture(w, "shop_star_shop_short_of_silver.png");
     }
 }
 
@@ -48,14 +79,10 @@ TEST(ShopScreenshot, DraggedRowsStayInsideTheWell) {
         w.frames(6);
         ASSERT_EQ(shop.mState, DialogWindow::Shown);
         auto picture = [&] {
-            auto draw = [&] { w.world->ui().draw(); };
-            w.world->graphics().frame(draw);
-            w.world->graphics().frame(draw);
-            std::vector<uint8_t> bgra;
             uint32_t width = 0, height = 0;
-            EXPECT_TRUE(w.world->graphics().readBack(&bgra, &width, &height));
+            std::vector<uint8_t> rgba = drawnPicture(w, &width, &height);
             EXPECT_EQ(width, 1280u);
-            return qvtest::bgraToRgba(bgra);
+            return rgba;
         };
         const std::vector<uint8_t> rest = picture();
 

@@ -161,6 +161,44 @@ TEST(CurrencyShop, OneSilverShortChangesNothingAndSaysSo) {
     EXPECT_TRUE(o.shop->mNote.isShown());
 }
 
+// The screen rectangle a scene node is drawn in: left, top, right, bottom.
+struct Box {
+    float left, top, right, bottom;
+};
+Box boxOf(AE::ISceneNode* node) {
+    const float left = node->mWorldMatrix.m20, top = node->mWorldMatrix.m21;
+    return {left, top, left + node->getSize().x * node->mWorldMatrix.m00,
+            top + node->getSize().y * node->mWorldMatrix.m11};
+}
+
+// Each row short of silver says so inside its own card, so within the shop's
+// panel: never over another row nor past the panel's side.
+TEST(CurrencyShop, TheShortfallNoteSitsInsideThePressedRow) {
+    ShopWorld w;
+    w.profile().mSilver = 40;
+    Opened o(w);
+    const Box panel = boxOf(o.shop->mScene->findNode("#panel"));
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        w.tapRow(buyPill(*o.shop, row));
+        ASSERT_TRUE(o.shop->mNote.isShown());
+        EXPECT_EQ(o.shop->mNote.text(), "Not enough silver");
+        const Box card = boxOf(o.shop->mList->getItems()[size_t(row)]->getScene()->findNode("card"));
+        // The long note's picture: 360 x 44.
+        const QV::Vector2<float> corner = o.shop->mNote.corner();
+        const Box note{corner.x, corner.y, corner.x + 360.0f, corner.y + 44.0f};
+        EXPECT_GE(note.left, card.left);
+        EXPECT_LE(note.right, card.right);
+        EXPECT_GE(note.top, card.top);
+        EXPECT_LE(note.bottom, card.bottom);
+        EXPECT_GE(note.left, panel.left);
+        EXPECT_LE(note.right, panel.right);
+        w.frames(12);  // the note has gone
+        EXPECT_FALSE(o.shop->mNote.isShown());
+    }
+    EXPECT_EQ(w.profile().mSilver, 40);
+}
+
 // A click before the show has ended reaches no row.
 TEST(CurrencyShop, RowsIgnoreClicksWhileShowing) {
     ShopWorld w;
