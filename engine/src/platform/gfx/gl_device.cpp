@@ -338,12 +338,8 @@ Result GLDevice::endScene() {
     if (!mInScene) return ERR_INVALIDCALL;
     mInScene = false;
     mState->makeCurrent();
-    // The frame's only flush. A software rasterizer draws a flushed batch
-    // while the next frame is prepared, but a draw after a flush waits until
-    // that batch is drawn: flushing within the frame would make submitting
-    // and drawing take turns. The driver flushes by itself when its queue
-    // is full.
     gl.glFlush();
+    mQueuedPrimitives = 0;
     return OK;
 }
 

@@ -424,6 +424,20 @@ bool GLDevice::texelsMatchPixels(uint32_t type, uint32_t primitiveCount, bool in
                               level.width, level.height);
 }
 
+void GLDevice::queued(uint32_t primitives) {
+    // A software rasterizer draws flushed work while the next frame is
+    // prepared, but a draw after a flush waits until that work is drawn:
+    // flushing every few thousand primitives made submitting and drawing
+    // take turns. Only a frame of very many primitives is handed over in
+    // pieces, which keeps the driver's queue, and the fresh memory it takes
+    // each frame, bounded.
+    constexpr uint32_t kFlushEvery = 32000;
+    mQueuedPrimitives += primitives;
+    if (mQueuedPrimitives < kFlushEvery) return;
+    mQueuedPrimitives = 0;
+    gl.glFlush();
+}
+
 Result GLDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) {
     uint32_t mode = 0, count = 0;
     Result r = drawCommon(type, primitiveCount, false, startVertex, &mode, &count);
@@ -432,6 +446,7 @@ Result GLDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t pri
     bindVertices(0);
     gl.glDrawArrays(mode, GLint(startVertex), GLsizei(count));
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    queued(primitiveCount);
     return OK;
 }
 
@@ -450,6 +465,7 @@ Result GLDevice::drawIndexedPrimitive(uint32_t type, uint32_t, uint32_t, uint32_
                       reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    queued(primitiveCount);
     return OK;
 }
 
