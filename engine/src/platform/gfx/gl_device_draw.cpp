@@ -425,10 +425,13 @@ bool GLDevice::texelsMatchPixels(uint32_t type, uint32_t primitiveCount, bool in
 }
 
 void GLDevice::queued(uint32_t primitives) {
-    // A software rasterizer starts on submitted work only at a flush; handing
-    // it over every few thousand primitives lets it draw while the frame is
-    // still being submitted instead of after.
-    constexpr uint32_t kFlushEvery = 8000;
+    // A software rasterizer draws flushed work while the next frame is
+    // prepared, but a draw after a flush waits until that work is drawn:
+    // flushing every few thousand primitives made submitting and drawing
+    // take turns. Only a frame of very many primitives is handed over in
+    // pieces, which keeps the driver's queue, and the fresh memory it takes
+    // each frame, bounded.
+    constexpr uint32_t kFlushEvery = 32000;
     mQueuedPrimitives += primitives;
     if (mQueuedPrimitives < kFlushEvery) return;
     mQueuedPrimitives = 0;

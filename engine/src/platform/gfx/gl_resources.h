@@ -85,7 +85,7 @@ public:
         mState->gl.glBindBuffer(Target, mBuffer);
         mState->gl.glBufferData(Target, GLsizeiptr(desc.size), nullptr, GL_DYNAMIC_DRAW);
         mState->gl.glBindBuffer(Target, 0);
-        mStored = desc.size;
+        mValid = desc.size;
     }
     Result lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override {
         if (!data || mLocked || offset > mDesc.size || (size && uint64_t(offset) + size > mDesc.size))
@@ -108,7 +108,7 @@ public:
             return OK;
         }
         mState->makeCurrent();
-        if (mPending || mStored < mDesc.size) {
+        if (mPending || mValid < mDesc.size) {
             store(mDesc.size);
         } else if (mLockSize) {
             mState->gl.glBindBuffer(Target, mBuffer);
@@ -123,7 +123,7 @@ public:
     // fills only the front of a large buffer, so only that is handed over.
     void ready(size_t bytes) {
         bytes = std::min(std::max<size_t>(bytes, 1), size_t(mDesc.size));
-        if ((!mPending && bytes <= mStored) || !mState->alive) return;
+        if ((!mPending && bytes <= mValid) || !mState->alive) return;
         mState->makeCurrent();
         store(bytes);
     }
@@ -147,18 +147,16 @@ protected:
     }
 
 private:
-    // Fresh storage of `bytes` holding the staged front. Orphaning first:
-    // re-specifying storage with data counts as a write into storage queued
-    // draws still read, and the driver would wait for them. Fresh storage
-    // needs no wait, and storage the size of what was written keeps the
-    // driver from allocating (and the process from keeping) a whole buffer
-    // for every batch of a frame.
+    // The staged front up to `bytes` into the storage made with the buffer.
+    // Written in place, not into fresh storage: a software rasterizer reads
+    // a draw's vertices and indices when the draw is issued, so nothing
+    // waits, while fresh storage for every batch cost the driver an
+    // allocation, its clearing and new pages each time.
     void store(size_t bytes) {
         mState->gl.glBindBuffer(Target, mBuffer);
-        mState->gl.glBufferData(Target, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
         mState->gl.glBufferSubData(Target, 0, GLsizeiptr(bytes), mStaging.data());
         mState->gl.glBindBuffer(Target, 0);
-        mStored = bytes;
+        mValid = bytes;
         mPending = false;
     }
 
@@ -169,7 +167,7 @@ private:
     bool mLocked = false;
     bool mDiscard = false;
     bool mPending = false;  // a discarding lock's bytes are not in the GL buffer yet
-    size_t mStored = 0;     // bytes of the GL buffer's storage
+    size_t mValid = 0;      // bytes at the GL buffer's front that hold the staged ones
     uint32_t mLockOffset = 0, mLockSize = 0;
 };
 
