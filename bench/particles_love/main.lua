@@ -28,11 +28,15 @@ function love.load(args)
     ps:setEmissionArea("uniform", 20, 5)
     ps:setDirection(-math.pi / 2)
     ps:setSpread(1)
-    ps:setSpeed(20, 60)
+    -- The engine's side gives every particle the speed its curve has when the
+    -- pool fills (20) and a spin drawn between 0 and 170 degrees a second:
+    -- the same here, so both draw the same clump.
+    ps:setSpeed(20, 20)
     ps:setLinearAcceleration(0, 30, 0, 30)
     ps:setColors(1, 1, 1, 1, 1, 0.5, 0.2, 0)
     ps:setSizes(1, 0.3)
-    ps:setSpin(0, 3)
+    ps:setSpin(0, 2.97)
+    ps:setSpinVariation(1)
     ps:setPosition(160, 120)
     ps:emit(count)
 end
