@@ -53,10 +53,12 @@ inline void makeUpright(const qvtest::TempDir& dir) {
 // The profile, windowed unless asked, with that progress and no daily bonus
 // due: Play on the main menu opens the map.
 inline void writeProgressProfile(const qvtest::TempDir& dir, PlayerProfile& profile, const MainModeProgress& progress,
-                                 bool fullScreen = false) {
+                                 bool fullScreen = false, SectionMap sections = SectionMap()) {
     profile.mFullScreen = fullScreen ? 1 : 0;
     profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
-    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
+    ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress, 1,
+                                         std::move(sections)),
+              0);
 }
 
 // The same with level 1 won.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ctime>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -64,13 +63,13 @@ TEST_P(BoardLessonRun, PointsAtItsElementAndClosesOnce) {
     oneLevelEpisode(dir, c.level, "2");
     prepareFolders(dir, script);
     PlayerProfile profile;
-    profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.episodes.resize(1);
     progress.episodes[0].parts = {{false, {{false, 0}}}};
-    ASSERT_EQ(savetest::writeProfileFile(profileFile(dir), profile, progress, 1, savetest::tutorialSection("tutorial_board_elements_lua", c.first)), 0);
+    writeProgressProfile(dir, profile, progress, false,
+                         savetest::tutorialSection("tutorial_board_elements_lua", c.first));
+    if (testing::Test::HasFatalFailure()) return;
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
     for (const Lesson& lesson : c.lessons) expectPicture(dir.file(lesson.picture + ".png"), lesson.picture);
