@@ -20,12 +20,15 @@ case "$kind" in
   # build runs every sanitized test and every fuzzer. The engine, the game and
   # the fuzzers at -O1 (the tests' run time goes there); the test files, most
   # of the compile time, at -O0 without coverage. Line tables only: reports
-  # keep their file:line stacks. Debug keeps the assertions on.
+  # keep their file:line stacks. Debug keeps the assertions on. Of the tools
+  # only those the tests run: the content generators are built (optimized) in
+  # the runs build, and sanitizing them here would cost a minute for nothing.
   asan|fuzz)
            CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
              -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_SHARED=ON \
              -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-             -DQV_TEST_CODE_FLAGS="-O0;-fno-sanitize=fuzzer-no-link" >/dev/null
+             -DQV_TEST_CODE_FLAGS="-O0;-fno-sanitize=fuzzer-no-link" \
+             -DQV_TOOL_SELECT='^(board_sim|content_check|image_gen|qvp_pack|save_dump)$' >/dev/null
            if [ "$kind" = fuzz ]; then
              cmake --build build/asan -j"$jobs" --target fuzzers
              exit 0
