@@ -229,7 +229,7 @@ TEST(FlowRun, LevelButtonsOpenTheStartWindowOnlyForLevelsThatMayBePlayed) {
 TEST(FlowScreenshot, LevelStartWindowOpenedFromTheMap) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n520 click 190 640\n620 screenshot start.png\n630 close\n");
-    writeProfileWithProgress(dir, 1500);
+    writeProfileWithProgress(dir, 6000);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
