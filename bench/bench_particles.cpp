@@ -8,9 +8,14 @@
 //
 // Drawn on both sides: the engine's case draws the quads through its
 // renderer into a 320x240 window on the machine's OpenGL and presents each
-// frame, LOVE draws its system into a window of that size, and both count
-// finished frames per second (waiting for the rasterizer's queue before the
-// clock starts and before it stops).
+// frame, LOVE draws its system into a window of that size, and both time the
+// same 180 frames (three seconds of the effect) to the finished picture
+// (waiting for the rasterizer's queue before the clock starts and before it
+// stops). A fixed time instead let the faster side carry its clump further
+// along its path, so the two drew different pictures. Compare them on an X
+// server: the headless video driver gives the engine's window a surface of
+// the screen's size (so that the window can grow), which puts the picture at
+// another place in a software rasterizer's tiles than LOVE's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -138,7 +143,7 @@ BENCHMARK(BM_EngineParticles)
     ->Args({50000, 1})
     ->Unit(benchmark::kMicrosecond);
 
-constexpr double kDrawnSeconds = 3.0;
+constexpr int kDrawnFrames = 180;
 
 // Update, quads, drawn with an 8x8 white texture through the renderer, shown.
 void BM_EngineParticlesDrawn(benchmark::State& state) {
@@ -173,7 +178,7 @@ void BM_EngineParticlesDrawn(benchmark::State& state) {
         render.present();
     };
     qvbench::RenderRig::FrameRate rate;
-    for (auto _ : state) rate = rig.countFrames(frame, kDrawnSeconds);
+    for (auto _ : state) rate = rig.timeFrames(frame, kDrawnFrames);
     state.counters["fps"] = rate.fps;
     state.counters["cpu_ms_per_frame"] = rate.cpuMsPerFrame;
     state.counters["live"] = scene.fx.mParticleEmitters[0]->liveCount();
@@ -185,7 +190,7 @@ void BM_LoveParticlesDrawn(benchmark::State& state) {
     int live = 0;
     for (auto _ : state) {
         if (!qvbench::runLove("particles_love",
-                              std::to_string(state.range(0)) + " 0 " + std::to_string(static_cast<int>(kDrawnSeconds)),
+                              std::to_string(state.range(0)) + " 0 " + std::to_string(kDrawnFrames),
                               &fps, &live)) {
             state.SkipWithError("love is not installed (Debian package love)");
             return;

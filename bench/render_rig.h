@@ -118,6 +118,23 @@ public:
         double fps = 0.0;
         double cpuMsPerFrame = 0.0;  // less sensitive to other load than fps
     };
+    // Ten frames to warm up, then exactly `frames` frames, timed finished:
+    // for a scene that moves, both sides of a comparison then draw the same
+    // pictures, however fast each is.
+    FrameRate timeFrames(const std::function<void()>& frame, int frames) {
+        for (int i = 0; i < 10; ++i) frame();
+        finish();
+        using Clock = std::chrono::steady_clock;
+        const double cpuStart = processSeconds();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < frames; ++i) frame();
+        finish();
+        FrameRate rate;
+        rate.fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        rate.cpuMsPerFrame = (processSeconds() - cpuStart) * 1000.0 / frames;
+        return rate;
+    }
+
     // Ten frames to warm up, then frames for `seconds`, counted finished.
     FrameRate countFrames(const std::function<void()>& frame, double seconds) {
         for (int i = 0; i < 10; ++i) frame();

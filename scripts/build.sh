@@ -40,13 +40,13 @@ case "$kind" in
              -DQV_TEST_CODE_FLAGS="-O0" \
              -DQV_TEST_ONLY='^(engine/(animationeditor/(test_|scene_screen_prog)|test_particle_|test_jobs|test_texture_manager|test_video_|crash_prog)|game/social/test_social_threads)' >/dev/null ;;
   # The game, its tools and benchmarks optimized, with only the tests the test
-  # command runs in this build: the long scripted runs and the OpenGL pixel and
+  # command runs in this build: the long scripted runs, the heap test and the OpenGL pixel and
   # screenshot tests it repeats on an X server.
   # Line tables only and the test files at -O0, as in the other test builds.
   runs)    cmake -S . -B build/runs -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_SHARED=ON \
              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
              -DQV_TEST_CODE_FLAGS="-O0" \
-             -DQV_TEST_SELECT='^(engine/(animationeditor/(test_scene_screen|scene_screen_prog)|platform/test_gfx_gl|loading_screen_prog|test_(application_frame|font_loading_screen|mouse_window_fit|particle_render|render_system_gl|sprite_screenshot|texture_gl|video_render)|ui/test_ui_(font_paragraph|list_screenshot|screenshot))|game/(board/view/test_board_screenshot|dialogs/test_(dialog_window_ui|level_windows_screenshot|nomoves_level_window|purchase_screenshot|shop_screenshot|small_windows_screenshot)|game_helpers/test_fusion_screenshot|social/test_social_screenshot|flow/test_(glimvale_run|layout_markers|flow_run|full_road_run|booster_run|passive_boosters_run|limit_purchase_run|modifier_level_run|opening_screens_run|portrait_run|window_shape_run)))\.cpp$' >/dev/null ;;
+             -DQV_TEST_SELECT='^(engine/(animationeditor/(test_scene_screen|scene_screen_prog)|platform/test_(gfx_gl|frame_memory)|loading_screen_prog|test_(application_frame|font_loading_screen|mouse_window_fit|particle_render|render_system_gl|sprite_screenshot|texture_gl|video_render)|ui/test_ui_(font_paragraph|list_screenshot|screenshot))|game/(board/view/test_board_screenshot|dialogs/test_(dialog_window_ui|level_windows_screenshot|nomoves_level_window|purchase_screenshot|shop_screenshot|small_windows_screenshot)|game_helpers/test_fusion_screenshot|social/test_social_screenshot|flow/test_(glimvale_run|layout_markers|flow_run|full_road_run|booster_run|passive_boosters_run|limit_purchase_run|modifier_level_run|opening_screens_run|portrait_run|window_shape_run)))\.cpp$' >/dev/null ;;
   game)    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
            cmake --build build/release -j"$jobs" --target glimvale
            exit 0 ;;

@@ -114,7 +114,10 @@ phase "x server tests"
 xvfb-run -a -s "-screen 0 1600x900x24 -noreset" env SDL_VIDEODRIVER=x11 \
   ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -E "$long_runs" \
   -R "GfxGL|RenderGL|TextureGL|Screenshot|SceneScreen|LoadingScreen|ParticleRender|Paragraph|VideoRender|WindowFitRun"
+# With them, the tests that need the C library's own allocator (a sanitizer
+# replaces it).
+own_allocator='^FrameMemory\.'
 phase "long runs"
-ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -R "$long_runs"
+ctest --test-dir build/runs -j"$jobs" --output-on-failure --timeout 600 -R "$long_runs|$own_allocator"
 done_with runs
 phase_end

@@ -2,24 +2,25 @@
 -- at N), moved by speed and gravity, with colour, size and spin over life.
 -- Times ps:update and ps:draw (which builds the vertices) on the CPU each
 -- frame and prints "update_us <mean> frame_us <mean> count <live>".
--- Usage: love <this folder> <N> [frames]
+-- Usage: love <this folder> <N> [frames] [timed frames]
 --
--- With a third argument, seconds, it counts whole frames instead (update,
--- draw and the picture finished, as the engine's drawn case does) and prints
--- "fps <value> count <live>": the clock starts and stops on a screenshot,
--- whose read-back waits for every frame the rasterizer has queued.
+-- With a third argument, a number of frames, it times that many whole frames
+-- instead (update, draw and the picture finished, as the engine's drawn case
+-- does, after the same ten warm-up frames) and prints "fps <value> count
+-- <live>": the clock starts and stops on a screenshot, whose read-back waits
+-- for every frame the rasterizer has queued.
 
 local count, frames = 10000, 300
 local ps
 local measured, updateTotal, frameTotal = 0, 0.0, 0.0
 local lastUpdate = 0.0
-local seconds
+local timedFrames
 local fpsFrames, warmup, started, stopping = 0, 10, nil, false
 
 function love.load(args)
     count = tonumber(args[1]) or count
     frames = tonumber(args[2]) or frames
-    seconds = tonumber(args[3])
+    timedFrames = tonumber(args[3])
     local data = love.image.newImageData(8, 8)
     data:mapPixel(function() return 1, 1, 1, 1 end)
     ps = love.graphics.newParticleSystem(love.graphics.newImage(data), count)
@@ -52,7 +53,7 @@ local function countFrame()
     end
     if not started or stopping then return end
     fpsFrames = fpsFrames + 1
-    if love.timer.getTime() - started >= seconds then
+    if fpsFrames >= timedFrames then
         stopping = true
         love.graphics.captureScreenshot(function()
             print(string.format("fps %.2f count %d", fpsFrames / (love.timer.getTime() - started), ps:getCount()))
@@ -66,11 +67,11 @@ function love.update(dt)
     local t0 = love.timer.getTime()
     ps:update(1 / 60)
     lastUpdate = love.timer.getTime() - t0
-    if seconds then countFrame() end
+    if timedFrames then countFrame() end
 end
 
 function love.draw()
-    if seconds then
+    if timedFrames then
         love.graphics.draw(ps)
         return
     end

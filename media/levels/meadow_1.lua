@@ -1,6 +1,9 @@
 -- Meadow, level 1: a first taste. Every chip is laid out, so the board opens
 -- without a match; three swaps along the bottom row score, and the
 -- horizontal wave in the bottom right corner clears the whole row.
+-- The first star stands above what a light fired before the first move
+-- scores (every second row struck, then its cascades: up to some 3400), and
+-- the moves are many, so that a new player still reaches it with ease.
 local layout = {
     "G G Y B R G B R B",
     "R G Y B Y G B B R",
@@ -28,8 +31,8 @@ GameField = {
     Grid = { Cells = {} },
     AvailableChips = { "Simple_R", "Simple_G", "Simple_B", "Simple_Y" },
     Chips = chips,
-    LevelLimit = 12,
+    LevelLimit = 24,
     LevelLimitType = 0,
     LevelGoals = { 4, 0 },
-    stars = { 900, 1400, 2000 },
+    stars = { 3600, 5400, 7000 },
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/gfx/frame_memory.h"
 #include "platform/gfx/rasterizer_threads.h"
 #include "platform/gl_window_attributes.h"
 #include "platform/input_event_queue.h"
@@ -103,6 +104,7 @@ bool initVideo() {
     // Our own SIGINT/SIGTERM handling keeps the shut-down order; SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     chooseRasterizerThreads();
+    keepFrameMemory();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         gLastError = SDL_GetError();
         return false;

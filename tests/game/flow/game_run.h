@@ -96,6 +96,16 @@ inline void oneLevelEpisode(const qvtest::TempDir& dir, const std::string& level
     qvtest::writeFile(dir.file("media/scenes/flow/map_episode_1.xml"), map);
 }
 
+// The run's copy of the first level keeps its laid-out board but asks what its three swaps along the
+// bottom rows score whatever falls in (the lesson's 2 8 2 9, then 4 8 4 9 and the wave's 8 8 8 9: some
+// 1000 points), in 12 moves. The shipped level's goal takes a dozen swaps, and past the first three the
+// chips on the board are refills, whose colours follow the random numbers the particles drawn before
+// the level used, not the counter alone: a scripted win replays only on its own road (copyContent first).
+inline void threeSwapFirstLevel(const qvtest::TempDir& dir) {
+    const std::string level = dir.file("media/levels/meadow_1.lua");
+    qvtest::writeFile(level, qvtest::readFile(level) + "GameField.LevelLimit = 12\nGameField.stars = { 900, 1400, 2000 }\n");
+}
+
 // An input script built line by line, written out in frame order however the lines were added.
 class Script {
 public:

@@ -229,7 +229,7 @@ TEST(FlowRun, LevelButtonsOpenTheStartWindowOnlyForLevelsThatMayBePlayed) {
 TEST(FlowScreenshot, LevelStartWindowOpenedFromTheMap) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n520 click 190 640\n620 screenshot start.png\n630 close\n");
-    writeProfileWithProgress(dir, 1500);
+    writeProfileWithProgress(dir, 6000);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
@@ -327,6 +327,7 @@ std::string firstLevelScript(bool shots) {
 TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWithLevelTwoOpen) {
     qvtest::TempDir dir;
     prepareRun(dir, firstLevelScript(false));
+    threeSwapFirstLevel(dir);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
@@ -394,6 +395,7 @@ TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) 
 TEST(FlowScreenshot, FirstLevelMidPlayAndItsWinWindow) {
     qvtest::TempDir dir;
     prepareRun(dir, firstLevelScript(true));
+    threeSwapFirstLevel(dir);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
@@ -662,6 +664,7 @@ std::string winAndMapScript(bool shots) {
 TEST(FlowRun, AWinsAwardsFlyTheMarkerWalksOnAndTheArrowsPageBetweenEpisodes) {
     qvtest::TempDir dir;
     prepareRun(dir, winAndMapScript(false));
+    threeSwapFirstLevel(dir);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
@@ -690,6 +693,7 @@ TEST(FlowRun, AWinsAwardsFlyTheMarkerWalksOnAndTheArrowsPageBetweenEpisodes) {
 TEST(FlowScreenshot, TheMapAfterAWinWithAStarInFlight) {
     qvtest::TempDir dir;
     prepareRun(dir, winAndMapScript(true));
+    threeSwapFirstLevel(dir);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();

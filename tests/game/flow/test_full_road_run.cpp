@@ -136,6 +136,7 @@ void expectLines(const std::string& dump, const std::vector<std::string>& lines,
 TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap) {
     qvtest::TempDir dir;
     copyContent(dir);
+    threeSwapFirstLevel(dir);
     const std::string level2 = dir.file("media/levels/meadow_2.lua");
     qvtest::writeFile(level2, qvtest::readFile(level2) + "GameField.LevelLimit = 18\n");
     prepareFolders(dir, firstSession());

@@ -51,7 +51,7 @@ MainModeProgress firstLevelWon() {
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.episodes.resize(1);
-    progress.episodes[0].parts = {{false, {{true, 1500}, {false, 0}, {false, 0}}},
+    progress.episodes[0].parts = {{false, {{true, 6000}, {false, 0}, {false, 0}}},
                                   {true, {{false, 0}, {false, 0}, {false, 0}}}};
     return progress;
 }
@@ -169,7 +169,7 @@ TEST(MapLevelButtons, EachLevelHasItsButtonInThePoseOfItsProgress) {
     EXPECT_EQ(w.map->getMapRoot()->findNode("#meadow_1"), w.button(0, 0));
     EXPECT_EQ(leveltest::textOf(w.button(1, 2), "text"), "6");
 
-    // Won with 1500 of 900, 1400, 2000: completed with two stars.
+    // Won with 6000 of 3600, 5400, 7000: completed with two stars.
     EXPECT_EQ(w.alpha(0, 0, "done"), 255);
     EXPECT_EQ(w.alpha(0, 0, "star1"), 255);
     EXPECT_EQ(w.alpha(0, 0, "star2"), 255);

@@ -78,6 +78,7 @@ TEST(PortraitScreenshot, FirstLevelRoadWindowsStandInsideTheScreen) {
                                 "1600 button btnClose\n1700 button btnClose\n1800 swap 4 8 4 9\n"
                                 "1930 screenshot level.png\n1950 swap 8 8 8 9\n4250 screenshot win.png\n"
                                 "4350 button btnClose\n4600 close\n");
+    threeSwapFirstLevel(dir);
     const std::string log = runToEnd(dir);
     EXPECT_EQ(errorLines(log), "");
     expectInOrder(log, {"Level started: meadow_1", "Level won: meadow_1"});

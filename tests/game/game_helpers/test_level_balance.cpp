@@ -85,11 +85,6 @@ TEST_P(BoosterOnMoveZero, LeavesTheGoalsUnmet) {
         }
         const std::string goals = lastLine(run.out, "goals");
         ASSERT_FALSE(goals.empty()) << run.err;
-        // Known open: the light strikes 45 of the first level's 81 chips, 900
-        // points before anything falls, its first star; a star above what the
-        // light's cascades reach (up to some 2900) is more than twelve moves of
-        // a new player make, so the level needs more moves with it.
-        if (level == "meadow_1" && booster.kind == 1) continue;
         EXPECT_FALSE(simrun::goalsMet(goals, lastLine(run.out, "score "))) << goals << " " << lastLine(run.out, "score ");
         EXPECT_EQ(run.out.back(), "running");
     }
@@ -97,6 +92,34 @@ TEST_P(BoosterOnMoveZero, LeavesTheGoalsUnmet) {
 
 INSTANTIATE_TEST_SUITE_P(EpisodeLevels, BoosterOnMoveZero, testing::ValuesIn(simrun::episodeLevels()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The first level stays a gentle start with its goal above the light's reach:
+// the bot, swapping at random among the matches, wins it on nearly every counter.
+TEST(FirstLevel, TheBotWinsItOnNineteenOfTwentyCounters) {
+    std::vector<std::unique_ptr<qvtest::TempDir>> homes;
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> sims;
+    for (int counter = 1; counter <= 20; ++counter) {
+        homes.push_back(std::make_unique<qvtest::TempDir>());
+        const qvtest::TempDir& home = *homes.back();
+        qvtest::writeFile(home.file("script.txt"),
+                          "mode main\ncounter " + std::to_string(counter) + "\nload meadow_1\nready\nbot 40\nresult\n");
+        sims.push_back(std::make_unique<qvtest::ChildProcess>(
+            std::string(QV_BINARY_DIR) + "/board_sim", std::vector<std::string>{home.file("script.txt")}, home.path(),
+            std::map<std::string, std::string>{{"XDG_DATA_HOME", home.path()},
+                                               {"QV_MEDIA_DIR", std::string(QV_SOURCE_DIR) + "/media"}}));
+    }
+    int won = 0;
+    std::string results;
+    for (auto& sim : sims) {
+        ASSERT_TRUE(sim->wait());
+        ASSERT_EQ(sim->exitCode(), 0) << sim->stderrText();
+        const std::vector<std::string> out = lines(sim->stdoutText());
+        ASSERT_FALSE(out.empty());
+        won += out.back().rfind("won ", 0) == 0;
+        results += out.back() + "\n";
+    }
+    EXPECT_GE(won, 19) << results;
+}
 
 // The ice sources on the board `print` drew.
 int iceSources(const std::vector<std::string>& out) {

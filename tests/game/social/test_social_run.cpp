@@ -88,6 +88,7 @@ TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
 TEST(SocialRun, AWinPassingAFriendShowsTheFriendPassedWindowThenTheWinWindow) {
     qvtest::TempDir dir;
     copyContent(dir);
+    threeSwapFirstLevel(dir);
     std::string script = playThroughTheIntro();
     script += "1000 button btnOk\n1100 click 190 640\n1200 button facebook_btn_left\n1260 button btnClose\n"
               "1300 button btnPlay\n1580 swap 4 8 4 9\n1610 swap 2 8 2 9\n"

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/gfx/frame_memory.h"
 #include "platform/gfx/rasterizer_threads.h"
 #include "platform/gl_window_attributes.h"
 
@@ -9,6 +10,7 @@ namespace QV::Gfx {
 
 void* createHiddenGLWindow(int width, int height) {
     Platform::chooseRasterizerThreads();
+    Platform::keepFrameMemory();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // Keep the GL driver loaded for the whole process: unloading it with the
     // last window would orphan what the driver keeps for itself.
