@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,39 +123,35 @@ public:
     // for a scene that moves, both sides of a comparison then draw the same
     // pictures, however fast each is.
     FrameRate timeFrames(const std::function<void()>& frame, int frames) {
-        for (int i = 0; i < 10; ++i) frame();
-        finish();
-        using Clock = std::chrono::steady_clock;
-        const double cpuStart = processSeconds();
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < frames; ++i) frame();
-        finish();
-        FrameRate rate;
-        rate.fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
-        rate.cpuMsPerFrame = (processSeconds() - cpuStart) * 1000.0 / frames;
-        return rate;
+        return measure(frame, [frames](int drawn, double) { return drawn < frames; });
     }
 
     // Ten frames to warm up, then frames for `seconds`, counted finished.
     FrameRate countFrames(const std::function<void()>& frame, double seconds) {
+        return measure(frame, [seconds](int drawn, double elapsed) { return drawn == 0 || elapsed < seconds; });
+    }
+
+private:
+    // Ten frames to warm up, then frames while `more(drawn, seconds so far)`,
+    // the clock read after the rasterizer has finished each end.
+    FrameRate measure(const std::function<void()>& frame, const std::function<bool(int, double)>& more) {
         for (int i = 0; i < 10; ++i) frame();
         finish();
         using Clock = std::chrono::steady_clock;
         const double cpuStart = processSeconds();
         const Clock::time_point start = Clock::now();
         int frames = 0;
-        do {
+        while (more(frames, std::chrono::duration<double>(Clock::now() - start).count())) {
             frame();
             ++frames;
-        } while (std::chrono::duration<double>(Clock::now() - start).count() < seconds);
+        }
         finish();
         FrameRate rate;
         rate.fps = frames / std::chrono::duration<double>(Clock::now() - start).count();
-        rate.cpuMsPerFrame = (processSeconds() - cpuStart) * 1000.0 / frames;
+        rate.cpuMsPerFrame = (processSeconds() - cpuStart) * 1000.0 / std::max(frames, 1);
         return rate;
     }
 
-private:
     static void writeText(const std::filesystem::path& path, const std::string& text) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
