@@ -122,6 +122,11 @@ void DialogWindow::show(bool queued) {
     if (mState == Shown || mState == Showing) return;
     build();
     if (!queued) {
+        // The last close left the buttons disabled, and a disabled widget that
+        // is shown leaves its faces and caption as hiding left them: unseen.
+        // Enabled while the tree is shown, the window comes up whole; they take
+        // no click until "show" has ended.
+        setInputEnabled(true, nullptr);
         showTree();
         mHideMarker->stop(false);
         mShowMarker->play(true);

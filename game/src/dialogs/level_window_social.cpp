@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "animationeditor/scene_node.h"
+#include "animationeditor/sprite_scene_node.h"
 #include "flow/episode.h"
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
@@ -12,12 +13,14 @@
 #include "player/game_properties.h"
 #include "player/player_profile.h"
 #include "player/remote_storage.h"
+#include "render_data.h"
 #include "social/facebook_integration.h"
 #include "social/facebook_message.h"
 #include "social/facebook_message_dispatcher.h"
 #include "social/facebook_message_wnd.h"
 #include "social/user_item.h"
 #include "social/user_item_controller.h"
+#include "sprite.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_list.h"
 #include "ui/ui_widget.h"
@@ -70,6 +73,23 @@ void setPanelMiddle(QV::UISceneList* list, float height) {
     list->mArea.y = height;
 }
 
+// The panel's pieces meet edge to edge. Drawn off the pixel grid (while the
+// window scales in and out, on a scaled screen), a piece sampled with its
+// texture wrapping blends its opposite edge into its own: the body's outline
+// over the ribbon's top, a dark line where the bottom meets the middle.
+void clampPanelPieces(QV::UISceneList* list) {
+    constexpr int32_t kClamp = 2;
+    AE::ISceneNode* scene = list ? list->getScene() : nullptr;
+    for (const char* name : {"panel_top", "#mask", "panel_bottom"}) {
+        AE::ISceneNode* node = scene ? scene->findNode(name) : nullptr;
+        if (!node || node->getType() != AE::kSpriteNode) continue;
+        QV::Sprite* sprite = static_cast<AE::SpriteSceneNode*>(node)->mSprite;
+        if (!sprite) continue;
+        for (QV::RenderData* data : {sprite->mQuadData, sprite->mMeshData})
+            if (data) data->mAddressMode = kClamp;
+    }
+}
+
 // The level on screen, if a level window opens over one.
 GameLevel* shownLevel() {
     GameStateManager* states = GameStateManager::instancePointer();
@@ -103,6 +123,7 @@ void LevelWindowFriends::open(QV::UIWidget* root, AE::ISceneNode* scene, int32_t
     mScene = scene;
     mLeftList = listNamed(root, "leftListFriends");
     mBottomList = listNamed(root, "bottomListFriends");
+    clampPanelPieces(mLeftList);
     FacebookMessageDispatcher* dispatcher = FacebookMessageDispatcher::instancePointer();
     if (dispatcher) dispatcher->addListener(this);
     if (!mConnectBound && root && dispatcher) {

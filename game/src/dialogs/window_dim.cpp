@@ -1,6 +1,7 @@
 #include "dialogs/window_dim.h"
 
 #include "color.h"
+#include "dialogs/dialog_window.h"
 #include "dialogs/dialog_window_manager.h"
 #include "flow/game_state_manager.h"
 #include "sprite.h"
@@ -23,14 +24,18 @@ WindowDim::~WindowDim() {
 
 void WindowDim::draw() {
     DialogWindowManager* manager = DialogWindowManager::instancePointer();
-    const float alpha = manager ? manager->dimBeneath(mWindow) : 0.0f;
-    if (alpha <= 0.0f) return;
+    if (!manager || !mWindow->dimsBehind()) return;
+    // Made in the window's first frame, in which it is not seen yet: a picture
+    // asked for while drawing reaches the screen a frame later, so the dim
+    // comes with the window's first visible frame.
     if (!mSprite) {
-        QV::SpriteManager<QV::Sprite>* manager = sprites();
-        if (!manager) return;
-        mSprite = manager->createSprite("ui_sprites_lua", "ui_dim", "default");
+        QV::SpriteManager<QV::Sprite>* sprites = ::sprites();
+        if (!sprites) return;
+        mSprite = sprites->createSprite("ui_sprites_lua", "ui_dim", "default");
         if (!mSprite) return;
     }
+    const float alpha = manager->dimBeneath(mWindow);
+    if (alpha <= 0.0f) return;
     // Past the design screen on every side: a wider window shows more.
     const QV::Vector2<float> size = screenSize();
     mSprite->setPosition(-size.x, -size.y);

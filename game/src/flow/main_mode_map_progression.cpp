@@ -28,6 +28,7 @@ constexpr float kPanTime = 0.6f;
 constexpr float kWalkTime = 0.6f;
 constexpr float kFlightTime = 0.42f;
 constexpr float kSilverDelay = 0.9f;
+constexpr float kLandingSlack = 1e-4f;
 
 }  // namespace
 
@@ -263,13 +264,9 @@ void MainModeMapState::updatePlayerMove(float dt) {
             if (mTimer > 0.0f) return;
             mSettling = true;
             mMovePhase = 2;
-            if (mPendingShow) {
-                listen(mPendingShow);
-                mPendingShow->play(true);
-            }
             return;
         case 2: {
-            if (mPendingShow) return;
+            // The stone stays locked until the marker stands on it.
             playMarker(buttonAt(mMarkerPart, mMarkerLevel), "unselect");
             playMarker(buttonAt(mMode->getCurrentPart(), mMode->getCurrentLevel()), "select");
             mTimer = kWalkTime;
@@ -279,6 +276,9 @@ void MainModeMapState::updatePlayerMove(float dt) {
         }
         case 3:
             mTimer = std::max(mTimer - dt, 0.0f);
+            // What the steps' rounding leaves of the walk would hold the landing
+            // back a frame with the marker drawn on its stone already.
+            if (mTimer < kLandingSlack) mTimer = 0.0f;
             if (mPlayerScene) mPlayerScene->setWorldPosition(lerp(mPlayerStart, mPlayerTarget, mTimer, kWalkTime));
             if (mCameraWalks) setCameraPosition(lerp(mCameraStart, mCameraTarget, mTimer, kWalkTime));
             if (mTimer > 0.0f) return;
@@ -286,6 +286,7 @@ void MainModeMapState::updatePlayerMove(float dt) {
             mSettling = true;
             mMovePhase = 4;
             mPlayerStart = mPlayerTarget;
+            openWalkTarget(dt);
             return;
         case 4: {
             mMovePhase = 0;
@@ -307,6 +308,15 @@ void MainModeMapState::updatePlayerMove(float dt) {
         default:
             return;
     }
+}
+
+void MainModeMapState::openWalkTarget(float dt) {
+    if (!mPendingShow) return;
+    listen(mPendingShow);
+    mPendingShow->play(true);
+    // The map has taken this frame's step already, and the marker is drawn on
+    // the stone in it: the stone takes the step too, so it opens in this frame.
+    if (AE::ISceneNode* stone = buttonAt(mMode->getCurrentPart(), mMode->getCurrentLevel())) stone->update(dt);
 }
 
 void MainModeMapState::updateAwardFlights(float dt) {

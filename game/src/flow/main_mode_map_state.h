@@ -177,6 +177,8 @@ private:
     void updateEpisodeOpening(float dt);
     void beginPlayerMove();
     void updatePlayerMove(float dt);
+    // The stone the marker walked to opens ("show") as the marker lands.
+    void openWalkTarget(float dt);
     void updateAwardFlights(float dt);
     void listen(AE::Marker* marker);
     void stopListening(AE::Marker* marker);

@@ -152,6 +152,50 @@ TEST_F(DialogWindowUI, ShippedWindowTakesClicksOnlyWhileShown) {
     EXPECT_EQ(owner.results, (std::vector<int>{0, 1}));
 }
 
+// Each widget's opacity (-1 when it is not visible), by name, in tree order.
+void collectOpacity(const QV::UIWidget* widget, std::vector<std::pair<std::string, float>>& out) {
+    out.emplace_back(widget->getName(), widget->isVisible() ? widget->mTransparency : -1.0f);
+    for (const QV::UIWidget* child : widget->getChildren()) collectOpacity(child, out);
+}
+
+// Opened again after a close (its buttons disabled since), the window comes up
+// as it did the first time: every face and caption from its first frame.
+TEST_F(DialogWindowUI, ReopenedWindowComesUpWholeFromItsFirstFrame) {
+    window = std::make_unique<TestWindow>();
+    const auto opacity = [&] {
+        std::vector<std::pair<std::string, float>> out;
+        collectOpacity(window->mRoot, out);
+        return out;
+    };
+    std::vector<std::vector<std::pair<std::string, float>>> openings;
+    for (int round = 0; round < 2; ++round) {
+        for (bool queued : {false, true}) {
+            window->show(queued);
+            ASSERT_EQ(window->mState, DialogWindow::Showing);
+            EXPECT_TRUE(buttonsEnabled(false));
+            openings.push_back(opacity());
+            frames(1);
+            EXPECT_EQ(window->mState, DialogWindow::Showing);
+            openings.push_back(opacity());
+            frames(4);
+            ASSERT_EQ(window->mState, DialogWindow::Shown);
+            window->hide();
+            frames(5);
+            ASSERT_EQ(window->mState, DialogWindow::Hidden);
+            ASSERT_TRUE(buttonsEnabled(false));
+        }
+    }
+    // Both buttons' faces and captions, from the first frame.
+    int seen = 0;
+    for (const auto& [name, opacity] : openings[0]) {
+        if (name != "Face" && name != "caption") continue;
+        ++seen;
+        EXPECT_FLOAT_EQ(opacity, 1.0f) << name;
+    }
+    EXPECT_EQ(seen, 4);
+    for (size_t i = 2; i < openings.size(); ++i) EXPECT_EQ(openings[i], openings[i % 2]) << "opening " << i / 2;
+}
+
 TEST_F(DialogWindowUI, HeldButtonLosesTheMouseWhenItsWindowHides) {
     window = std::make_unique<TestWindow>();
     window->show(false);

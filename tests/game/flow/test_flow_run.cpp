@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -234,6 +235,104 @@ TEST(FlowScreenshot, LevelStartWindowOpenedFromTheMap) {
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
     expectPicture(dir.file("start.png"), "level_start_from_map");
+}
+
+// A rectangle of the 1280 x 720 screen.
+struct ScreenRect {
+    const char* what;
+    int left, top, right, bottom;
+};
+
+// The pixels of a rectangle that differ by more than 12 in a colour channel.
+int differingPixelsIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const ScreenRect& r) {
+    int off = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a[i + c]) - int(b[i + c])) > 12) {
+                    ++off;
+                    break;
+                }
+        }
+    return off;
+}
+
+// Rows 150 to 380 of the friends' panel beside the start window, seen through
+// columns of its plain body left and right of its ribbon and button: the rows
+// one pixel high that stand out from both neighbours, brighter or darker.
+std::vector<int> strayLineRows(const std::vector<uint8_t>& pixels) {
+    std::vector<double> rows;
+    for (int y = 150; y <= 380; ++y) {
+        double sum = 0;
+        int count = 0;
+        for (int x : {62, 68, 74, 80, 86, 92, 98, 314, 320, 326, 332, 338, 344}) {
+            const size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
+            sum += 0.3 * pixels[i] + 0.59 * pixels[i + 1] + 0.11 * pixels[i + 2];
+            ++count;
+        }
+        rows.push_back(sum / count);
+    }
+    std::vector<int> lines;
+    for (size_t i = 1; i + 1 < rows.size(); ++i) {
+        const double up = rows[i] - rows[i - 1], down = rows[i] - rows[i + 1];
+        if (up * down > 0 && std::min(std::fabs(up), std::fabs(down)) > 12) lines.push_back(int(i) + 150);
+    }
+    return lines;
+}
+
+// The level start window opened from its stone, closed, and opened again (its
+// buttons disabled since the close): each frame of the second show matches the
+// first one's where Play, the close button and Connect stand, a frame early in
+// the show holds the whole window, and no stray line crosses the friends'
+// panel beside it while the window scales in and out.
+TEST(FlowScreenshot, TheLevelStartWindowComesUpWholeEachTime) {
+    constexpr int kFirst = 520, kClose = 620, kSecond = 700, kFrames = 20;
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay").at(kFirst, "click 190 640").at(kClose, "button btnClose");
+    script.at(kSecond, "click 190 640").at(kSecond + 60, "close");
+    for (int k = 1; k <= kFrames; ++k) {
+        script.at(kFirst + k, "screenshot first" + std::to_string(k) + ".png");
+        script.at(kClose + k, "screenshot closing" + std::to_string(k) + ".png");
+        script.at(kSecond + k, "screenshot second" + std::to_string(k) + ".png");
+    }
+    prepareRun(dir, script.text());
+    writeProfileWithProgress(dir, 6000);
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"level window of part 0 level 0", "Window shown: play_level_window_ui",
+                        "level window of part 0 level 0", "Window shown: play_level_window_ui"});
+
+    // Where the buttons go as the window grows from its middle.
+    const ScreenRect buttons[] = {{"Play", 500, 440, 780, 560}, {"close", 800, 140, 910, 240},
+                                  {"Connect", 100, 230, 470, 340}};
+    const auto picture = [&](const std::string& name) {
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> pixels = readPng(dir.file(name), &width, &height);
+        EXPECT_EQ(width, 1280u) << name;
+        EXPECT_EQ(height, 720u) << name;
+        return pixels;
+    };
+    for (int k = 1; k <= kFrames; ++k) {
+        const std::string n = std::to_string(k);
+        const std::vector<uint8_t> first = picture("first" + n + ".png"), second = picture("second" + n + ".png");
+        const std::vector<uint8_t> closing = picture("closing" + n + ".png");
+        ASSERT_EQ(first.size(), 1280u * 720 * 4);
+        ASSERT_EQ(second.size(), first.size());
+        ASSERT_EQ(closing.size(), first.size());
+        for (const ScreenRect& r : buttons) {
+            const int area = (r.right - r.left) * (r.bottom - r.top);
+            EXPECT_LE(differingPixelsIn(first, second, r), area / 100) << r.what << " in frame " << k << " of the show";
+        }
+        for (const auto& [name, pixels] : {std::make_pair("first", &first), std::make_pair("second", &second),
+                                           std::make_pair("closing", &closing)})
+            EXPECT_EQ(strayLineRows(*pixels), std::vector<int>()) << name << k;
+    }
+    expectPicture(dir.file("second6.png"), "level_start_window_opening");
 }
 
 // Keeps every processor busy while it lives: loading jobs then take many more

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -338,7 +339,8 @@ TEST(MapPaging, TheArrowsPageToTheNextEpisodeAtItsBottomAndBackAtTheTop) {
 
 // Back from a first win of level 1: two stars, then the silver fly to their
 // counters, which step up at each arrival; then the camera pans and the
-// marker walks to level 2, whose stone stays locked until then and opens once.
+// marker walks to level 2, whose stone stays locked until the marker stands
+// on it and opens once, in that very frame.
 TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
     MapWorld w;
     w.map->selectLevel(0, 0);  // the level that was played
@@ -354,12 +356,17 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
     w.map->buildMap();
     EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 2));
     EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
-    // Level 2's open face, step by step: it only ever grows.
+    // Level 2's open face, step by step: it only ever grows. And whether the
+    // marker, as drawn after that step, stands on level 2's stone.
     std::vector<int> opening;
+    std::vector<bool> arrived;
     const auto steps = [&](int count) {
         for (int i = 0; i < count; ++i) {
             w.steps(1);
             opening.push_back(w.alpha(0, 1, "open"));
+            const QV::Matrix3& marker = w.map->getPlayerScene()->mWorldMatrix;
+            const QV::Vector2<float> stone = w.pointOf(0, 1, "#user");
+            arrived.push_back(std::hypot(marker.m20 - stone.x, marker.m21 - stone.y) < 0.5f);
         }
     };
 
@@ -380,6 +387,11 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
     steps(40);
     EXPECT_EQ(opening.back(), 255);
     EXPECT_TRUE(std::is_sorted(opening.begin(), opening.end())) << ::testing::PrintToString(opening);
+    const size_t opens = size_t(std::find_if(opening.begin(), opening.end(), [](int a) { return a > 0; }) - opening.begin());
+    const size_t lands = size_t(std::find(arrived.begin(), arrived.end(), true) - arrived.begin());
+    EXPECT_EQ(opens, lands) << "the stone opens in frame " << opens << ", the marker lands in frame " << lands;
+    EXPECT_GT(lands, 31u) << "the marker walked after the flights";
+    EXPECT_TRUE(std::all_of(arrived.begin() + std::ptrdiff_t(lands), arrived.end(), [](bool a) { return a; }));
     EXPECT_EQ(w.map->getMovePhase(), 0);
     const QV::Vector2<float> at = w.map->getPlayerScene()->getPosition();
     const QV::Vector2<float> target = w.pointOf(0, 1, "#user");
