@@ -846,6 +846,12 @@ private:
             mWorld.reset();
             fail("the content's platform configuration has no MainMode");
         }
+        // The game refuses to start on such a list; so does this mode.
+        const std::string problem = mWorld->mode->listingProblem();
+        if (!problem.empty()) {
+            mWorld.reset();
+            fail(problem);
+        }
     }
 
     void loadMainLevel(const std::string& file) {

@@ -296,6 +296,24 @@ TEST(BoardSim, CommandsAfterTheWinWindowClosedTheLevelFindNoLevel) {
     EXPECT_EQ(std::vector<std::string>(won + 1, out.end()), expected) << run.out;
 }
 
+// The game refuses to start on an episode list that names a level twice; the
+// main mode here refuses it in the same words and is not entered.
+TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
+    qvtest::TempDir content;
+    std::string episodes = qvtest::readFile(kMedia + "/main_mode.lua");
+    const std::string first = "title = \"1\" },";
+    ASSERT_NE(episodes.find(first), std::string::npos);
+    episodes.insert(episodes.find(first) + first.size(), "\n{ file = \"meadow_9\", title = \"X\" },");
+    qvtest::writeFile(content.file("main_mode.lua"), episodes);
+    SimRun run = runSim("content " + content.path() + "\nmode main\nwindows\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lines(run.out),
+              (std::vector<std::string>{"error: The level 'meadow_9' is listed twice in 'main_mode_lua' (" +
+                                            content.file("main_mode.lua") + "); each level may be listed once",
+                                        "error: unknown command 'windows'"}))
+        << run.err;
+}
+
 // A content script that runs away is stopped by the same work limit as a level
 // script and named with its path; the run goes on.
 TEST(BoardSim, RunawayContentScriptsGiveErrorLinesNamingThem) {
