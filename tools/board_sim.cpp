@@ -477,21 +477,18 @@ private:
     }
 
     void readyCommand() {
-        GameField* board = field();
+        field();
         const long long before = mFrame;
         if (mWorld) {
             // Until the limit's count-in is over and every chip has landed.
-            auto isReady = [&]() { return mLimitReady && !mWorld->level()->isFading() && isSettled(board); };
-            for (int i = 0; i < 100000 && !isReady(); ++i) {
-                step();
-                board = field();
-            }
+            auto isReady = [&]() { return mLimitReady && !mWorld->level()->isFading() && isSettled(); };
+            for (int i = 0; i < 100000 && !isReady(); ++i) step();
             if (!isReady()) fail("the level did not become ready");
             std::printf("ready %lld\n", mFrame - before);
             return;
         }
-        for (int i = 0; i < 100000 && !board->levelBegun; ++i) step();
-        if (!board->levelBegun) fail("the board did not become ready");
+        for (int i = 0; i < 100000 && !field()->levelBegun; ++i) step();
+        if (!field()->levelBegun) fail("the board did not become ready");
         std::printf("ready %lld\n", mFrame - before);
     }
 
@@ -538,7 +535,9 @@ private:
         return false;
     }
 
-    bool isSettled(GameField* board) const {
+    // Asks for the board anew: a frame may have closed the level and freed it.
+    bool isSettled() {
+        GameField* board = field();
         // A shown window holds the board still.
         if (mWorld && mWorld->level()->dialogBlocksBoard()) return true;
         if (bonusChipsMerging()) return false;
@@ -568,7 +567,7 @@ private:
     }
 
     void settleCommand(const std::string& limit) {
-        GameField* board = field();
+        field();
         const long most = framesFor(limit.empty() ? "60" : limit);
         long frames = 0;
         // One frame first: a click queues work that the board sees next frame.
@@ -576,10 +575,10 @@ private:
             if (frames >= most) break;
             step();
             ++frames;
-        } while (!isSettled(board));
+        } while (!isSettled());
         // The level's end check looks at the rested board in the next frame.
-        if (mWorld && isSettled(board)) step();
-        if (isSettled(board)) {
+        if (mWorld && isSettled()) step();
+        if (isSettled()) {
             std::printf("settled %.4f\n", static_cast<double>(frames) * static_cast<double>(mDt));
         } else {
             std::printf("not settled\n");
@@ -625,19 +624,19 @@ private:
         int made = 0;
         std::string why = "limit";
         for (; made < count; ++made) {
-            GameField* board = field();
+            field();
             if (mWorld && mWorld->mode->outcome().kind != LevelOutcome::Running) {
                 why = "over";
                 break;
             }
-            std::vector<std::pair<Cell*, Cell*>> moves = matchingSwaps(board);
+            std::vector<std::pair<Cell*, Cell*>> moves = matchingSwaps(field());
             // In the main mode a level shuffles a board without a move itself,
             // after its notice: that is waited for (at most 10 s).
             const long shuffle = mWorld ? framesFor("10") : 0;
             for (long i = 0; i < shuffle && moves.empty() && mWorld->mode->outcome().kind == LevelOutcome::Running;
                  ++i) {
                 step();
-                if (isSettled(field())) moves = matchingSwaps(field());
+                if (isSettled()) moves = matchingSwaps(field());
             }
             if (moves.empty()) {
                 why = mWorld && mWorld->mode->outcome().kind != LevelOutcome::Running ? "over" : "no-moves";
@@ -652,8 +651,8 @@ private:
             do {
                 step();
                 ++frames;
-            } while (frames < most && !isSettled(field()));
-            if (!isSettled(field())) {
+            } while (frames < most && !isSettled());
+            if (!isSettled()) {
                 std::printf("bot %d %d %d %d %d not settled\n", made + 1, c1, r1, c2, r2);
                 ++made;
                 why = "stuck";
@@ -847,6 +846,12 @@ private:
             mWorld.reset();
             fail("the content's platform configuration has no MainMode");
         }
+        // The game refuses to start on such a list; so does this mode.
+        const std::string problem = mWorld->mode->listingProblem();
+        if (!problem.empty()) {
+            mWorld.reset();
+            fail(problem);
+        }
     }
 
     void loadMainLevel(const std::string& file) {
@@ -888,6 +893,7 @@ private:
 
     bool dispatchMain(const std::string& command, const std::vector<std::string>& args) {
         if (command == "helpers") {
+            field();
             // With words: only the rule objects whose line starts with one of them.
             // A rule with nothing on this level (no ice, no bombs) says nothing.
             // A rule may describe itself in more than one line; each is filtered on its own.
@@ -928,6 +934,7 @@ private:
             window->hide();
         } else if (command == "menu") {
             // The in-level menu window, which Escape and the menu button open.
+            field();
             mWorld->mode->openIngameMenu();
         } else if (command == "booster") {
             need(args, 1);

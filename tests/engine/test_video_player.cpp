@@ -104,10 +104,12 @@ protected:
         return mSource;
     }
 
-    // One update as the frame runs it: the mouse poll, then the player.
+    // One update as the frame runs it: the mouse poll, the player, then the
+    // sound, which reclaims the tracks stopped some frames before.
     void frame() {
         mInput->pollMouse();
         mPlayer->update();
+        mSound->update();
     }
 
     // Frames until the queue is empty, letting the decoding thread run; the

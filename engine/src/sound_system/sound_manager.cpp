@@ -278,9 +278,8 @@ int SoundManager::stop(int handle) {
     if (!mHasDevice || !validHandle(handle) || !mChannels[handle]) return 1;
     SoundChannel* channel = mChannels[handle];
     channel->stopSource();
+    // It keeps its handle and its place in the queue until the update reclaims it.
     channel->finished = true;
-    // A stopped sound no longer counts against the five audible effects.
-    leaveQueue(channel);
     return 0;
 }
 
@@ -292,7 +291,6 @@ void SoundManager::stopAll() {
         if (!channel || !channel->hasSource) continue;
         channel->stopSource();
         channel->finished = true;
-        leaveQueue(channel);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "flow/episode.h"
 
 #include <algorithm>
+#include <set>
 
 #include "file_system.h"
 #include "format_string.h"
@@ -98,6 +99,22 @@ struct EpisodeReader {
 };
 
 }  // namespace
+
+std::vector<std::string> levelFiles(const EpisodeList& episodes) {
+    std::vector<std::string> files;
+    for (const Episode* episode : episodes)
+        for (const EpisodePart* part : episode->mParts)
+            for (const EpisodeLevel* level : part->mLevels) files.push_back(level->mFile);
+    return files;
+}
+
+std::string levelListedTwiceProblem(const std::vector<std::string>& files, const std::string& where) {
+    std::set<std::string> listed;
+    for (const std::string& file : files)
+        if (!listed.insert(file).second)
+            return "The level '" + file + "' is listed twice in " + where + "; each level may be listed once";
+    return std::string();
+}
 
 EpisodeList readEpisodes(const std::string& script, const std::string& suffix, std::string* why) {
     EpisodeList episodes;

@@ -59,6 +59,13 @@ constexpr int32_t kDefaultStarThresholds[3] = {500, 1000, 2000};
 EpisodeList readEpisodes(const std::string& script, const std::string& suffix, std::string* why = nullptr);
 void deleteEpisodes(EpisodeList& episodes);
 
+// The level files in list order.
+std::vector<std::string> levelFiles(const EpisodeList& episodes);
+// A level's map stone and its saved progress are found by its file, so a list
+// that names a file twice cannot be played: says so of the first such file and
+// of `where` (the list's file), or gives empty when each is named once.
+std::string levelListedTwiceProblem(const std::vector<std::string>& files, const std::string& where);
+
 // The "stars" of the script's "GameField" table, completed from the defaults;
 // false (the defaults) when the script is missing or failed.
 bool readStarThresholds(const std::string& levelScript, int32_t thresholds[3]);

@@ -6,7 +6,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "animationeditor/scene_node.h"
 #include "animationeditor/vector_stream.h"
@@ -97,16 +96,11 @@ std::string MainMode::contentProblem() const {
         std::unique_ptr<QV::File> scene(files ? files->open("default", episode->mMapScene) : nullptr);
         if (files && !scene) return mapSceneText(*episode) + " is missing";
     }
-    // A level's map stone and its saved progress are found by its file: two
-    // entries would share both.
-    std::set<std::string> listed;
-    for (const Episode* episode : mEpisodes)
-        for (const EpisodePart* part : episode->mParts)
-            for (const EpisodeLevel* level : part->mLevels)
-                if (!listed.insert(level->mFile).second)
-                    return "The level '" + level->mFile + "' is listed twice in " + QV::contentFileText(kEpisodeData) +
-                           "; each level may be listed once";
-    return std::string();
+    return listingProblem();
+}
+
+std::string MainMode::listingProblem() const {
+    return levelListedTwiceProblem(levelFiles(mEpisodes), QV::contentFileText(kEpisodeData));
 }
 
 std::string MainMode::mapSceneText(const Episode& episode) {

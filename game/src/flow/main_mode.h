@@ -83,8 +83,11 @@ public:
     void writeCompanionSection(AE::DataStream& out) override;
     bool readCompanionSection(AE::DataStream& in) override;
     // What the episode data lacks for the game to show its maps: no episodes,
-    // or an episode whose map scene is not named or not there. Empty when whole.
+    // an episode whose map scene is not named or not there, or a level listed
+    // twice. Empty when whole.
     std::string contentProblem() const;
+    // The part of it a headless run needs too: a level listed twice. Empty when none is.
+    std::string listingProblem() const;
     // Why the last level started was refused (its data), or empty.
     const std::string& levelRefusal() const { return mRefusal; }
     // "The map scene of episode <n>, '<scene>' (<path>), named by '<data>' (<path>),".

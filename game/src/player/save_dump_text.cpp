@@ -8,7 +8,9 @@ extern "C" {
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "flow/episode.h"
 #include "lua_script2.h"
 #include "player/checked_stream.h"
 #include "player/main_mode_level_records.h"
@@ -246,6 +248,27 @@ void dumpTutorial(Lines& out, const std::vector<uint8_t>& bytes) {
     }
 }
 
+// Pushes the value under `name` of the table at `index` (not relative to the
+// top), read raw: no metamethod of the file runs outside its bounded run,
+// where an error would end the program.
+void pushRawField(lua_State* L, int index, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, index);
+}
+
+// The text (or number) under `name` of the table on top; empty when none.
+std::string rawStringField(lua_State* L, const char* name) {
+    pushRawField(L, lua_gettop(L), name);
+    std::string text;
+    if (lua_isstring(L, -1)) {
+        size_t length = 0;
+        const char* chars = lua_tolstring(L, -1, &length);
+        text.assign(chars, length);
+    }
+    lua_pop(L, 1);
+    return text;
+}
+
 }  // namespace
 
 bool readEpisodeShapeFromLua(const std::string& path, MainModeProgress& shape, std::string* error) {
@@ -264,31 +287,33 @@ bool readEpisodeShapeFromLua(const std::string& path, MainModeProgress& shape, s
         lua_close(L);
         return false;
     }
-    lua_getglobal(L, "episodes");
+    pushRawField(L, LUA_GLOBALSINDEX, "episodes");
     if (!lua_istable(L, -1)) {
         if (error) *error = "no table \"episodes\"";
         lua_close(L);
         return false;
     }
     // Table order, as the game walks them.
+    std::vector<std::string> files;
     const int episodes = lua_gettop(L);
     lua_pushnil(L);
     while (lua_next(L, episodes) != 0) {
         MainModeEpisodeProgress episode;
         if (lua_istable(L, -1)) {
-            lua_getfield(L, -1, "parts");
+            pushRawField(L, lua_gettop(L), "parts");
             if (lua_istable(L, -1)) {
                 const int parts = lua_gettop(L);
                 lua_pushnil(L);
                 while (lua_next(L, parts) != 0) {
                     MainModePartProgress part;
                     if (lua_istable(L, -1)) {
-                        lua_getfield(L, -1, "levels");
+                        pushRawField(L, lua_gettop(L), "levels");
                         if (lua_istable(L, -1)) {
                             const int levels = lua_gettop(L);
                             lua_pushnil(L);
                             while (lua_next(L, levels) != 0) {
                                 part.levels.emplace_back();
+                                if (lua_istable(L, -1)) files.push_back(rawStringField(L, "file"));
                                 lua_pop(L, 1);
                             }
                         }
@@ -304,6 +329,13 @@ bool readEpisodeShapeFromLua(const std::string& path, MainModeProgress& shape, s
         lua_pop(L, 1);
     }
     lua_close(L);
+    // The game refuses such a list, so its saves have no shape from it.
+    const std::string problem = levelListedTwiceProblem(files, "'" + path + "'");
+    if (!problem.empty()) {
+        shape.episodes.clear();
+        if (error) *error = problem;
+        return false;
+    }
     return true;
 }
 

@@ -13,7 +13,8 @@ struct SaveDumpOptions {
 };
 
 // Reads the episode tree's shape (episodes, parts, levels per part) from a
-// "main_mode" Lua data file; false when it cannot be run or has no "episodes".
+// "main_mode" Lua data file; false when it cannot be run, has no "episodes"
+// or lists a level twice (the game refuses such a list).
 bool readEpisodeShapeFromLua(const std::string& path, MainModeProgress& shape, std::string* error);
 
 // "name = value" lines describing a save file; result 0 when the container

@@ -123,19 +123,87 @@ TEST_F(SoundTest, QueueOfEqualPrioritiesRanksByRecency) {
     EXPECT_TRUE(mManager->isPlaying(6));
 }
 
-// A stopped sound leaves the queue at once, so the next effect is not refused.
-TEST_F(SoundTest, StoppedEffectsLeaveTheQueueAtOnce) {
+// A stopped effect keeps its handle and its place in the queue until the
+// update reclaims it: a sixth effect of priority 0 after a stop is refused
+// until then. The update lets a silent channel go only after its first six.
+TEST_F(SoundTest, ASixthSoundAfterAStopWaitsForTheUpdateThatReclaims) {
     addTone("fx", 20000);
     startManager();
-    int fx = load("fx");
+    const int fx = load("fx");
+    struct Case {
+        const char* what;
+        int updatesBefore;  // the five's age when stopped
+        bool all;           // stopAll, else stop of the first
+        int reclaimedAt;    // updates after the stop
+    } cases[] = {
+        {"stop", 6, false, 1},
+        {"stopAll", 6, true, 1},
+        {"stop of a new sound", 0, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> five;
+        for (int i = 0; i < 5; ++i) five.push_back(mManager->play(fx));
+        const std::vector<int> queued(five.rbegin(), five.rend());
+        for (int i = 0; i < c.updatesBefore; ++i) mManager->update();
+        const int first = five.front();
+        if (c.all) {
+            mManager->stopAll();
+        } else {
+            EXPECT_EQ(mManager->stop(first), 0);
+        }
+        const int refusedBefore = countInLog(kNotQueued);
+        for (int update = 0; update < c.reclaimedAt; ++update) {
+            // Until then: under its handle, in the queue, not playing; stop and setVolume still answer 0.
+            EXPECT_EQ(mManager->queuedHandles(), queued) << update;
+            EXPECT_EQ(mManager->play(fx), 0) << update;
+            ASSERT_NE(mManager->getChannel(first), nullptr) << update;
+            EXPECT_FALSE(mManager->isPlaying(first));
+            EXPECT_EQ(mManager->stop(first), 0);
+            EXPECT_EQ(mManager->setVolume(first, 1.0f), 0);
+            mManager->update();
+        }
+        EXPECT_EQ(countInLog(kNotQueued) - refusedBefore, c.reclaimedAt);
+        // Reclaimed: the handle names nothing and the place is free.
+        EXPECT_EQ(mManager->getChannel(first), nullptr);
+        EXPECT_EQ(mManager->stop(first), 1);
+        EXPECT_EQ(mManager->setVolume(first, 1.0f), 1);
+        const std::vector<int> left = c.all ? std::vector<int>{} : std::vector<int>(queued.begin(), queued.end() - 1);
+        EXPECT_EQ(mManager->queuedHandles(), left);
+        const int sixth = mManager->play(fx);
+        EXPECT_GT(sixth, 0);
+        EXPECT_TRUE(mManager->isPlaying(sixth));
+        mManager->stopAll();
+        for (int i = 0; i < 7; ++i) mManager->update();
+        EXPECT_TRUE(mManager->queuedHandles().empty());
+    }
+    EXPECT_EQ(countInLog("OpenAL Error"), 0) << log();
+}
+
+// A stopped effect keeps its rank and its key: ranked last, it still decides
+// who gets in, and it is the one cut for a newcomer that outranks it.
+TEST_F(SoundTest, AStoppedEffectStillRanksInTheQueue) {
+    addTone("fx", 20000);
+    addTone("low", 20000);
+    addTone("higher", 20000);
+    startManager();
+    const int fx = load("fx", 0, 1.0f, false, 10);
     for (int i = 0; i < 5; ++i) mManager->play(fx);
-    EXPECT_EQ(mManager->stop(3), 0);
-    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{5, 4, 2, 1}));
-    EXPECT_GT(mManager->play(fx), 0);
-    mManager->stopAll();
-    EXPECT_TRUE(mManager->queuedHandles().empty());
-    for (int i = 0; i < 5; ++i) EXPECT_GT(mManager->play(fx), 0) << i;
-    EXPECT_EQ(countInLog(kNotQueued), 0);
+    // The oldest ranks last at 0.2: key 10 x 0.2.
+    EXPECT_EQ(mManager->stop(1), 0);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(mManager->play(load("low", 0, 1.0f, false, 1)), 0);
+    const int higher = mManager->play(load("higher", 0, 1.0f, false, 3));
+    EXPECT_EQ(higher, 6);
+    EXPECT_EQ(mManager->queuedHandles(), (std::vector<int>{5, 4, 3, 2, 6}));
+    // Cut on top of stopped: no source left, the answers unchanged.
+    ASSERT_NE(mManager->getChannel(1), nullptr);
+    EXPECT_FALSE(mManager->getChannel(1)->hasSource);
+    EXPECT_EQ(mManager->stop(1), 0);
+    EXPECT_EQ(mManager->setVolume(1, 0.5f), 0);
+    EXPECT_FALSE(mManager->isPlaying(1));
+    EXPECT_EQ(countInLog(kNotQueued), 1);
+    EXPECT_EQ(countInLog("OpenAL Error"), 0) << log();
 }
 
 TEST_F(SoundTest, HandlesRunOutAfter63AndComeBackInSearchOrder) {

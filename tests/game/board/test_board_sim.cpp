@@ -1,6 +1,7 @@
 // The headless simulator on our media and on the 5x5 test content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -274,6 +275,43 @@ TEST(BoardSim, ATinyStepAndALoadOverAnOpenWindowAreRefused) {
                                                "error: a window is open: WinLevelWindow; close it before load",
                                                "loaded 9x9", "visible none", "pending none"};
     EXPECT_EQ(out, expected) << run.out;
+}
+
+// The won level's window closed, the game goes back to the map and frees the
+// level: every command that reads the board says so (under the address
+// sanitizer, none reads the freed board), and the next level loads.
+TEST(BoardSim, CommandsAfterTheWinWindowClosedTheLevelFindNoLevel) {
+    const std::vector<std::string> readers = {"settle",       "run 1",     "ready", "bot 3",     "print",
+                                              "dump",         "draw 2",    "mix",   "hint",      "selection",
+                                              "set refill 0", "click 4 4", "menu",  "booster 0", "helpers"};
+    std::string script = "mode main\ncounter 3\nload meadow_1\nready\nbot 100\nresult\nclose WinLevelWindow 1\n";
+    for (const std::string& command : readers) script += command + "\n";
+    SimRun run = runSim(script + "windows\nload meadow_2\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> out = lines(run.out);
+    const auto won = std::find_if(out.begin(), out.end(), [](const std::string& line) { return line.rfind("won ", 0) == 0; });
+    ASSERT_NE(won, out.end()) << run.out;
+    std::vector<std::string> expected(readers.size(), "error: no level loaded");
+    for (const char* line : {"visible none", "pending none", "loaded 9x9"}) expected.push_back(line);
+    EXPECT_EQ(std::vector<std::string>(won + 1, out.end()), expected) << run.out;
+}
+
+// The game refuses to start on an episode list that names a level twice; the
+// main mode here refuses it in the same words and is not entered.
+TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
+    qvtest::TempDir content;
+    std::string episodes = qvtest::readFile(kMedia + "/main_mode.lua");
+    const std::string first = "title = \"1\" },";
+    ASSERT_NE(episodes.find(first), std::string::npos);
+    episodes.insert(episodes.find(first) + first.size(), "\n{ file = \"meadow_9\", title = \"X\" },");
+    qvtest::writeFile(content.file("main_mode.lua"), episodes);
+    SimRun run = runSim("content " + content.path() + "\nmode main\nwindows\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lines(run.out),
+              (std::vector<std::string>{"error: The level 'meadow_9' is listed twice in 'main_mode_lua' (" +
+                                            content.file("main_mode.lua") + "); each level may be listed once",
+                                        "error: unknown command 'windows'"}))
+        << run.err;
 }
 
 // A content script that runs away is stopped by the same work limit as a level

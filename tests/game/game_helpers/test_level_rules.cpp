@@ -88,11 +88,12 @@ TEST(LevelRules, LimitKeys) {
         EXPECT_EQ(run.out[0], "loaded 5x5") << c.level;
         EXPECT_EQ(run.out[3], c.limit) << c.level;
     }
-    // No limit: refused with one line naming the level, back on the map.
+    // No limit: refused with one line naming the level, back on the map, where no level's rules are.
     SimRun none = runSim(kHead + "load h_nolimit\nhelpers goals limit\n");
-    ASSERT_EQ(none.out.size(), 1u) << none.err;
+    ASSERT_EQ(none.out.size(), 2u) << none.err;
     EXPECT_EQ(none.out[0],
               "error: the level 'h_nolimit' did not start: no move or time limit (LevelLimit or LevelTime)");
+    EXPECT_EQ(none.out[1], "error: no level loaded");
     EXPECT_NE(none.err.find("ERROR: The level 'h_nolimit' has no move or time limit"), std::string::npos);
 }
 

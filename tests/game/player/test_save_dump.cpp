@@ -91,4 +91,40 @@ TEST(SaveDump, ShowsContainerSectionsAndFields) {
     EXPECT_TRUE(hasLine(out, "status = missing")) << out;
 }
 
+// The game refuses a level list that names a file twice; the dump takes no
+// shape from one either, and says why in the game's words.
+TEST(SaveDump, EpisodeDataListingALevelTwiceIsRefused) {
+    qvtest::TempDir dir;
+    const std::string episodes = dir.file("main_mode.lua");
+    const std::string refusal = "save_dump: cannot read episodes from " + episodes + ": The level 'a' is listed twice in '" +
+                                episodes + "'; each level may be listed once\n";
+    auto episode = [](const std::string& parts) { return "{ parts = { " + parts + " } }"; };
+    struct Case {
+        const char* what;
+        std::string episodes;
+        bool refused;
+    } cases[] = {
+        {"each once", episode("{ levels = { { file = 'a' }, { file = 'b' } } }, { levels = { { file = 'c' } } }"), false},
+        {"twice in a part", episode("{ levels = { { file = 'a' }, { file = 'b' }, { file = 'a' } } }"), true},
+        {"in two parts", episode("{ levels = { { file = 'a' } } }, { levels = { { file = 'b' }, { file = 'a' } } }"), true},
+        {"in two episodes", episode("{ levels = { { file = 'a' } } }") + ", " + episode("{ levels = { { file = 'a' } } }"),
+         true},
+        // Read raw: its metamethods never run outside the bounded run, where an error would end the tool.
+        {"tables that raise when read", "setmetatable({}, { __index = function() error('no') end })", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::writeFile(episodes, "episodes = { " + c.episodes + " }\n");
+        int status = -1;
+        const std::string out =
+            run(QV_BINARY_DIR "/save_dump --episodes " + episodes + " " + dir.file("profile_0.dat") + " 2>&1", &status);
+        EXPECT_EQ(status, c.refused ? 2 : 1);  // 1: no profile to dump
+        if (c.refused) {
+            EXPECT_EQ(out, refusal);
+        } else {
+            EXPECT_TRUE(hasLine(out, "status = missing")) << out;
+        }
+    }
+}
+
 }  // namespace
