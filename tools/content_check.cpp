@@ -373,8 +373,15 @@ int main(int argc, char** argv) {
         } else if (ext == ".lua") {
             // Resource names a Lua script of the content spells out resolve.
             ++luaFiles;
-            for (const std::string& text : quotedStrings(readText(content.fileOf(name)))) {
-                if (isResourceName(text) && !content.has(text)) fault(name + " names '" + text + "', which no list has");
+            const std::string script = readText(content.fileOf(name));
+            // A tutorial sequence's former name lives on only in saved profiles.
+            std::set<std::string> retired;
+            static const std::regex former("formerly\\s*=\\s*\\{[^}]*sequence\\s*=\\s*\"([^\"]*)\"");
+            for (std::sregex_iterator it(script.begin(), script.end(), former), end; it != end; ++it)
+                retired.insert((*it)[1]);
+            for (const std::string& text : quotedStrings(script)) {
+                if (isResourceName(text) && !content.has(text) && !retired.count(text))
+                    fault(name + " names '" + text + "', which no list has");
                 if (std::regex_match(text, kTextId)) textIds.insert(text);
             }
         }

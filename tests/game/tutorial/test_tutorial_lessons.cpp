@@ -371,7 +371,7 @@ TEST(BoosterLessons, ALessonWaitsAsideWhileAnotherLessonShowsItsWindow) {
     w.properties.setCurrentMode(&mode);
     w.profile().unlockBooster(2);
     TutorialSequenceList& list = getTutorialSequences();
-    auto* element = new TutorialSequence("tutorial_board_elements_lua");
+    auto* element = new TutorialSequence("tutorial_meadow_7_lua");
     list.push_back(element);
     ASSERT_NE(element->mCurrentLesson, nullptr);
     element->mCurrentLesson->setState(TutorialLesson::Active);
