@@ -184,7 +184,7 @@ std::vector<Requirement> requirements() {
         {"limit_preview_xml", {"#limit_icon", "#limit_title", "#limit_text"}, {"init"}},
         {"score_scene_xml", {"#textScore"}, {"init", "#star0", "#star1", "#star2", "#star3"}},
         {"buy_bonus_window_scene_xml",
-         {"root_group", "#icon", "#title", "#desc", "#priceIcon", "#price", "#gold", "#silver"},
+         {"root_group", "#icon", "#title", "#desc", "#priceIcon", "#price", "#free", "#gold", "#silver"},
          {"show", "hide", "bonus0h", "bonus1h", "bonus2h", "bonus3h", "bonus0v", "bonus1v", "bonus2v", "bonus3v",
           "center_h", "center_v"}},
         {"buy_valuta_window_scene_xml", {"#title", "#note", "#action_strip", "#action_title", "#action_time"}, {"show", "hide"}},
