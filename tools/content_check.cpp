@@ -184,7 +184,7 @@ std::vector<Requirement> requirements() {
         {"limit_preview_xml", {"#limit_icon", "#limit_title", "#limit_text"}, {"init"}},
         {"score_scene_xml", {"#textScore"}, {"init", "#star0", "#star1", "#star2", "#star3"}},
         {"buy_bonus_window_scene_xml",
-         {"root_group", "#icon", "#title", "#desc", "#priceIcon", "#price", "#gold", "#silver"},
+         {"root_group", "#icon", "#title", "#desc", "#priceIcon", "#price", "#free", "#gold", "#silver"},
          {"show", "hide", "bonus0h", "bonus1h", "bonus2h", "bonus3h", "bonus0v", "bonus1v", "bonus2v", "bonus3v",
           "center_h", "center_v"}},
         {"buy_valuta_window_scene_xml", {"#title", "#note", "#action_strip", "#action_title", "#action_time"}, {"show", "hide"}},
@@ -373,8 +373,15 @@ int main(int argc, char** argv) {
         } else if (ext == ".lua") {
             // Resource names a Lua script of the content spells out resolve.
             ++luaFiles;
-            for (const std::string& text : quotedStrings(readText(content.fileOf(name)))) {
-                if (isResourceName(text) && !content.has(text)) fault(name + " names '" + text + "', which no list has");
+            const std::string script = readText(content.fileOf(name));
+            // A tutorial sequence's former name lives on only in saved profiles.
+            std::set<std::string> retired;
+            static const std::regex former("formerly\\s*=\\s*\\{[^}]*sequence\\s*=\\s*\"([^\"]*)\"");
+            for (std::sregex_iterator it(script.begin(), script.end(), former), end; it != end; ++it)
+                retired.insert((*it)[1]);
+            for (const std::string& text : quotedStrings(script)) {
+                if (isResourceName(text) && !content.has(text) && !retired.count(text))
+                    fault(name + " names '" + text + "', which no list has");
                 if (std::regex_match(text, kTextId)) textIds.insert(text);
             }
         }

@@ -2,9 +2,16 @@
 name = "default"
 filelist = {
     { name = "tutorial_lua", filename = "/tutorial/tutorial.lua" },
-    { name = "tutorial_first_levels_lua", filename = "/tutorial/first_levels.lua" },
+    { name = "tutorial_meadow_1_lua", filename = "/tutorial/meadow_1.lua" },
+    { name = "tutorial_meadow_3_lua", filename = "/tutorial/meadow_3.lua" },
     { name = "tutorial_passive_booster_lua", filename = "/tutorial/passive_booster.lua" },
-    { name = "tutorial_board_elements_lua", filename = "/tutorial/board_elements.lua" },
+    { name = "tutorial_meadow_2_lua", filename = "/tutorial/meadow_2.lua" },
+    { name = "tutorial_meadow_4_lua", filename = "/tutorial/meadow_4.lua" },
+    { name = "tutorial_meadow_7_lua", filename = "/tutorial/meadow_7.lua" },
+    { name = "tutorial_meadow_8_lua", filename = "/tutorial/meadow_8.lua" },
+    { name = "tutorial_meadow_9_lua", filename = "/tutorial/meadow_9.lua" },
+    { name = "tutorial_glade_1_lua", filename = "/tutorial/glade_1.lua" },
+    { name = "tutorial_glade_2_lua", filename = "/tutorial/glade_2.lua" },
     { name = "tutorial_booster_arrow_lua", filename = "/tutorial/booster_arrow.lua" },
     { name = "tutorial_booster_detonator_lua", filename = "/tutorial/booster_detonator.lua" },
     { name = "tutorial_booster_comet_lua", filename = "/tutorial/booster_comet.lua" },

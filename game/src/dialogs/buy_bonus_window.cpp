@@ -62,15 +62,15 @@ void BuyBonusWindow::openForBonus(int kind, const std::string& name, bool free) 
     mCurrency = kCurrencySilver;
     mFree = free;
     window_nodes::enable(mScene->findNode("btnClose"), !free);
-    // A free offer's price reads "Free" beside the coin, and its button says so too.
-    if (mPriceIcon) mPriceIcon->loadSprite("ui_sprites_lua", purchase_window::currencySprite(mCurrency));
-    if (free) {
-        window_nodes::setText(mPriceText, "FREE_PRICE", true);
-    } else {
+    // Nothing is charged for a free offer: its price row says "Free" without
+    // a coin ("#free"), and its button says so too.
+    if (!free) {
+        if (mPriceIcon) mPriceIcon->loadSprite("ui_sprites_lua", purchase_window::currencySprite(mCurrency));
         window_nodes::setText(mPriceText, QV::formatString("%d", mPrice), false);
     }
-    window_nodes::enable(mPriceIcon, true);
-    window_nodes::enable(mPriceText, true);
+    window_nodes::enable(mPriceIcon, !free);
+    window_nodes::enable(mPriceText, !free);
+    window_nodes::enable(mScene->findNode("#free"), free);
     QV::UIWidget* buy = mRoot ? mRoot->findChild("btnBuy") : nullptr;
     QV::UIWidget* caption = buy ? buy->findChild("caption") : nullptr;
     if (caption && caption->getType() == QV::kUILabel)

@@ -142,6 +142,7 @@ void BonusGoldHelper::onLevelStart() {
             if (slotOf(kind) < 0) addBoosterButton(kind);
     }
     enabled = true;
+    mFreeKind = -1;
     refreshButtons();
     mHotspotShown = false;
     mHotspotPlays = 0;
@@ -173,12 +174,13 @@ void BonusGoldHelper::refreshButtons() {
         enableNode(slotChild(i, "#lock_icon"), !mBoosters[i]);
         if (!mBoosters[i]) break;
         const int stock = boosterStock(mBoosters[i]->getKind());
-        enableNode(slotChild(i, "#plus"), stock <= 0);
-        enableNode(slotChild(i, "#buy"), stock <= 0);
+        const bool forSale = stock <= 0 && mBoosters[i]->getKind() != mFreeKind;
+        enableNode(slotChild(i, "#plus"), forSale);
+        enableNode(slotChild(i, "#buy"), forSale);
         // The badge of an empty slot is its price tag: what the press buys, and for how much.
         AE::ISceneNode* price = slotChild(i, "#price");
         const BonusKindInfo* info = bonusKindInfo(mBoosters[i]->getKind());
-        if (stock <= 0 && info && price && price->getType() == AE::kTextNode)
+        if (forSale && info && price && price->getType() == AE::kTextNode)
             static_cast<AE::TextSceneNode*>(price)->setText(QV::formatString("%d", info->price));
         enableNode(slotChild(i, "#active"), stock > 0);
         AE::ISceneNode* count = slotChild(i, "#count");
@@ -336,6 +338,11 @@ bool BonusGoldHelper::canPressBooster(int32_t kind, bool toUse) {
     const int slot = slotOf(kind);
     if (slot < 0 || !mButtons[slot] || !enabled || !mButtons[slot]->enabled) return false;
     return !toUse || mBoosters[slot]->canUse();
+}
+
+void BonusGoldHelper::setFreeOffer(int32_t kind) {
+    mFreeKind = kind;
+    refreshButtons();
 }
 
 std::string BonusGoldHelper::describe() const {

@@ -46,7 +46,8 @@ public:
     void onBonusOfferClosed(int kind, bool bought) override;
 
     void addBoosterButton(int kind);
-    // Shows each button's stock, or "+" and "buy" without one.
+    // Shows each button's stock, or "+" and "buy" without one (nothing while
+    // a lesson offers it free).
     void refreshButtons();
     // Every button back to its idle look.
     void resetButtons();
@@ -59,6 +60,7 @@ public:
     void showButtonHint(int32_t kind) override;
     void useBooster(int32_t kind) override;
     bool canPressBooster(int32_t kind, bool toUse) override;
+    void setFreeOffer(int32_t kind) override;
 
     // The slot whose booster has that kind, -1 when none.
     int slotOf(int kind) const;
@@ -91,6 +93,7 @@ private:
     Bonus* mBoosters[kSlots] = {};
     BuyBonusWindow* mBuyWindow = nullptr;  // owned; none without an interface
     int mButtonCount = 0;
+    int mFreeKind = -1;  // the booster a lesson offers free: no price on its button
     bool mHotspotShown = false;
     int mHotspotPlays = 0;
 };

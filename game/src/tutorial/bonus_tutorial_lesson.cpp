@@ -116,6 +116,10 @@ void BonusTutorialLesson::openWindow(const std::string arrowMarkers[2], const st
     mWindow->setText(text);
 }
 
+void BonusTutorialLesson::showFreeOffer(bool offered) {
+    if (BoosterTutorialPanel* panel = findBoosterTutorialPanel()) panel->setFreeOffer(offered ? mBonusKind : -1);
+}
+
 void BonusTutorialLesson::openStepWindow() {
     if (mStep == SecondWindow) openWindow(mSecondArrowMarkers, mTexts[1]);
     else openWindow(mFirstArrowMarkers, mTexts[0]);
@@ -134,8 +138,11 @@ void BonusTutorialLesson::update(float) {
         deleteWindow();
         mAside = true;
         TutorialLesson::setState(Waiting);
+        // Aside, a press buys the booster at its price.
+        if (mStep == FirstWindow) showFreeOffer(false);
     } else if (mAside && works && openDialogCount() <= 0 && !otherLessonActive(this)) {
         mAside = false;
+        if (mStep == FirstWindow) showFreeOffer(true);
         openStepWindow();
         TutorialLesson::setState(Active);
         reposition();
@@ -168,6 +175,7 @@ void BonusTutorialLesson::onGameEvent(GameEvent* event) {
                 return;
             }
             mAside = false;
+            showFreeOffer(true);
             openWindow(mFirstArrowMarkers, mTexts[0]);
             setState(Active);
             reposition();
@@ -188,6 +196,7 @@ void BonusTutorialLesson::onGameEvent(GameEvent* event) {
                 booster->mAction == BonusEventAction::PressedWithStock) {
                 if (mWindow) mWindow->close();
             } else if (booster->mAction == BonusEventAction::Bought) {
+                showFreeOffer(false);
                 openWindow(mSecondArrowMarkers, mTexts[1]);
                 if (player) player->mBoosterPurchases[mBonusKind].purchases = 1;
                 mStep = SecondWindow;

@@ -58,5 +58,7 @@ private:
     // The window of the current step (first or second).
     void openStepWindow();
     void deleteWindow();
+    // Tells the panel the booster is (or no longer is) on offer for nothing.
+    void showFreeOffer(bool offered);
     QV::Vector2<float> buttonPoint() const;
 };

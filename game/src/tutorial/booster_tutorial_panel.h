@@ -19,6 +19,9 @@ public:
     // takes clicks and the button is enabled; with toUse, the booster also has
     // something to work on (a detonator needs a bonus chip on the board).
     virtual bool canPressBooster(int32_t bonusKind, bool toUse) = 0;
+    // The booster the lesson hands out free now (-1: none): its button shows
+    // no price while it is offered.
+    virtual void setFreeOffer(int32_t bonusKind) = 0;
 };
 
 // The running level's boosters panel; null when the level has none.

@@ -98,7 +98,14 @@ bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list, 
     }
     for (TutorialSequence* sequence : list) {
         auto it = indices.find(sequence->mName);
-        if (it != indices.end()) sequence->setCurrentIndex(it->second);
+        if (it != indices.end()) {
+            sequence->setCurrentIndex(it->second);
+        } else if (!sequence->mFormerName.empty()) {
+            // A profile saved before the sequence existed: where its lessons
+            // stood in the sequence they came from.
+            auto former = indices.find(sequence->mFormerName);
+            if (former != indices.end()) sequence->setCurrentIndex(sequence->indexFromFormer(former->second));
+        }
     }
     return whole;
 }

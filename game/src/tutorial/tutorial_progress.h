@@ -32,7 +32,9 @@ bool decodeTutorialProgress(const uint8_t* bytes, std::size_t size,
 void saveTutorialProgress(AE::DataStream& stream, const TutorialSequenceList& list);
 
 // Reads the section from the stream's position to its end and moves the
-// named sequences to their saved lessons. A damaged section changes nothing
+// named sequences to their saved lessons; a sequence without a record of its
+// own starts where the record of its former sequence leaves its lessons
+// (`TutorialSequence::indexFromFormer`). A damaged section changes nothing
 // and a record too short to hold an index is skipped; false when anything was
 // ignored, with what (the first fault) in `problem` when given.
 bool loadTutorialProgress(AE::VectorStream& stream, TutorialSequenceList& list, std::string* problem = nullptr);

@@ -42,6 +42,7 @@ TutorialSequence::TutorialSequence(const std::string& name, const TutorialLesson
         }
         script.closeTable();
     }
+    readFormerPlace(script);
     if (script.failed()) {
         // Data that raised or met its limit: no lesson is built from the rest.
         QV::reportAssert("QV", "Failed to load tutorial sequence " + script.describeLoadFailure(mName),
@@ -50,6 +51,24 @@ TutorialSequence::TutorialSequence(const std::string& name, const TutorialLesson
     }
     mBuilding = false;
     if (!mLessons.empty()) mCurrentLesson = mLessons[mCurrentIndex];
+}
+
+void TutorialSequence::readFormerPlace(QV::LuaScript2& script) {
+    if (!script.openTable("formerly")) return;
+    script.getString("sequence", &mFormerName);
+    int first = 0;
+    script.pushField("first");
+    if (script.topToInt(&first) && first > 0) mFormerFirst = first;
+    lua_pop(script.state(), 1);
+    script.closeTable();
+}
+
+int32_t TutorialSequence::indexFromFormer(int32_t formerIndex) const {
+    const int32_t count = static_cast<int32_t>(mLessons.size());
+    // A damaged index finishes a sequence, as it does its own.
+    if (formerIndex < 0) return count;
+    const int64_t index = int64_t(formerIndex) - mFormerFirst;
+    return index <= 0 ? 0 : index >= count ? count : static_cast<int32_t>(index);
 }
 
 TutorialSequence::~TutorialSequence() {

@@ -7,6 +7,9 @@
 #include "tutorial/tutorial_lesson.h"
 
 class TutorialLessonFactory;
+namespace QV {
+class LuaScript2;
+}
 
 // One scripted tutorial: the lessons of one Lua file, met in file order.
 // Only the current lesson sees events and updates.
@@ -30,12 +33,23 @@ public:
     // the lessons. Lesson states are not touched.
     void setCurrentIndex(int32_t index);
 
+    // The index this sequence starts at when only the progress of the
+    // sequence its lessons came from was saved: lessons that sequence had
+    // passed count as done.
+    int32_t indexFromFormer(int32_t formerIndex) const;
+
     std::string mName;                     // resource name; also its key in the saved progress
     std::vector<TutorialLesson*> mLessons; // owned, in file order
     TutorialLesson* mCurrentLesson = nullptr;
     int32_t mCurrentIndex = 0;             // the lesson count once finished
+    // The file's optional "formerly" table: the sequence that held these
+    // lessons before (its name) and the index the first had there.
+    std::string mFormerName;
+    int32_t mFormerFirst = 0;
 
 private:
+    void readFormerPlace(QV::LuaScript2& script);
+
     // Lessons may report done while they are read; that must not move the sequence.
     bool mBuilding = false;
 };

@@ -30,7 +30,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
              {"tutorial_aura_png", "tutorial/tutorial_aura.png"},
              {"tutorial_mask_cells_v_png", "tutorial/mask_cells_v.png"},
              {"tutorial_mask_round_png", "tutorial/mask_round.png"},
-             {"tutorial_board_elements_lua", "tutorial/board_elements.lua"},
+             {"tutorial_meadow_7_lua", "tutorial/meadow_7.lua"},
          })
         files.push_back(repositoryFile(resource, file));
     return files;

@@ -162,8 +162,12 @@ TEST(BoosterOffer, AFreeOfferCannotBeClosedAndCostsNothing) {
     const std::vector<uint8_t> before = fileBytes(w.dir.file("profile_0.dat"));
     openAtButton(world, window, 2, true);
     EXPECT_FALSE(window.mScene->findNode("btnClose")->mEnabled);
-    EXPECT_EQ(textOf(window.mScene, "#price"), "FREE_PRICE");
-    EXPECT_TRUE(translated(window.mScene, "#price"));
+    // "Free", and no coin or price beside it: nothing is charged.
+    EXPECT_EQ(textOf(window.mScene, "#free"), "FREE_PRICE");
+    EXPECT_TRUE(translated(window.mScene, "#free"));
+    EXPECT_TRUE(window.mScene->findNode("#free")->mEnabled);
+    EXPECT_FALSE(window.mScene->findNode("#priceIcon")->mEnabled);
+    EXPECT_FALSE(window.mScene->findNode("#price")->mEnabled);
 
     w.clickWidget(window, "btnClose", 48, 48);
     EXPECT_EQ(window.mState, DialogWindow::Shown);
@@ -183,6 +187,9 @@ TEST(BoosterOffer, AFreeOfferCannotBeClosedAndCostsNothing) {
     openAtButton(world, window, 2, false);
     EXPECT_TRUE(window.mScene->findNode("btnClose")->mEnabled);
     EXPECT_EQ(textOf(window.mScene, "#price"), "50");
+    EXPECT_FALSE(window.mScene->findNode("#free")->mEnabled);
+    EXPECT_TRUE(window.mScene->findNode("#priceIcon")->mEnabled);
+    EXPECT_TRUE(window.mScene->findNode("#price")->mEnabled);
     w.clickWidget(window, "btnClose", 48, 48);
     EXPECT_EQ(window.mState, DialogWindow::Hiding);
     EXPECT_EQ(window.mResult, BuyBonusWindow::Closed);

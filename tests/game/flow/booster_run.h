@@ -4,6 +4,7 @@
 // first stone, a profile holding the boosters they need, and where the panel's
 // buttons stand.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ inline void prepareBoosterRun(const qvtest::TempDir& dir, const std::string& scr
                               const std::string& level = kBoosterLevel, const std::string& stem = "meadow_6") {
     copyContent(dir);
     qvtest::writeFile(dir.file("media/levels/" + stem + ".lua"), level);
+    // Our layout brings none of the board elements that level's own lessons point at.
+    if (std::filesystem::exists(dir.file("media/tutorial/" + stem + ".lua")))
+        qvtest::writeFile(dir.file("media/tutorial/" + stem + ".lua"), "lessons = {}\n");
     oneLevelEpisode(dir, stem, "2");
     prepareFolders(dir, script);
     PlatformConfig config(1, {});

@@ -1,7 +1,10 @@
 // The lessons of the board's elements in the real game: a level that brings
 // a new element opens with a short window pointing at one of them, clear of
 // every element it talks about; its close button ends it, the next lesson of
-// the level (if any) follows, and the profile remembers them as seen.
+// the level (if any) follows, and the profile remembers them as seen. Each
+// level's lessons are its own: a profile saved while all of them were one
+// sequence, still waiting at level 2's (its player won the levels elsewhere,
+// or before there were lessons), meets every level's lessons there.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,28 +28,45 @@ struct Lesson {
 
 struct LevelLessons {
     std::string level;
-    uint32_t first;  // the index of its first lesson in the sequence
     std::vector<Lesson> lessons;
 };
 
+const char* const kElementLevels[] = {"meadow_2", "meadow_4", "meadow_7", "meadow_8",
+                                      "meadow_9", "glade_1",  "glade_2"};
+
 std::vector<LevelLessons> levelLessons() {
     return {
-        {"meadow_2", 0, {{"board_lesson_walls", 1048, 576}}},
-        {"meadow_4", 1, {{"board_lesson_acorn", 1048, 134}}},
-        {"meadow_7", 2, {{"board_lesson_ice", 920, 134}}},
-        {"meadow_8", 3, {{"board_lesson_generator", 1048, 70}, {"board_lesson_rising", 856, 198}}},
-        {"meadow_9", 5, {{"board_lesson_chain_bomb", 856, 384}}},
-        {"glade_1", 6, {{"board_lesson_chains", 984, 384}, {"board_lesson_pond", 1048, 134}}},
-        {"glade_2", 8, {{"board_lesson_strong_walls", 920, 576}}},
+        {"meadow_2", {{"board_lesson_walls", 1048, 576}}},
+        {"meadow_4", {{"board_lesson_acorn", 1048, 134}}},
+        {"meadow_7", {{"board_lesson_ice", 920, 134}}},
+        {"meadow_8", {{"board_lesson_generator", 1048, 70}, {"board_lesson_rising", 856, 198}}},
+        {"meadow_9", {{"board_lesson_chain_bomb", 856, 384}}},
+        {"glade_1", {{"board_lesson_chains", 984, 384}, {"board_lesson_pond", 1048, 134}}},
+        {"glade_2", {{"board_lesson_strong_walls", 920, 576}}},
     };
 }
 
 void PrintTo(const LevelLessons& lessons, std::ostream* out) { *out << lessons.level; }
 
+// The saved lesson index of the named sequence ("" when it was not saved).
+std::string savedIndex(const std::string& dump, const std::string& sequence) {
+    const std::string suffix = ".name = \"" + sequence + "\"";
+    size_t at = dump.find(suffix);
+    if (at == std::string::npos) return "";
+    const size_t start = dump.rfind('\n', at) + 1;
+    const std::string key = dump.substr(start, at - start);  // "tutorial.<n>"
+    at = dump.find("\n" + key + ".index = ");
+    if (at == std::string::npos) return "";
+    at += key.size() + 10;
+    return dump.substr(at, dump.find('\n', at) - at);
+}
+
 class BoardLessonRun : public testing::TestWithParam<LevelLessons> {};
 
 // The level on the map's only stone, reached as a player reaches it: its
-// lessons one after the other, each closed by its button.
+// lessons one after the other, each closed by its button; then its sequence
+// is saved finished (the lessons do not come again) and the other levels'
+// are still to come.
 TEST_P(BoardLessonRun, PointsAtItsElementAndClosesOnce) {
     const LevelLessons& c = GetParam();
     qvtest::TempDir dir;
@@ -67,16 +87,17 @@ TEST_P(BoardLessonRun, PointsAtItsElementAndClosesOnce) {
     progress.hasProgress = true;
     progress.episodes.resize(1);
     progress.episodes[0].parts = {{false, {{false, 0}}}};
-    writeProgressProfile(dir, profile, progress, false,
-                         savetest::tutorialSection("tutorial_board_elements_lua", c.first));
+    writeProgressProfile(dir, profile, progress, false, savetest::tutorialSection("tutorial_board_elements_lua", 0));
     if (testing::Test::HasFatalFailure()) return;
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
     for (const Lesson& lesson : c.lessons) expectPicture(dir.file(lesson.picture + ".png"), lesson.picture);
     const std::string dump = saveDump(profileFile(dir));
-    const std::string seen = "tutorial.2.index = " + std::to_string(c.first + c.lessons.size());
-    EXPECT_TRUE(hasLine(dump, "tutorial.2.name = \"tutorial_board_elements_lua\"")) << dump;
-    EXPECT_TRUE(hasLine(dump, seen)) << seen << " in\n" << dump;
+    for (const char* level : kElementLevels) {
+        const std::string expected = level == c.level ? std::to_string(c.lessons.size()) : "0";
+        EXPECT_EQ(savedIndex(dump, "tutorial_" + std::string(level) + "_lua"), expected) << level << " in\n" << dump;
+    }
+    EXPECT_EQ(dump.find("tutorial_board_elements_lua"), std::string::npos) << dump;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BoardLessonRun, testing::ValuesIn(levelLessons()),

@@ -40,11 +40,10 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
 
 // Replaces the prepared profile with one whose first level is won (with that
 // best score), and whose everyday bonus is taken until a day ahead (so no
-// bonus window opens today) unless the bonus is due; the first
-// `boardLessonsSeen` lessons of the board's elements count as shown (the first
-// is level 2's).
+// bonus window opens today) unless the bonus is due; level 2's lesson (its
+// walls) counts as shown when `level2LessonSeen` is set.
 void writeProfileWithProgress(const qvtest::TempDir& dir, int32_t bestScore = 800, bool bonusDue = false,
-                              uint32_t boardLessonsSeen = 0) {
+                              bool level2LessonSeen = false) {
     PlayerProfile profile;
     profile.mFullScreen = 0;
     profile.mDayStamp = bonusDue ? 0 : (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
@@ -54,7 +53,7 @@ void writeProfileWithProgress(const qvtest::TempDir& dir, int32_t bestScore = 80
     progress.episodes.resize(1);
     progress.episodes[0].parts = {{false, {{true, bestScore}, {false, 0}, {false, 0}}}, {true, {{false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}}}};
     ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress, 1,
-                                         savetest::tutorialSection("tutorial_board_elements_lua", boardLessonsSeen)),
+                                         savetest::tutorialSection("tutorial_meadow_2_lua", level2LessonSeen ? 1 : 0)),
               0);
 }
 
@@ -548,7 +547,7 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
         EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
     }
     const std::string first = saveDump(dir);
-    for (const char* line : {"tutorial.sequences = 7", "tutorial.0.name = \"tutorial_first_levels_lua\"",
+    for (const char* line : {"tutorial.sequences = 14", "tutorial.0.name = \"tutorial_meadow_1_lua\"",
                              "tutorial.0.index = 1", "tutorial.1.index = 0"})
         EXPECT_TRUE(hasLine(first, line)) << line << " in\n" << first;
 
@@ -625,7 +624,7 @@ TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n636 screenshot before.png\n"
                     "637 screenshot first.png\n737 swap 2 4 3 4\n860 screenshot swapped.png\n880 close\n");
-    writeProfileWithProgress(dir, 800, false, 1);
+    writeProfileWithProgress(dir, 800, false, true);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
     expectPicture(dir.file("before.png"), "level_2_not_yet_drawn");

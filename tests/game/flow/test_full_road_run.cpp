@@ -162,7 +162,7 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
                  "profile.day_index = 1", "profile.silver = " + std::to_string(silver1),
                  "profile.stars_base = " + std::to_string(stars1), "profile.stars = " + std::to_string(stars1 + 1),
                  "profile.booster_count.2 = 0", "profile.unlocked_boosters = -", "tutorial.0.index = 3",
-                 "tutorial.2.index = 1",
+                 "tutorial.3.name = \"tutorial_meadow_2_lua\"", "tutorial.3.index = 1",
                  "MainMode.hearts = 5", "MainMode.current_level = 1", "MainMode.episode.0.part.0.level.0.completed = 1",
                  "MainMode.episode.0.part.0.level.0.best_score = " + std::to_string(score1),
                  "MainMode.episode.0.part.0.level.1.completed = 0", "MainMode.episode.0.part.0.level.1.best_score = 0"},

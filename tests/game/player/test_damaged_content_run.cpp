@@ -475,7 +475,7 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
          "unexpected symbol near '['"},
         {"shop/small_panel_scene.xml", halve, "): Error parsing "},
         {"level/play_level_window_scene.xml", halve, "): Error parsing "},
-        {"tutorial/first_levels.lua", syntax("lessons = {", "lessons = ["), "unexpected symbol near '['"},
+        {"tutorial/meadow_1.lua", syntax("lessons = {", "lessons = ["), "unexpected symbol near '['"},
         {"filelists/social.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
         {"filelists/level.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
         {"images/menu_backdrop.png", spoilPictureCrc, "IDAT: CRC error"},

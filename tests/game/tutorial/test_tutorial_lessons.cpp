@@ -308,8 +308,10 @@ public:
     void showButtonHint(int32_t) override {}
     void useBooster(int32_t) override { ++used; }
     bool canPressBooster(int32_t, bool toUse) override { return !toUse || usable; }
+    void setFreeOffer(int32_t kind) override { freeOffer = kind; }
     bool usable = false;
     int used = 0;
+    int32_t freeOffer = -1;
 };
 
 class StandInPanelMode : public PlainMode {
@@ -317,6 +319,33 @@ public:
     GameHelper* getHelper(GameHelperKind kind) override { return kind == kHelperBoostersPanel ? &panel : nullptr; }
     StandInPanel panel;
 };
+
+// What the light's lesson hands out costs nothing: its button shows no price
+// from the first window until the free light is taken; a profile that skips
+// the lesson sees the price.
+TEST(BoosterLessons, TheButtonShowsNoPriceWhileTheLessonOffersItsBoosterFree) {
+    MenusWorld w;
+    Completions done;
+    StandInPanelMode mode;
+    w.properties.setCurrentMode(&mode);
+    w.profile().unlockBooster(1);
+    auto lesson = make<BonusTutorialLesson>("BonusLesson", "bonusType = \"light\"", &done);
+    offer(*lesson, new BeginLevelGameEvent("any_lua"));
+    ASSERT_NE(lesson->mWindow, nullptr);
+    EXPECT_EQ(mode.panel.freeOffer, 1);
+    offer(*lesson, new BonusEvent(1, BonusEventAction::PressedWithoutStock));
+    w.frames(10);
+    ASSERT_EQ(lesson->mStep, BonusTutorialLesson::PurchaseOpen);
+    EXPECT_EQ(mode.panel.freeOffer, 1) << "the purchase window offers it free";
+    offer(*lesson, new BonusEvent(1, BonusEventAction::Bought));
+    EXPECT_EQ(mode.panel.freeOffer, -1);
+
+    auto skipped = make<BonusTutorialLesson>("BonusLesson", "bonusType = \"light\"", &done);
+    offer(*skipped, new BeginLevelGameEvent("any_lua"));  // the grant was given above
+    EXPECT_EQ(skipped->mState, TutorialLesson::Done);
+    EXPECT_EQ(mode.panel.freeOffer, -1);
+    w.properties.setCurrentMode(nullptr);
+}
 
 // The detonator's lesson once the free detonator is taken, with no bonus chip
 // to set off: it cannot be used, so the lesson stands aside (no window, every
@@ -371,7 +400,7 @@ TEST(BoosterLessons, ALessonWaitsAsideWhileAnotherLessonShowsItsWindow) {
     w.properties.setCurrentMode(&mode);
     w.profile().unlockBooster(2);
     TutorialSequenceList& list = getTutorialSequences();
-    auto* element = new TutorialSequence("tutorial_board_elements_lua");
+    auto* element = new TutorialSequence("tutorial_meadow_7_lua");
     list.push_back(element);
     ASSERT_NE(element->mCurrentLesson, nullptr);
     element->mCurrentLesson->setState(TutorialLesson::Active);

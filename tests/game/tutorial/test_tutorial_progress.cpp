@@ -157,6 +157,69 @@ TEST_F(TutorialProgressTest, RecordTooShortForAnIndexIsSkipped) {
     }
 }
 
+// Three sequences that replaced one of five lessons ("old_lua"): lessons 0-1,
+// 2 and 3-4 of it. A profile saved with only the old record starts each
+// where the old one had got to; a record of its own wins; the next save
+// writes the new names only.
+TEST(TutorialProgressFormer, SequencesThatReplacedOneStartWhereItHadGot) {
+    auto withFormer = [](int first, int count) {
+        std::string entries;
+        for (int i = 0; i < count; ++i) entries += lesson("name = 'l" + std::to_string(i) + "'");
+        return "formerly = { sequence = \"old_lua\", first = " + std::to_string(first) + " }\n" + lessons(entries);
+    };
+    TutorialContent content({{"tutorial_lua", "load = { \"p_lua\", \"q_lua\", \"r_lua\", \"plain_lua\" }\n"},
+                             {"p_lua", withFormer(0, 2)},
+                             {"q_lua", withFormer(2, 1)},
+                             {"r_lua", withFormer(3, 2)},
+                             {"plain_lua", lessons(lesson("name = 'x'") + lesson("name = 'y'"))}});
+    TutorialLessonFactory factory = ScriptedLesson::factory();
+    TutorialSequenceList list;
+    loadTutorialSequences(list, &factory);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[2]->mFormerName, "old_lua");
+    EXPECT_EQ(list[2]->mFormerFirst, 3);
+    EXPECT_TRUE(list[3]->mFormerName.empty());
+    auto load = [&list](Bytes bytes) {
+        resetTutorials(list);
+        AE::VectorStream stream(&bytes);
+        return loadTutorialProgress(stream, list);
+    };
+    struct Case {
+        Bytes section;
+        std::vector<int> expected;  // p, q, r, plain
+    } cases[] = {
+        {u32(1) + record("old_lua", u32(0)), {0, 0, 0, 0}},
+        {u32(1) + record("old_lua", u32(1)), {1, 0, 0, 0}},
+        {u32(1) + record("old_lua", u32(2)), {2, 0, 0, 0}},
+        {u32(1) + record("old_lua", u32(3)), {2, 1, 0, 0}},
+        {u32(1) + record("old_lua", u32(4)), {2, 1, 1, 0}},
+        {u32(1) + record("old_lua", u32(5)), {2, 1, 2, 0}},
+        {u32(1) + record("old_lua", u32(80)), {2, 1, 2, 0}},
+        // A damaged index finishes them, as it would the old sequence.
+        {u32(1) + record("old_lua", u32(0xFFFFFFFFu)), {2, 1, 2, 0}},
+        // Saved since: the sequence's own record counts, the old one only for the others.
+        {u32(2) + record("old_lua", u32(5)) + record("q_lua", u32(0)), {2, 0, 2, 0}},
+        {u32(1) + record("plain_lua", u32(1)), {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(load(c.section));
+        std::vector<int> got;
+        for (const TutorialSequence* sequence : list) {
+            got.push_back(sequence->mCurrentIndex);
+            const bool finished = sequence->mCurrentIndex >= static_cast<int>(sequence->mLessons.size());
+            EXPECT_EQ(sequence->mCurrentLesson == nullptr, finished) << sequence->mName;
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+    load(u32(1) + record("old_lua", u32(3)));
+    Bytes saved;
+    AE::VectorStream out(&saved);
+    saveTutorialProgress(out, list);
+    EXPECT_EQ(saved, u32(4) + record("p_lua", u32(2)) + record("q_lua", u32(1)) + record("r_lua", u32(0)) +
+                         record("plain_lua", u32(0)));
+    destroyTutorialSequences(list);
+}
+
 TEST(TutorialProgressDecoder, ReadsRecordsInFileOrder) {
     std::vector<TutorialProgressRecord> records;
     std::string error;

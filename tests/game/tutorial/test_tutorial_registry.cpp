@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <typeinfo>
 #include <string>
@@ -9,7 +10,9 @@
 #include "file_system.h"
 #include "scripted_lesson.h"
 #include "tutorial/bonus_tutorial_lesson.h"
+#include "tutorial/destroy_chip_tutorial_lesson.h"
 #include "tutorial/info_tutorial_lesson.h"
+#include "tutorial/multi_tutorial_lesson.h"
 #include "tutorial/passive_bonus_tutorial_lesson.h"
 #include "tutorial/game_event.h"
 #include "tutorial/tutorial_registry.h"
@@ -91,57 +94,86 @@ TEST_F(TutorialRegistryTest, MissingOrBrokenListGivesNoSequences) {
     }
 }
 
-// The shipped sequences read with the game's lesson classes: the first levels'
-// (swap, goal, moves, and tiles with the time limit in one step), the passive
-// booster's, and one per booster, each on the level after the one whose win
-// unlocks it.
-TEST_F(TutorialRegistryTest, ShippedSequencesReadWithTheGamesLessons) {
+// The level a shipped lesson teaches on ("" for none), children of a multi
+// lesson included; "?" when its children disagree.
+std::string levelOf(const TutorialLesson* lesson) {
+    if (auto* info = dynamic_cast<const InfoTutorialLesson*>(lesson)) return info->mLevel;
+    if (auto* cell = dynamic_cast<const DestroyChipTutorialLesson*>(lesson)) return cell->mLevel;
+    if (auto* booster = dynamic_cast<const BonusTutorialLesson*>(lesson)) return booster->mLevel;
+    if (auto* multi = dynamic_cast<const MultiTutorialLesson*>(lesson)) {
+        std::string level = multi->mLessons.empty() ? "?" : levelOf(multi->mLessons[0]);
+        for (const TutorialLesson* child : multi->mLessons)
+            if (levelOf(child) != level) return "?";
+        return level;
+    }
+    return "";
+}
+
+// The shipped sequences read with the game's lesson classes. Each holds the
+// lessons of one level (the passive booster's of none), so that no level's
+// lessons wait for a level before it; the board's elements come before the
+// boosters' lessons, which wait for them on a level both use. The sequences
+// that replaced the first levels' and the board elements' sequences take
+// over those lessons once each, in their old order.
+TEST_F(TutorialRegistryTest, ShippedSequencesHoldOneLevelsLessonsEach) {
     qvtest::MediaEngine engine(QV_SOURCE_DIR);
     std::unique_ptr<QV::File> file(engine.files().open("default", "tutorial_lua"));
     ASSERT_TRUE(file);
     loadTutorialSequences(list);
-    const std::vector<std::string> names = {"tutorial_first_levels_lua",     "tutorial_passive_booster_lua",
-                                            "tutorial_board_elements_lua",   "tutorial_booster_arrow_lua",
-                                            "tutorial_booster_detonator_lua", "tutorial_booster_comet_lua",
-                                            "tutorial_booster_light_lua"};
-    ASSERT_EQ(list.size(), names.size());
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i]->mName, names[i]);
-    const std::vector<std::string> first = {"DestroyChipTutorialLesson", "InfoTutorialLesson", "InfoTutorialLesson",
-                                            "MultiTutorialLesson"};
-    ASSERT_EQ(list[0]->mLessons.size(), first.size());
-    for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_NE(std::string(typeid(*list[0]->mLessons[i]).name()).find(first[i]), std::string::npos) << i;
-    ASSERT_EQ(list[1]->mLessons.size(), 1u);
-    auto* passive = dynamic_cast<PassiveBonusTutorialLesson*>(list[1]->mLessons[0]);
-    ASSERT_NE(passive, nullptr);
-    EXPECT_EQ(passive->mPassiveKind, 1);
-    // The board's elements, each pointed at on the level that first brings it,
-    // in road order (the board's sequence comes before the boosters' lessons,
-    // which wait for it on a level both use).
-    const std::vector<std::string> elementLevels = {"meadow_2_lua", "meadow_4_lua", "meadow_7_lua",
-                                                    "meadow_8_lua", "meadow_8_lua", "meadow_9_lua",
-                                                    "glade_1_lua",  "glade_1_lua",  "glade_2_lua"};
-    ASSERT_EQ(list[2]->mLessons.size(), elementLevels.size());
-    for (size_t i = 0; i < elementLevels.size(); ++i) {
-        auto* lesson = dynamic_cast<InfoTutorialLesson*>(list[2]->mLessons[i]);
-        ASSERT_NE(lesson, nullptr) << i;
-        EXPECT_EQ(lesson->mLevel, elementLevels[i]) << i;
-        EXPECT_EQ(lesson->mIsCell, 1) << i;
-        EXPECT_EQ(lesson->mMaskTable, "mask_cell") << i;
+    struct Shipped {
+        const char* name;
+        const char* level;
+        std::vector<const char*> lessons;  // class names, in order
+    };
+    const std::vector<Shipped> shipped = {
+        {"tutorial_meadow_1_lua", "meadow_1_lua", {"DestroyChip", "Info", "Info"}},
+        {"tutorial_meadow_3_lua", "meadow_3_lua", {"Multi"}},
+        {"tutorial_passive_booster_lua", "", {"PassiveBonus"}},
+        {"tutorial_meadow_2_lua", "meadow_2_lua", {"Info"}},
+        {"tutorial_meadow_4_lua", "meadow_4_lua", {"Info"}},
+        {"tutorial_meadow_7_lua", "meadow_7_lua", {"Info"}},
+        {"tutorial_meadow_8_lua", "meadow_8_lua", {"Info", "Info"}},
+        {"tutorial_meadow_9_lua", "meadow_9_lua", {"Info"}},
+        {"tutorial_glade_1_lua", "glade_1_lua", {"Info", "Info"}},
+        {"tutorial_glade_2_lua", "glade_2_lua", {"Info"}},
+        {"tutorial_booster_arrow_lua", "meadow_7_lua", {"Bonus"}},
+        {"tutorial_booster_detonator_lua", "meadow_8_lua", {"Bonus"}},
+        {"tutorial_booster_comet_lua", "meadow_9_lua", {"Bonus"}},
+        {"tutorial_booster_light_lua", "meadow_10_lua", {"Bonus"}},
+    };
+    ASSERT_EQ(list.size(), shipped.size());
+    std::map<std::string, int32_t> formerCount;
+    for (size_t i = 0; i < shipped.size(); ++i) {
+        const TutorialSequence& sequence = *list[i];
+        const Shipped& expected = shipped[i];
+        EXPECT_EQ(sequence.mName, expected.name);
+        ASSERT_EQ(sequence.mLessons.size(), expected.lessons.size()) << expected.name;
+        for (size_t k = 0; k < expected.lessons.size(); ++k) {
+            const TutorialLesson* lesson = sequence.mLessons[k];
+            EXPECT_NE(std::string(typeid(*lesson).name()).find(std::string(expected.lessons[k]) + "TutorialLesson"),
+                      std::string::npos)
+                << expected.name << " " << k;
+            EXPECT_EQ(levelOf(lesson), expected.level) << expected.name << " " << k;
+            EXPECT_EQ(lesson->mState, TutorialLesson::Waiting);
+            // The board's elements: each pointed at in a cell of its own.
+            if (auto* info = dynamic_cast<const InfoTutorialLesson*>(lesson); info && i >= 3) {
+                EXPECT_EQ(info->mIsCell, 1) << expected.name;
+                EXPECT_EQ(info->mMaskTable, "mask_cell") << expected.name;
+            }
+        }
+        EXPECT_EQ(sequence.mCurrentIndex, 0);
+        if (!sequence.mFormerName.empty()) {
+            EXPECT_EQ(sequence.mFormerFirst, formerCount[sequence.mFormerName]) << expected.name;
+            formerCount[sequence.mFormerName] += static_cast<int32_t>(sequence.mLessons.size());
+        }
     }
-    const std::pair<int32_t, const char*> boosters[] = {
-        {2, "meadow_7_lua"}, {3, "meadow_8_lua"}, {0, "meadow_9_lua"}, {1, "meadow_10_lua"}};
-    for (size_t i = 0; i < 4; ++i) {
-        ASSERT_EQ(list[3 + i]->mLessons.size(), 1u) << names[3 + i];
-        auto* lesson = dynamic_cast<BonusTutorialLesson*>(list[3 + i]->mLessons[0]);
-        ASSERT_NE(lesson, nullptr) << names[3 + i];
-        EXPECT_EQ(lesson->mBonusKind, boosters[i].first) << names[3 + i];
-        EXPECT_EQ(lesson->mLevel, boosters[i].second) << names[3 + i];
-    }
-    for (const TutorialSequence* sequence : list) {
-        EXPECT_EQ(sequence->mCurrentIndex, 0);
-        for (const TutorialLesson* lesson : sequence->mLessons) EXPECT_EQ(lesson->mState, TutorialLesson::Waiting);
-    }
+    const std::map<std::string, int32_t> former = {{"tutorial_first_levels_lua", 4},
+                                                   {"tutorial_board_elements_lua", 9}};
+    EXPECT_EQ(formerCount, former);
+    EXPECT_EQ(dynamic_cast<PassiveBonusTutorialLesson*>(list[2]->mLessons[0])->mPassiveKind, 1);
+    const int32_t boosterKinds[] = {2, 3, 0, 1};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(dynamic_cast<BonusTutorialLesson*>(list[10 + i]->mLessons[0])->mBonusKind, boosterKinds[i]);
 }
 
 TEST_F(TutorialRegistryTest, EmptyLoadListIsAllowed) {
