@@ -11,6 +11,7 @@
 #include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
+#include "player/owned_amount.h"
 #include "game_helpers/bonus_kind.h"
 #include "player/player_profile.h"
 #include "player/store.h"
@@ -127,16 +128,16 @@ void BuyBonusWindow::onBuyClicked() {
         }
     }
     PurchaseRecord& record = profile->mBoosterPurchases[mKind];
-    record.purchases += 1;
+    record.purchases = addOwned(record.purchases, 1);
     record.time = currentUnixTime();
-    profile->mBoosterCounts[mKind] = std::max(profile->mBoosterCounts[mKind], 0) + 1;
+    profile->mBoosterCounts[mKind] = addOwned(profile->mBoosterCounts[mKind], 1);
     // The payment saves the profile, booster and record with it; a gift is
     // saved by whoever hands it out.
     if (!mFree) {
         if (mCurrency == kCurrencySilver) {
-            profile->setSilver(profile->mSilver - mPrice);
+            profile->setSilver(addOwned(profile->mSilver, -int64_t(mPrice)));
         } else {
-            profile->setGold(profile->mGold - mPrice);
+            profile->setGold(addOwned(profile->mGold, -int64_t(mPrice)));
         }
     }
     mResult = Bought;

@@ -8,6 +8,7 @@
 #include "dialogs/window_nodes.h"
 #include "flow/main_mode.h"
 #include "format_string.h"
+#include "player/owned_amount.h"
 #include "mutex_lock.h"
 #include "singleton.h"
 #include "social/facebook_integration.h"
@@ -75,7 +76,7 @@ void BuyHeartWindow::onBuyClicked() {
         purchase_window::answerShortfall(*this, mNote, nullptr, kCurrencyGold, mBuyButton);
         return;
     }
-    profile->mGold = std::max(profile->mGold - kHeartPrice, 0);
+    profile->mGold = addOwned(profile->mGold, -int64_t(kHeartPrice));
     if (uint32_t(mOwner->getHearts()) < uint32_t(kMaxHearts)) mOwner->setHearts(mOwner->getHearts() + 1);
     // The heart lives in the mode's section: saved with the gold in one write.
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();

@@ -7,6 +7,7 @@
 #include "dialogs/window_nodes.h"
 #include "flow/game_state_manager.h"
 #include "format_string.h"
+#include "player/owned_amount.h"
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
 #include "player/store.h"
@@ -86,7 +87,7 @@ void BuyMovesTimeWindow::onBuyClicked() {
         purchase_window::answerShortfall(*this, mNote, this, currency, requireWidget("btnBuy"));
         return;
     }
-    const int left = balance - price > 0 ? balance - price : 0;
+    const int left = addOwned(balance, -int64_t(price));
     if (currency == kCurrencySilver) {
         profile->mSilver = left;
     } else {

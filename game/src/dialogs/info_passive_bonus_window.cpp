@@ -8,6 +8,7 @@
 #include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
+#include "player/owned_amount.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
@@ -90,10 +91,10 @@ void InfoPassiveBonusWindow::onBuyClicked() {
         return;
     }
     PurchaseRecord& record = profile->mPassivePurchases[mKind];
-    record.purchases += 1;
+    record.purchases = addOwned(record.purchases, 1);
     record.time = uint64_t(std::time(nullptr));
     profile->mPassiveBoosters[mKind] = 1;
-    profile->mSilver = std::max(profile->mSilver - cost, 0);
+    profile->mSilver = addOwned(profile->mSilver, -int64_t(cost));
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     mResult = Bought;
     mNote.showGain("+1", purchase_window::centreOf(requireWidget("btnBuy")));

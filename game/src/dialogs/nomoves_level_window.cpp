@@ -7,6 +7,7 @@
 #include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
+#include "player/owned_amount.h"
 #include "game_helpers/level_goal_kind.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
@@ -141,7 +142,7 @@ void NomovesLevelWindow::onContinueClicked() {
                                          mRoot ? mRoot->findChild("btnContinue") : nullptr);
         return;
     }
-    profile->mSilver = profile->mSilver - price > 0 ? profile->mSilver - price : 0;
+    profile->mSilver = addOwned(profile->mSilver, -int64_t(price));
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     mGrantAmount = mTimeLimited ? kTimeGrant : kMovesGrant;
     mResult = Continue;

@@ -11,6 +11,7 @@
 #include "dialogs/level_window_social.h"
 #include "dialogs/window_nodes.h"
 #include "format_string.h"
+#include "player/owned_amount.h"
 #include "game_helpers/level_goal_kind.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
@@ -212,7 +213,7 @@ void PlayLevelWindow::onSlotClicked(int slot) {
         PurchaseRecord& record = player->mPassivePurchases[kind];
         if (record.purchases > 0) record.purchases -= 1;
         player->mPassiveBoosters[kind] = 0;
-        player->mSilver = std::max(player->mSilver + sellBackPrice(kind), 0);
+        player->mSilver = addOwned(player->mSilver, sellBackPrice(kind));
         if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
         playIfPresent(mSlotNodes[slot], "sell");
         return;

@@ -19,6 +19,7 @@
 #include "social/ff_icon.h"
 #include "social/user_data_serializer.h"
 #include "player/game_properties.h"
+#include "player/owned_amount.h"
 #include "flow/main_mode.h"
 #include "flow/marketing_tools.h"
 #include "board/behavior.h"
@@ -134,13 +135,22 @@ void stopOnContentThatCannotCarryTheProgress(const GameProperties& properties) {
     const GameProperties::OtherPlatformSave& other = properties.otherPlatformSave();
     if (!other.path.empty()) {
         const std::string code = std::to_string(currentPlatformCode());
-        QV_FATAL("The platform configuration " + QV::contentFileText("platform_config_lua") + " names platform code " +
-                 code + ", but the saved progress '" + other.path + "' was written with platform code " +
-                 std::to_string(other.platformCode) + " and no profile file carries code " + code +
-                 ". If the configuration was changed, set \"platformCode\" back to " +
-                 std::to_string(other.platformCode) + ". If it was not, that save may be damaged (its header holds " +
-                 "the code): it is '" + other.path + "', and the save before it, when there is one, '" +
-                 previousSaveName(other.path) + "'. The saves are left as they are");
+        const std::string theirs = std::to_string(other.platformCode);
+        const std::string head = "The platform configuration " + QV::contentFileText("platform_config_lua") +
+                                 " names platform code " + code + ", but ";
+        if (other.previousCode == other.platformCode) {
+            // Both saves agree on the other code: the configuration changed since they were written.
+            QV_FATAL(head + "the saved progress '" + other.path + "' and its previous save '" +
+                     previousSaveName(other.path) + "' were both written with platform code " + theirs +
+                     ", and no profile file carries code " + code + ": the configuration was changed since. Set " +
+                     "\"platformCode\" back to " + theirs + " to go on with that progress. The saves are left as " +
+                     "they are");
+        }
+        // One save alone cannot tell a changed configuration from a damaged header (which holds the code).
+        QV_FATAL(head + "the saved progress '" + other.path + "' was written with platform code " + theirs +
+                 " and no profile file carries code " + code + ", with no previous save beside it that tells " +
+                 "why. If the configuration was changed, set \"platformCode\" back to " + theirs +
+                 ". If it was not, the header of '" + other.path + "' is damaged. The saves are left as they are");
     }
     if (const auto* mode = dynamic_cast<const MainMode*>(properties.findMode("MainMode"))) {
         const std::string problem = mode->contentProblem();
@@ -202,7 +212,7 @@ void GameApplication::createAfterFirstFrame() {
     createSingleton<OptionsWindow>(DialogWindow::Build::OnFirstOpen);
 
     // Counted now, written with the next save (at the latest at shut-down).
-    if (PlayerProfile* profile = currentProfile()) ++profile->mLaunchCounter;
+    if (PlayerProfile* profile = currentProfile()) profile->mLaunchCounter = addOwned(profile->mLaunchCounter, 1);
     if (GameProperties* properties = GameProperties::instancePointer()) properties->activateModes();
     // The logo's next picture, which the first update would read, decodes with the rest.
     if (auto* logo = dynamic_cast<LogoGameState*>(mGameStateManager->findState("LogoGameState"))) logo->readAhead();

@@ -45,6 +45,7 @@ extern "C" {
 #include "log_system.h"
 #include "lua_script2.h"
 #include "player/game_properties.h"
+#include "player/owned_amount.h"
 #include "player/progress_saver.h"
 #include "player/store.h"
 #include "tutorial/game_event.h"
@@ -247,8 +248,11 @@ void MainMode::writeSection(AE::DataStream& out) { writeMainModeSection(out, toP
 bool MainMode::readSection(AE::DataStream& in) {
     const std::vector<uint8_t> bytes = readRestOfStream(in);
     MainModeProgress progress = toProgress();
-    const bool fits = readMainModeSection(bytes.data(), bytes.size(), progress) == MainModeSectionRead::Read;
+    std::vector<std::string> impossible;
+    const bool fits =
+        readMainModeSection(bytes.data(), bytes.size(), progress, &impossible) == MainModeSectionRead::Read;
     if (fits) applyProgress(progress);
+    if (GameProperties* properties = GameProperties::instancePointer()) properties->noteImpossibleValues(impossible);
     updateLocks();
     mSectionRead = fits;
     mSectionSize = static_cast<uint32_t>(bytes.size());
@@ -299,15 +303,21 @@ bool MainMode::readCompanionSection(AE::DataStream& in) {
     mLoadedRecords = std::make_unique<MainModeLevelRecords>(stored);
     if (sameLevelList(current, stored)) return true;
     const MainModeLevelRecords matched = matchLevelsByFile(current, stored);
+    std::vector<std::string> impossible;
     for (size_t e = 0; e < mEpisodes.size(); ++e)
         for (size_t p = 0; p < mEpisodes[e]->mParts.size(); ++p) {
             EpisodePart* part = mEpisodes[e]->mParts[p];
             part->mClosed = matched.episodes[e][p].closed;
             for (size_t l = 0; l < part->mLevels.size(); ++l) {
-                part->mLevels[l]->mCompleted = matched.episodes[e][p].levels[l].completed;
-                part->mLevels[l]->mBestScore = matched.episodes[e][p].levels[l].bestScore;
+                const LevelRecord& record = matched.episodes[e][p].levels[l];
+                part->mLevels[l]->mCompleted = record.completed;
+                part->mLevels[l]->mBestScore = std::max(record.bestScore, 0);
+                if (record.bestScore < 0)
+                    impossible.push_back(std::string(kLevelRecordsSectionName) + ".level.\"" + record.file +
+                                         "\".best_score " + std::to_string(record.bestScore));
             }
         }
+    if (GameProperties* properties = GameProperties::instancePointer()) properties->noteImpossibleValues(impossible);
     updateLocks();
     // The intro was seen already, whatever the new position.
     const bool hadProgress = mHasProgress;
@@ -529,7 +539,7 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
     }
     if (NomovesLevelWindow* window = noMovesWindow()) window->setLimitKind(kind != 0);
     if (kind == 0) {
-        mLimit = new MoveLimitHelper(kLimitUi, kLimitTable, static_cast<int>(limit) + mExtraMoves, 0.6f);
+        mLimit = new MoveLimitHelper(kLimitUi, kLimitTable, addOwned(static_cast<int>(limit), mExtraMoves), 0.6f);
         mExtraMoves = 0;
     } else {
         mLimit = new TimerHelper(kLimitUi, kLimitTable, static_cast<float>(limit), 1.0f);
@@ -788,10 +798,13 @@ void MainMode::finishLevel() {
     mOutcome.score = score;
     mOutcome.starsGained = gained;
     QV::logLine(QV::formatString("Level won: %s score %d stars %d", mLevel->mFile.c_str(), score, gained));
+    mSilverGained = 0;
     if (profile) {
         profile->mBoosterUnlockNotice = 1;
-        profile->mStarsBase += gained;
-        profile->setSilver(profile->mSilver + mSilverReward);
+        profile->mStarsBase = addOwned(profile->mStarsBase, gained);
+        const int32_t before = std::max(profile->mSilver, 0);
+        profile->setSilver(addOwned(before, mSilverReward));
+        mSilverGained = profile->mSilver - before;
     }
     // Without a progress saver (tools) the file is written here.
     if (!ProgressSaver::instancePointer() && properties) properties->saveProfile();
@@ -849,7 +862,7 @@ void MainMode::onChipDestroyed(const ChipDestroyInfo& info) {
 }
 
 void MainMode::addPoints(int points) {
-    if (mProgress) mProgress->setScore(mProgress->score() + points);
+    if (mProgress) mProgress->setScore(addOwned(mProgress->score(), points));
     if (mGoals) mGoals->addScore(points);
     if (mScoreText) mScoreText->addPoints(points);
 }
@@ -1061,7 +1074,8 @@ void MainMode::onWinWindowClosed(int result) {
         return;
     }
     // Set before the map's build job starts, which reads it.
-    if (mMapState) mMapState->addPendingSilver(mSilverReward);
+    // What the profile took: at the ceiling the counter has nothing to count up.
+    if (mMapState) mMapState->addPendingSilver(mSilverGained);
     if (mCompletedBefore) {
         showMap();
     } else if (!mLevel->mMovieScene.empty()) {

@@ -252,6 +252,7 @@ private:
     bool mLevelRefused = false;
     std::string mRefusal;
     int32_t mSilverReward = 0;
+    int32_t mSilverGained = 0;  // of the reward, what the profile took below its ceiling
     LevelOutcome mOutcome;
     std::map<std::string, LevelWindowOpener> mWindowOpeners;
     // Windows the mode opened and waits on, until each answers; not owned.

@@ -36,6 +36,7 @@
 #include "flow/level_buttons.h"
 #include "flow/main_mode.h"
 #include "flow/mesh_scene_node.h"
+#include "player/owned_amount.h"
 #include "player/player_profile.h"
 #include "player/store.h"
 #include "render_system.h"
@@ -715,12 +716,14 @@ void MainModeMapState::onWindowClosed(DialogWindow* window) {
     // The day counts as taken only once its pack is paid.
     player->mDayStamp = uint64_t(std::time(nullptr)) / kDay * kDay;
     player->mDayIndex = day;
-    // Paid at once; the counters catch up as the coins land ("getSilver", "getGold").
+    // Paid at once, in one save; the counters catch up as the coins land ("getSilver", "getGold").
     for (const auto& [amount, currency] : Store::getBonusPack(day)) {
-        if (currency == 1) player->setSilver(player->mSilver + amount);
-        else if (currency == 2) player->setGold(player->mGold + amount);
-        else continue;
-        sendBonusCoins(day, currency, amount);
+        int32_t* owned = currency == 1 ? &player->mSilver : currency == 2 ? &player->mGold : nullptr;
+        if (!owned) continue;
+        const int32_t before = *owned;
+        *owned = addOwned(before, amount);
+        // Only what was added flies: at the ceiling nothing does.
+        sendBonusCoins(day, currency, *owned - std::max(before, 0));
     }
     if (GameProperties* properties = GameProperties::instancePointer()) properties->saveProfile();
     QV::logLine(QV::formatString("MainModeMapState: everyday bonus of day %d paid", day));

@@ -10,6 +10,7 @@
 #include "game_helpers/booster_support.h"
 #include "game_helpers/level_board.h"
 #include "player/player_profile.h"
+#include "player/owned_amount.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int Bonus::use() {
     PlayerProfile* profile = boosterProfile();
     if (profile && kind >= 0 && kind < kBoosterKinds) {
         // Never below 0, however the booster came to be fired.
-        profile->mBoosterCounts[kind] = std::max(profile->mBoosterCounts[kind] - 1, 0);
+        profile->mBoosterCounts[kind] = addOwned(profile->mBoosterCounts[kind], -1);
         saveBoosterStock();
     }
     return kind;

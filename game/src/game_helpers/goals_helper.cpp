@@ -24,6 +24,7 @@ extern "C" {
 #include "game_helpers/level_goal_kind.h"
 #include "game_helpers/progress_helper.h"
 #include "log_system.h"
+#include "player/owned_amount.h"
 #include "render_system.h"
 #include "lua_script2.h"
 
@@ -215,7 +216,7 @@ void GoalsHelper::countGoal(int i) {
 
 void GoalsHelper::addScore(int points) {
     Slot& score = mSlots[2];
-    score.done += points;
+    score.done = addOwned(score.done, points);
     startCount(score);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_helpers/game_helper.h"
+#include "player/owned_amount.h"
 
 namespace AE {
 class ISceneNode;
@@ -29,7 +30,7 @@ public:
         mColumn = column;
         mRow = row;
     }
-    void addPoints(int points) { mPoints += points; }
+    void addPoints(int points) { mPoints = addOwned(mPoints, points); }
     void update(float dt) override;
     std::string describe() const override;
 

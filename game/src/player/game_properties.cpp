@@ -150,7 +150,9 @@ bool GameProperties::loadLastProfile() {
         uint64_t id = 0;
         for (int i = 7; i >= 0; --i) id = id << 8 | info.payload[size_t(i)];
         const std::string profile = filePath(profileFileName(id));
-        if (inspectSaveFile(profile, currentPlatformCode()).status != SaveFileStatus::Missing) {
+        // A profile file that is gone still counts while its previous save is there.
+        if (inspectSaveFile(profile, currentPlatformCode()).status != SaveFileStatus::Missing ||
+            inspectSaveFile(previousSaveName(profile), currentPlatformCode()).status != SaveFileStatus::Missing) {
             named = id;
         } else {
             problem = "its profile '" + profile + "' is missing";
@@ -201,20 +203,26 @@ std::vector<uint64_t> GameProperties::existingProfileIds() const {
     if (!folder) return ids;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
+        // A profile file, or the previous save of one that is gone.
+        std::string file = name;
+        const std::string previous = previousSaveName("");
+        const size_t stem = file.size() - std::min(file.size(), previous.size());
+        if (stem > 0 && file.compare(stem, previous.size(), previous) == 0) file.resize(stem);
         const std::string prefix = "profile_", suffix = ".dat";
-        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
             continue;
         }
-        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const std::string digits = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
         if (digits.size() > 20 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
         errno = 0;
         const unsigned long long id = std::strtoull(digits.c_str(), nullptr, 10);
         // Only names the game itself would write ("profile_0.dat", not "profile_00.dat").
-        if (errno == 0 && profileFileName(id) == name) ids.push_back(id);
+        if (errno == 0 && profileFileName(id) == file) ids.push_back(id);
     }
     ::closedir(folder);
     std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
@@ -230,13 +238,20 @@ bool GameProperties::keepDamagedFile(const std::string& path, const std::string&
     return false;
 }
 
-void GameProperties::keepCopyOfLoadedFile(const std::string& reason) {
-    if (mLoadedPath.empty() || mLoadedFileCopied) return;
+void GameProperties::keepCopyOfLoadedFile(const std::string& reason, const std::string& outcome) {
+    if (mLoadedPath.empty()) return;
+    if (mLoadedFileCopied) {
+        // One copy a load holds the file as it was.
+        logPlayerData("WARNING: Save file '" + mLoadedPath + "': " + reason + "; " + outcome + " (the copy kept as '" +
+                      mLoadedCopy + "' holds the file as it was)");
+        return;
+    }
     mLoadedFileCopied = true;
     std::string error;
     const std::string kept = copyFileAside(mLoadedPath, &error);
     if (!kept.empty()) {
-        logPlayerData("WARNING: Save file '" + mLoadedPath + "': " + reason + "; that part starts afresh, and a copy " +
+        mLoadedCopy = kept;
+        logPlayerData("WARNING: Save file '" + mLoadedPath + "': " + reason + "; " + outcome + ", and a copy " +
                       "of the file as it was is kept as '" + kept + "'");
     } else {
         logPlayerData("ERROR: Save file '" + mLoadedPath + "': " + reason + ", and no copy could be kept (" + error +
@@ -244,6 +259,19 @@ void GameProperties::keepCopyOfLoadedFile(const std::string& reason) {
         // Without a copy the file must not be written over.
         mLoadedPath.clear();
     }
+}
+
+void GameProperties::noteImpossibleValues(const std::vector<std::string>& values) {
+    mImpossibleValues.insert(mImpossibleValues.end(), values.begin(), values.end());
+}
+
+void GameProperties::reportImpossibleValues() {
+    if (mImpossibleValues.empty()) return;
+    std::string list;
+    for (const std::string& value : mImpossibleValues) list += (list.empty() ? "" : ", ") + value;
+    mImpossibleValues.clear();
+    keepCopyOfLoadedFile("it holds values no game writes (" + list + ")",
+                         "each is taken as the nearest value a game writes");
 }
 
 bool GameProperties::readRegisteredSection(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -261,6 +289,7 @@ bool GameProperties::loadProfile(uint64_t id) {
 std::string GameProperties::readProfilePayload(const std::vector<uint8_t>& payload) {
     SectionMap sections;
     std::string problem;
+    mImpossibleValues.clear();
     if (!parseSectionTable(payload.data(), payload.size(), sections)) {
         problem = "damaged section table";
     } else if (!sections.count(kProfileSectionName)) {
@@ -269,6 +298,7 @@ std::string GameProperties::readProfilePayload(const std::vector<uint8_t>& paylo
         const std::vector<uint8_t>& bytes = sections[kProfileSectionName];
         CheckedStream stream(bytes.data(), bytes.size());
         if (!mProfile->read(stream)) problem = "damaged \"profile\" section";
+        else noteImpossibleValues(mProfile->clampImpossibleValues());
     }
     for (const auto& [name, bytes] : sections) {
         if (!problem.empty()) break;
@@ -287,60 +317,102 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
     mKeptSections.clear();
     mLoadedPath.clear();
     mLoadedFileCopied = false;
+    mLoadedCopy.clear();
     mPreviousPayload.clear();
     mPreviousStored = false;
+    mPreviousOwned = false;
     if (mDataFolder.empty()) return ProfileLoad::Missing;
     const std::string path = filePath(profileFileName(id));
-    SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
-    if (info.status == SaveFileStatus::Missing) return ProfileLoad::Missing;
-    if (fromOtherPlatform(info)) {
-        mProfile->mProfileId = id;
-        mOtherPlatformSave = {path, info.platformCode()};
-        logPlayerData("WARNING: Save file '" + path + "' not loaded (" + otherPlatformText(info) +
-                      "); it is left as it is" + (next.empty() ? std::string() : ", " + next));
-        return ProfileLoad::OtherPlatform;
-    }
-    std::string problem = info.status == SaveFileStatus::Ok ? std::string() : damageText(info);
-    if (problem.empty()) {
-        mLoadedPath = path;
-        problem = readProfilePayload(info.payload);
-        if (problem.empty()) {
-            mPreviousPayload = info.payload;
-            return ProfileLoad::Loaded;
-        }
-    }
+    const std::string previous = previousSaveName(path);
+    const int platformCode = currentPlatformCode();
+    const SaveFileInfo info = inspectSaveFile(path, platformCode);
+    const SaveFileInfo before = inspectSaveFile(previous, platformCode);
+    const std::string fresh = next.empty() ? std::string("going on with a fresh profile") : next;
     const auto startAfresh = [&] {
         mKeptSections.clear();
         resetAll();
         mProfile->mProfileId = id;
         mLoadedPath.clear();
         mLoadedFileCopied = false;
+        mLoadedCopy.clear();
     };
-    startAfresh();
-
-    // The save before the damaged one, when it is whole, takes its place.
-    const std::string previous = previousSaveName(path);
-    const SaveFileInfo before = inspectSaveFile(previous, currentPlatformCode());
-    std::string previousProblem;
-    if (before.status != SaveFileStatus::Ok) {
-        previousProblem = damageText(before);
-    } else {
+    // Reads the previous save in the place of the file at path; why it cannot, or empty when it loaded.
+    const auto readPrevious = [&] {
+        if (before.status != SaveFileStatus::Ok) return damageText(before);
         mLoadedPath = previous;
-        previousProblem = readProfilePayload(before.payload);
+        std::string problem = readProfilePayload(before.payload);
+        if (!problem.empty()) {
+            startAfresh();
+            return problem;
+        }
+        reportImpossibleValues();
+        mPreviousPayload = before.payload;
+        mPreviousStored = true;
+        mPreviousOwned = true;
+        return problem;
+    };
+    const auto leaveOtherPlatform = [&](const std::string& file, const SaveFileInfo& other) {
+        startAfresh();
+        mOtherPlatformSave = {file, other.platformCode(), 0};
+        if (file == path && fromOtherPlatform(before)) mOtherPlatformSave.previousCode = before.platformCode();
+        logPlayerData("WARNING: Save file '" + file + "' not loaded (" + otherPlatformText(other) +
+                      "); it is left as it is" + (next.empty() ? std::string() : ", " + next));
+        return ProfileLoad::OtherPlatform;
+    };
+
+    if (info.status == SaveFileStatus::Missing) {
+        // Moved or deleted: the save before it holds the progress, and is never written over unread.
+        if (before.status == SaveFileStatus::Missing) return ProfileLoad::Missing;
+        if (fromOtherPlatform(before)) return leaveOtherPlatform(previous, before);
+        const std::string previousProblem = readPrevious();
         if (previousProblem.empty()) {
-            // Unless the damaged file is out of the way, the next save keeps it aside first.
-            mLoadedPath = keepDamagedFile(path, problem, "loading the previous save '" + previous + "'") ? path : "";
-            mPreviousPayload = before.payload;
-            mPreviousStored = true;
+            logPlayerData("ERROR: Save file '" + path + "' is missing; loading the previous save '" + previous + "'");
+            // Nothing is at path to keep: the next save goes there.
+            if (!mLoadedPath.empty()) mLoadedPath = path;
+            return ProfileLoad::Loaded;
+        }
+        keepDamagedFile(previous, previousProblem, "and '" + path + "' is missing, " + fresh);
+        return ProfileLoad::Refused;
+    }
+    std::string problem;
+    if (fromOtherPlatform(info)) {
+        // When its previous save carries the configuration's code, the code in this header is damage.
+        if (before.status != SaveFileStatus::Ok) return leaveOtherPlatform(path, info);
+        problem = "platform code " + std::to_string(info.platformCode()) +
+                  " in its header, while its previous save carries the configuration's " + std::to_string(platformCode);
+    } else if (info.status != SaveFileStatus::Ok) {
+        problem = damageText(info);
+    } else {
+        mLoadedPath = path;
+        problem = readProfilePayload(info.payload);
+        if (problem.empty()) {
+            reportImpossibleValues();
+            mPreviousPayload = info.payload;
+            mPreviousOwned = true;
             return ProfileLoad::Loaded;
         }
         startAfresh();
     }
-    const std::string outcome = next.empty() ? std::string("going on with a fresh profile") : next;
+
+    // The save before the refused one, when it is whole, takes its place.
+    const std::string previousProblem = readPrevious();
+    if (previousProblem.empty()) {
+        // Unless the refused file is out of the way, the next save keeps it aside first.
+        const bool keptAside = keepDamagedFile(path, problem, "loading the previous save '" + previous + "'");
+        if (!mLoadedPath.empty()) mLoadedPath = keptAside ? path : "";
+        return ProfileLoad::Loaded;
+    }
+    // Nothing tells a changed configuration from damage here: the file is left as it is.
+    if (fromOtherPlatform(info)) return leaveOtherPlatform(path, info);
+    if (fromOtherPlatform(before)) {
+        // The progress is in a save of another platform code: nothing goes beside or over it.
+        keepDamagedFile(path, problem, "its previous save '" + previous + "' is of another platform code");
+        return leaveOtherPlatform(previous, before);
+    }
     keepDamagedFile(path, problem,
                     before.status == SaveFileStatus::Missing
-                        ? outcome
-                        : "its previous save '" + previous + "' is unusable too (" + previousProblem + "), " + outcome);
+                        ? fresh
+                        : "its previous save '" + previous + "' is unusable too (" + previousProblem + "), " + fresh);
     return ProfileLoad::Refused;
 }
 
@@ -386,9 +458,17 @@ bool GameProperties::saveProfile() {
     // The last good save stays beside the new one, for the day this one is found damaged.
     std::string previousProblem;
     if (path == mLoadedPath && !mPreviousPayload.empty() && !mPreviousStored) {
+        // A previous save this run did not load, nor find behind the profile it loaded, is someone's
+        // progress: kept aside once the new one is written.
+        std::string keptPrevious;
         previousProblem = writeSaveFileSilently(previousSaveName(path), mPreviousPayload.data(),
-                                                static_cast<int>(mPreviousPayload.size()), platformCode);
+                                                static_cast<int>(mPreviousPayload.size()), platformCode,
+                                                mPreviousOwned ? nullptr : &keptPrevious);
         mPreviousStored = previousProblem.empty();
+        mPreviousOwned = mPreviousOwned || mPreviousStored;
+        if (!keptPrevious.empty())
+            logPlayerData("WARNING: Save file '" + previousSaveName(path) + "' held a previous save that was not " +
+                          "loaded; kept as '" + keptPrevious + "' before this save");
     }
     // A profile file this game did not load (or write) holds someone's progress: it is kept aside,
     // but only once the new file is safely written, so a failed save never leaves no profile.

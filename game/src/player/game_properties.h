@@ -54,13 +54,17 @@ public:
     // when none was loaded.
     bool loadLastProfile();
 
-    // A profile file that was not loaded only because another platform code
-    // wrote it, while no profile file carries the configuration's code. Until
-    // one loads, nothing is saved: a fresh profile never goes beside or over
-    // the player's. Empty path when there is none.
+    // A profile file (or, when that one is missing or damaged, its previous
+    // save) that was not loaded only because another platform code wrote it,
+    // while no profile file carries the configuration's code. Until one loads,
+    // nothing is saved: a fresh profile never goes beside or over the
+    // player's. Empty path when there is none.
     struct OtherPlatformSave {
         std::string path;
         int platformCode = 0;
+        // The code of the intact previous save beside the profile file, when it
+        // too is of another platform; 0 when there is none or path is that save.
+        int previousCode = 0;
     };
     const OtherPlatformSave& otherPlatformSave() const { return mOtherPlatformSave; }
 
@@ -74,6 +78,10 @@ public:
     // The mode filed under that class name; looking up never adds an entry.
     Mode* findMode(const std::string& name) const;
     const std::map<std::string, Mode*>& modes() const { return mModes; }
+
+    // A section's reader found values no game writes (as "<field> <value>") and
+    // set them to ones it does; said with the file once the load is done.
+    void noteImpossibleValues(const std::vector<std::string>& values);
 
     // A section owner plugs in; bytes of that section already loaded are read at once.
     void registerSection(const std::string& name, ProfileSection section);
@@ -102,9 +110,11 @@ private:
                          const std::string& outcome = "going on with a fresh profile");
     // Reads a profile file's payload into the profile and the sections; why not, or empty.
     std::string readProfilePayload(const std::vector<uint8_t>& payload);
-    // A part of the loaded file that is dropped: the file is copied aside once per load.
-    void keepCopyOfLoadedFile(const std::string& reason);
-    // The ids of the "profile_%s.dat" files in the data folder, ascending.
+    // A part of the loaded file that is dropped or changed: the file is copied aside once per load.
+    void keepCopyOfLoadedFile(const std::string& reason, const std::string& outcome = "that part starts afresh");
+    // Values read that no game writes, each already set to one it does: said once, with a copy of the file.
+    void reportImpossibleValues();
+    // The ids of the "profile_%s.dat" files, or of their previous saves, in the data folder, ascending.
     std::vector<uint64_t> existingProfileIds() const;
     bool readRegisteredSection(const std::string& name, const std::vector<uint8_t>& bytes);
 
@@ -117,10 +127,16 @@ private:
     // The profile file loaded or last written here: the one file a save may replace.
     std::string mLoadedPath;
     bool mLoadedFileCopied = false;
+    std::string mLoadedCopy;  // the name that copy was kept under
+    std::vector<std::string> mImpossibleValues;
     // The payload of the last good profile file loaded or written here; before a
     // save replaces that file, it is written as its previous save (once).
     std::vector<uint8_t> mPreviousPayload;
     bool mPreviousStored = false;
+    // The previous save on disk is one this run loaded or wrote, or the one
+    // before the profile file it loaded: a save may replace it. Any other is
+    // kept aside first.
+    bool mPreviousOwned = false;
     bool mPreviousFailureLogged = false;
     OtherPlatformSave mOtherPlatformSave;
 };

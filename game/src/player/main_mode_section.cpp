@@ -1,6 +1,7 @@
 #include "player/main_mode_section.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "animationeditor/vector_stream.h"
@@ -140,7 +141,8 @@ size_t mainModeSectionLength(const MainModeProgress& shape) {
     return length;
 }
 
-MainModeSectionRead readMainModeSection(const uint8_t* bytes, size_t size, MainModeProgress& progress) {
+MainModeSectionRead readMainModeSection(const uint8_t* bytes, size_t size, MainModeProgress& progress,
+                                        std::vector<std::string>* impossible) {
     MainModeProgress read = progress;
     CheckedStream s(bytes, size);
     const uint32_t v = readHeader(s, read).version;
@@ -176,7 +178,19 @@ MainModeSectionRead readMainModeSection(const uint8_t* bytes, size_t size, MainM
             return MainModeSectionRead::Mismatch;
         }
     }
-    read.hearts = std::clamp(read.hearts, 0, kMaxHearts);
+    const auto clamp = [impossible](int32_t& value, int32_t high, const std::string& name) {
+        if (value >= 0 && value <= high) return;
+        if (impossible) impossible->push_back("MainMode." + name + " " + std::to_string(value));
+        value = std::clamp(value, 0, high);
+    };
+    clamp(read.hearts, kMaxHearts, "hearts");
+    clamp(read.extraMoves, kGiftedMoves, "extra_moves");
+    for (size_t e = 0; e < read.episodes.size(); ++e)
+        for (size_t p = 0; p < read.episodes[e].parts.size(); ++p)
+            for (size_t l = 0; l < read.episodes[e].parts[p].levels.size(); ++l)
+                clamp(read.episodes[e].parts[p].levels[l].bestScore, INT32_MAX,
+                      "episode." + std::to_string(e) + ".part." + std::to_string(p) + ".level." + std::to_string(l) +
+                          ".best_score");
     progress = std::move(read);
     return MainModeSectionRead::Read;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace AE {
@@ -39,6 +40,8 @@ struct MainModeProgress {
 
 constexpr uint32_t kMainModeSectionVersion = 13;
 constexpr int32_t kMaxHearts = 5;
+// A gift of moves sets the extra moves to this: the most a game writes.
+constexpr int32_t kGiftedMoves = 3;
 
 enum class MainModeSectionRead {
     Read,        // the section's values are in the progress
@@ -53,8 +56,11 @@ size_t mainModeSectionLength(const MainModeProgress& shape);
 // Reads version 12 and later, 11 and the unversioned older form into progress,
 // whose episode tree gives the shape. The whole section must be used up
 // exactly as the shape asks; otherwise one warning and nothing changes.
-// Hearts come out clamped to 0..5.
-MainModeSectionRead readMainModeSection(const uint8_t* bytes, size_t size, MainModeProgress& progress);
+// Values no game writes come out as the nearest it does (hearts 0..5, extra
+// moves 0..3, best scores at least 0); with `impossible`, each such value read
+// is added to it as "<field> <value>", named as save_dump prints them.
+MainModeSectionRead readMainModeSection(const uint8_t* bytes, size_t size, MainModeProgress& progress,
+                                        std::vector<std::string>* impossible = nullptr);
 // The same over a stream: the rest of the stream is the section.
 MainModeSectionRead readMainModeSection(AE::DataStream& stream, MainModeProgress& progress);
 // The bytes left in a checked or vector stream, read out of it.

@@ -9,6 +9,7 @@
 #include "animationeditor/vector_stream.h"
 #include "player/checked_stream.h"
 #include "player/game_properties.h"
+#include "player/owned_amount.h"
 #include "mutex_lock.h"
 #include "player/progress_saver.h"
 #include "sound_system/sound_manager.h"
@@ -257,9 +258,29 @@ void PlayerProfile::setSilver(int value) {
 }
 
 int PlayerProfile::getStars() const {
-    int total = mStarsBase;
-    for (const StarGrant& grant : mStarGrants) total += grant.amount;
+    int32_t total = addOwned(mStarsBase, 0);
+    for (const StarGrant& grant : mStarGrants) total = addOwned(total, grant.amount);
     return total;
+}
+
+std::vector<std::string> PlayerProfile::clampImpossibleValues() {
+    // Named as save_dump prints them.
+    std::vector<std::string> found;
+    const auto clamp = [&found](int32_t& value, const std::string& name) {
+        if (value >= 0) return;
+        found.push_back("profile." + name + " " + std::to_string(value));
+        value = 0;
+    };
+    clamp(mGold, "gold");
+    clamp(mSilver, "silver");
+    clamp(mStarsBase, "stars_base");
+    for (size_t i = 0; i < mStarGrants.size(); ++i)
+        clamp(mStarGrants[i].amount, "star_grant." + std::to_string(i) + ".amount");
+    for (int kind = 0; kind < kBoosterKinds; ++kind)
+        clamp(mBoosterCounts[kind], "booster_count." + std::to_string(kind));
+    clamp(mDayIndex, "day_index");
+    clamp(mLaunchCounter, "launch_counter");
+    return found;
 }
 
 void PlayerProfile::addStarGrant(int amount, uint64_t time) {

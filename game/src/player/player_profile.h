@@ -46,10 +46,13 @@ public:
     // False when the stream ended early or held impossible counts; the profile
     // may then be partly read, so the caller resets it.
     bool read(AE::DataStream& stream);
+    // Counts no game writes (below 0) are set to 0; each one found, as "<field> <value>".
+    std::vector<std::string> clampImpossibleValues();
 
     // Clamp below at 0, then save at once.
     void setGold(int value);
     void setSilver(int value);
+    // Stars earned and bought; held at the ceiling of an int.
     int getStars() const;
     void addStarGrant(int amount, uint64_t time);
 

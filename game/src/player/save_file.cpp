@@ -238,8 +238,9 @@ std::string writeSaveFileOrWhy(const std::string& path, const void* data, int si
 
 }  // namespace
 
-std::string writeSaveFileSilently(const std::string& path, const void* data, int size, int platformCode) {
-    return writeSaveFileOrWhy(path, data, size, platformCode, nullptr);
+std::string writeSaveFileSilently(const std::string& path, const void* data, int size, int platformCode,
+                                  std::string* keptAs) {
+    return writeSaveFileOrWhy(path, data, size, platformCode, keptAs);
 }
 
 std::string previousSaveName(const std::string& path) { return path + ".prev"; }

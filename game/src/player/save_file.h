@@ -47,8 +47,10 @@ int writeSaveFileAt(const std::string& path, const void* data, int size, int pla
 int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
                             std::string* keptAs);
 // Writes as writeSaveFileAt does, but neither logs nor counts a failure as a
-// failed save: empty when written, else why not. For the previous save.
-std::string writeSaveFileSilently(const std::string& path, const void* data, int size, int platformCode);
+// failed save: empty when written, else why not. For the previous save. With
+// keptAs, a file already there is kept aside as writeSaveFileKeepingOld does.
+std::string writeSaveFileSilently(const std::string& path, const void* data, int size, int platformCode,
+                                  std::string* keptAs = nullptr);
 // "<path>.prev": the last good save before the one at path, kept for when that one is damaged.
 std::string previousSaveName(const std::string& path);
 int readSaveFileAt(const std::string& path, void* out, int outSize, int platformCode);

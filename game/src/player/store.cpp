@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "player/game_properties.h"
+#include "player/owned_amount.h"
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
 
@@ -42,18 +43,18 @@ bool Store::buy(const StoreItem& item) {
     // save: a stop between two saves would leave a purchase paid and not granted.
     int silverAfter = silver;
     int goldAfter = gold;
-    if (item.currency == kCurrencySilver) silverAfter = silver - price > 0 ? silver - price : 0;
-    if (item.currency == kCurrencyGold) goldAfter = gold - price > 0 ? gold - price : 0;
+    if (item.currency == kCurrencySilver) silverAfter = addOwned(silver, -int64_t(price));
+    if (item.currency == kCurrencyGold) goldAfter = addOwned(gold, -int64_t(price));
     profile->mSilver = silverAfter;
     profile->mGold = goldAfter;
 
     switch (item.goods) {
         case kGoodsSilver:
-            profile->mSilver = std::max(silverAfter + item.amount, 0);
+            profile->mSilver = addOwned(silverAfter, item.amount);
             break;
         case kGoodsGold:
-            profile->mGoldPurchaseCounter += 7;
-            profile->mGold = std::max(goldAfter + item.amount, 0);
+            profile->mGoldPurchaseCounter = addOwned(profile->mGoldPurchaseCounter, 7);
+            profile->mGold = addOwned(goldAfter, item.amount);
             break;
         case kGoodsStars: {
             const uint64_t now = currentUnixTime();
@@ -61,7 +62,7 @@ bool Store::buy(const StoreItem& item) {
                 profile->mStarGrants.push_back(StarGrant{item.amount, now});
                 if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->syncRemote();
             } else {
-                profile->mStarsBase += item.amount;
+                profile->mStarsBase = addOwned(profile->mStarsBase, item.amount);
             }
             break;
         }

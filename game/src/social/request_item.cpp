@@ -3,6 +3,7 @@
 #include "animationeditor/scene_node.h"
 #include "flow/main_mode.h"
 #include "player/game_properties.h"
+#include "player/main_mode_section.h"
 #include "social/check_box_listener.h"
 #include "social/facebook_integration.h"
 #include "social/facebook_message.h"
@@ -12,9 +13,6 @@
 #include "sprite_manager.h"
 
 namespace {
-
-constexpr int kMaxHearts = 5;
-constexpr int kGiftedMoves = 3;
 
 MainMode* mainMode() {
     GameProperties* properties = GameProperties::instancePointer();

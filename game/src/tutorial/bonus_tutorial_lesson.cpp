@@ -3,6 +3,7 @@
 #include "board/mode.h"
 #include "game_helpers/game_helper.h"
 #include "player/game_properties.h"
+#include "player/owned_amount.h"
 #include "player/player_profile.h"
 #include "tutorial/booster_tutorial_panel.h"
 #include "tutorial/game_event.h"
@@ -227,7 +228,8 @@ void BonusTutorialLesson::onWindowClosed() {
     GameProperties* properties = GameProperties::instancePointer();
     if (mStep == FirstWindow) {
         if (player && !player->hasStringKey(grantKey())) {
-            player->setSilver(player->mSilver + grantAmount());
+            // The grant and its key reach the disk in one save: never granted twice.
+            player->mSilver = addOwned(player->mSilver, grantAmount());
             player->mBoughtOffers[grantKey()] = "true";
             if (properties) properties->saveProfile();
         }

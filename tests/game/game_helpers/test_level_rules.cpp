@@ -468,7 +468,7 @@ TEST(LevelRules, ExtraMovesStoredInTheProfileJoinTheNextMoveLimitOnce) {
     qvtest::TempDir home;
     MainModeProgress progress;
     progress.hasProgress = true;
-    progress.extraMoves = 5;
+    progress.extraMoves = 3;  // a gift of moves
     progress.episodes.resize(1);
     progress.episodes[0].parts.resize(1);
     progress.episodes[0].parts[0].levels.resize(13);
@@ -478,7 +478,7 @@ TEST(LevelRules, ExtraMovesStoredInTheProfileJoinTheNextMoveLimitOnce) {
 
     SimRun run = runSim(home, kHead + "load h_extra\nready\nhelpers goals limit\nload h_extra\nready\nhelpers goals limit\n");
     ASSERT_EQ(run.out.size(), 8u) << run.err;
-    EXPECT_EQ(run.out[3], "limit moves 25");  // LevelLimit 20 and the 5 stored
+    EXPECT_EQ(run.out[3], "limit moves 23");  // LevelLimit 20 and the 3 stored
     EXPECT_EQ(run.out[7], "limit moves 20");  // spent by the first level
 }
 

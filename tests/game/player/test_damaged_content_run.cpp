@@ -183,7 +183,18 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
          restoring("platform_config.lua"), 255,
          {"/media/platform_config.lua) names platform code 3, but the saved progress '",
           "/profile_0.dat' was written with platform code 1 and no profile file carries code 3",
-          "If it was not, that save may be damaged (its header holds the code): it is '"}},
+          "If it was not, the header of '"}},
+        // With the previous save of the same code, nothing but the configuration can have changed.
+        {"another platform code in both saves",
+         [](GameRun& run) {
+             fs::copy_file(run.file("profile_0.dat"), run.file("profile_0.dat.prev"));
+             spoil(run.media("platform_config.lua"), "platformCode = 1", "platformCode = 3");
+         },
+         restoring("platform_config.lua"), 255,
+         {"/profile_0.dat' and its previous save '",
+          "/profile_0.dat.prev' were both written with platform code 1, and no profile file carries code 3: the "
+          "configuration was changed since. Set \"platformCode\" back to 1 to go on with that progress. The saves are "
+          "left as they are"}},
         {"a damaged archive",
          [](GameRun& run) {
              packContent(run);

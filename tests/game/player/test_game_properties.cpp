@@ -339,6 +339,226 @@ TEST(GameProperties, AProfileOfAnotherPlatformCodeIsLeftAsItIsAndNeverWrittenOve
     }
 }
 
+// A profile file that is gone (moved or deleted by the player) leaves its
+// previous save holding the progress: on every road to a profile file, that
+// one loads and the log says so, and the saves after it never write a fresh
+// profile over it.
+TEST(GameProperties, AMissingProfileFileLoadsItsPreviousSave) {
+    PlatformConfig config(1, {});
+    const struct {
+        const char* what;
+        uint64_t id;        // whose previous save is left
+        int pointer;        // the id "last_profile.dat" names; -1: no pointer
+    } cases[] = {
+        {"named by the pointer", 0, 0},
+        {"without a pointer", 0, -1},
+        {"another id named by the pointer", 7, 7},
+        {"the pointer naming a profile that is not there", 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        {
+            GameProperties properties(dir.path());
+            properties.profile()->mProfileId = c.id;
+            for (int silver : {1200, 1300}) {
+                properties.profile()->mSilver = silver;
+                ASSERT_TRUE(properties.saveProfile());
+            }
+        }
+        const std::string file = dir.file(profileFileName(c.id));
+        std::filesystem::remove(file);
+        std::filesystem::remove(dir.file("last_profile.dat"));
+        if (c.pointer >= 0) {
+            uint64_t id = uint64_t(c.pointer);
+            ASSERT_EQ(writeSaveFileAt(dir.file("last_profile.dat"), &id, 8, 1), 0);
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            testing::internal::CaptureStderr();
+            {
+                GameProperties properties(dir.path());
+                EXPECT_EQ(properties.profile()->mSilver, 1200);
+                EXPECT_EQ(properties.profile()->mProfileId, c.id);
+                // A run saves at least twice: the second one writes the previous save.
+                ASSERT_TRUE(properties.saveProfile());
+                ASSERT_TRUE(properties.saveProfile());
+            }
+            const std::string log = testing::internal::GetCapturedStderr();
+            const std::string line =
+                "ERROR: Save file '" + file + "' is missing; loading the previous save '" + file + ".prev'\n";
+            EXPECT_EQ(log.find(line) != std::string::npos, start == 1) << log;
+            EXPECT_EQ(log.find("fresh profile"), std::string::npos) << log;
+            PlayerProfile stored;
+            ASSERT_TRUE(savetest::storedProfileAt(file, stored, 1));
+            EXPECT_EQ(stored.mSilver, 1200);
+            ASSERT_TRUE(savetest::storedProfileAt(file + ".prev", stored, 1));
+            EXPECT_EQ(stored.mSilver, 1200);
+        }
+    }
+}
+
+// A fresh profile never takes the place of a previous save it did not load:
+// one that cannot be read either is kept aside, at the start when its profile
+// file is gone, else before the save that would replace it.
+TEST(GameProperties, AFreshProfileNeverWritesOverAPreviousSaveItDidNotLoad) {
+    PlatformConfig config(1, {});
+    const std::vector<uint8_t> damaged = hexBytes("0102030405060708 09");
+    for (const bool profileThere : {false, true}) {
+        SCOPED_TRACE(profileThere ? "beside a damaged profile file" : "without its profile file");
+        qvtest::TempDir dir;
+        putFile(dir.file("profile_0.dat.prev"), damaged);
+        if (profileThere) putFile(dir.file("profile_0.dat"), hexBytes("0a0b0c0d0e0f1011 12"));
+        testing::internal::CaptureStderr();
+        {
+            GameProperties properties(dir.path());
+            EXPECT_EQ(properties.profile()->mSilver, 350);
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(properties.saveProfile());
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat.prev.bad")), damaged);
+        if (profileThere) {
+            EXPECT_NE(log.find("WARNING: Save file '" + dir.file("profile_0.dat.prev") +
+                               "' held a previous save that was not loaded; kept as '" +
+                               dir.file("profile_0.dat.prev.bad") + "' before this save\n"),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_NE(log.find("ERROR: Save file '" + dir.file("profile_0.dat.prev") +
+                               "' refused (checksum mismatch); kept as '" + dir.file("profile_0.dat.prev.bad") +
+                               "', and '" + dir.file("profile_0.dat") + "' is missing, going on with a fresh profile\n"),
+                      std::string::npos)
+                << log;
+        }
+        EXPECT_FALSE(exists(dir.file("profile_0.dat.prev.bad.1")));
+    }
+}
+
+// Another platform code in a profile file's header, beside a previous save
+// that carries the configuration's code, is damage: the file is kept aside
+// and its previous save loads. Only when the saves agree on another code (the
+// configuration changed) is nothing loaded, judged or written.
+TEST(GameProperties, AnotherPlatformCodeBesideAPreviousSaveOfTheConfigurationsIsDamage) {
+    std::vector<uint8_t> last, previous;
+    {
+        qvtest::TempDir dir;
+        PlatformConfig config(1, {});
+        GameProperties properties(dir.path());
+        for (int silver : {200, 300}) {
+            properties.profile()->mSilver = silver;
+            ASSERT_TRUE(properties.saveProfile());
+        }
+        last = fileBytes(dir.file("profile_0.dat"));
+        previous = fileBytes(dir.file("profile_0.dat.prev"));
+    }
+    // The version word's high half holds the code.
+    auto withCode = [](std::vector<uint8_t> bytes, int code) {
+        bytes[6] = uint8_t(code);
+        bytes[7] = uint8_t(code >> 8);
+        return bytes;
+    };
+    for (int code : {3, 32769}) {
+        SCOPED_TRACE(code);
+        qvtest::TempDir dir;
+        PlatformConfig config(1, {});
+        const std::vector<uint8_t> flipped = withCode(last, code);
+        putFile(dir.file("profile_0.dat"), flipped);
+        putFile(dir.file("profile_0.dat.prev"), previous);
+        testing::internal::CaptureStderr();
+        {
+            GameProperties properties(dir.path());
+            EXPECT_EQ(properties.profile()->mSilver, 200);
+            EXPECT_TRUE(properties.otherPlatformSave().path.empty());
+            ASSERT_TRUE(properties.saveProfile());
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("ERROR: Save file '" + dir.file("profile_0.dat") + "' refused (platform code " +
+                           std::to_string(code) + " in its header, while its previous save carries the " +
+                           "configuration's 1); kept as '" + dir.file("profile_0.dat.bad") +
+                           "', loading the previous save '" + dir.file("profile_0.dat.prev") + "'\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat.bad")), flipped);
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat.prev")), previous);
+        PlayerProfile stored;
+        ASSERT_TRUE(savetest::storedProfile(dir.path(), stored, 0, 1));
+        EXPECT_EQ(stored.mSilver, 200);
+    }
+
+    // Both of code 3: the configuration changed; neither file is judged or written.
+    // A damaged profile file beside a previous save of code 3 leaves that save as it is too.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> profile;
+        const char* otherFile;
+        int previousCode;
+    } agreeing[] = {
+        {"both saves of code 3", withCode(last, 3), "profile_0.dat", 3},
+        {"a damaged profile file", hexBytes("0102030405060708 09"), "profile_0.dat.prev", 0},
+    };
+    for (const auto& c : agreeing) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        PlatformConfig config(1, {});
+        putFile(dir.file("profile_0.dat"), c.profile);
+        putFile(dir.file("profile_0.dat.prev"), withCode(previous, 3));
+        testing::internal::CaptureStderr();
+        {
+            GameProperties properties(dir.path());
+            EXPECT_EQ(properties.profile()->mSilver, 350);
+            EXPECT_EQ(properties.otherPlatformSave().path, dir.file(c.otherFile));
+            EXPECT_EQ(properties.otherPlatformSave().platformCode, 3);
+            EXPECT_EQ(properties.otherPlatformSave().previousCode, c.previousCode);
+            EXPECT_FALSE(properties.saveProfile());
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fileBytes(dir.file("profile_0.dat.prev")), withCode(previous, 3));
+        EXPECT_FALSE(exists(dir.file("profile_0.dat.prev.bad")));
+    }
+}
+
+// Counts no game writes (below 0) load as 0, and the log names each with the
+// file, a copy of which is kept as it was; the next save holds the 0s.
+TEST(GameProperties, ImpossibleCountsLoadAsZeroAndAreSaid) {
+    qvtest::TempDir dir;
+    PlatformConfig config(1, {});
+    {
+        GameProperties properties(dir.path());
+        PlayerProfile& p = *properties.profile();
+        p.mGold = 40;
+        p.mSilver = -5;
+        p.mBoosterCounts[1] = -2;
+        p.mBoosterCounts[2] = 3;
+        p.mStarGrants.push_back({-3, 100});
+        p.mLaunchCounter = -1;
+        ASSERT_TRUE(properties.saveProfile());
+    }
+    const std::vector<uint8_t> written = fileBytes(dir.file("profile_0.dat"));
+    testing::internal::CaptureStderr();
+    {
+        GameProperties properties(dir.path());
+        const PlayerProfile& p = *properties.profile();
+        EXPECT_EQ(p.mGold, 40);
+        EXPECT_EQ(p.mSilver, 0);
+        EXPECT_EQ(p.mBoosterCounts[1], 0);
+        EXPECT_EQ(p.mBoosterCounts[2], 3);
+        EXPECT_EQ(p.getStars(), 0);
+        EXPECT_EQ(p.mLaunchCounter, 0);
+        ASSERT_TRUE(properties.saveProfile());
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "WARNING: Save file '" + dir.file("profile_0.dat") + "': it holds values no game writes " +
+                       "(profile.silver -5, profile.star_grant.0.amount -3, profile.booster_count.1 -2, " +
+                       "profile.launch_counter -1); each is taken as the nearest value a game writes, and a copy " +
+                       "of the file as it was is kept as '" + dir.file("profile_0.dat.bad") + "'\n");
+    EXPECT_EQ(fileBytes(dir.file("profile_0.dat.bad")), written);
+    PlayerProfile stored;
+    ASSERT_TRUE(savetest::storedProfile(dir.path(), stored, 0, 1));
+    EXPECT_EQ(stored.mSilver, 0);
+    EXPECT_EQ(stored.mBoosterCounts[1], 0);
+    EXPECT_EQ(stored.mStarGrants[0].amount, 0);
+}
+
 // A refused profile's line says what the game does next: the next profile
 // file it loads, or, after the last, a fresh profile.
 TEST(GameProperties, EachRefusalSaysWhatTheGameDoesNext) {

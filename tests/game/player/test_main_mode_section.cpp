@@ -212,19 +212,41 @@ TEST(MainModeSection, MismatchesKeepTheResetState) {
     }
 }
 
-TEST(MainModeSection, HeartsAreClampedToFive) {
+// Values no game writes come out as the nearest it does, and each is named.
+TEST(MainModeSection, ImpossibleValuesAreClampedAndNamed) {
     for (auto [stored, expected] : std::vector<std::pair<int32_t, int32_t>>{{9, 5}, {-3, 0}, {5, 5}, {0, 0}}) {
         SCOPED_TRACE(stored);
         MainModeProgress p = played();
         p.hearts = stored;
         std::vector<uint8_t> bytes = bytesOf(p);
         MainModeProgress q = shape();
-        ASSERT_EQ(readMainModeSection(bytes.data(), bytes.size(), q), MainModeSectionRead::Read);
+        std::vector<std::string> impossible;
+        ASSERT_EQ(readMainModeSection(bytes.data(), bytes.size(), q, &impossible), MainModeSectionRead::Read);
         EXPECT_EQ(q.hearts, expected);
+        EXPECT_EQ(impossible.size(), stored == expected ? 0u : 1u);
     }
-    // The older form's hearts word too.
+    MainModeProgress p = played();
+    p.extraMoves = -4;
+    p.episodes[0].parts[1].levels[0].bestScore = -7;
+    std::vector<uint8_t> bytes = bytesOf(p);
     MainModeProgress q = shape();
-    std::vector<uint8_t> bytes = olderForm(false, 7);
+    std::vector<std::string> impossible;
+    ASSERT_EQ(readMainModeSection(bytes.data(), bytes.size(), q, &impossible), MainModeSectionRead::Read);
+    EXPECT_EQ(q.extraMoves, 0);
+    EXPECT_EQ(q.episodes[0].parts[1].levels[0].bestScore, 0);
+    EXPECT_EQ(q.episodes[0].parts[0].levels[0].bestScore, 1500);
+    EXPECT_EQ(impossible, (std::vector<std::string>{"MainMode.extra_moves -4",
+                                                    "MainMode.episode.0.part.1.level.0.best_score -7"}));
+    // More moves than a gift gives would be as many to turn into bonus chips at the level's end.
+    p.extraMoves = 2147483647;
+    bytes = bytesOf(p);
+    impossible.clear();
+    ASSERT_EQ(readMainModeSection(bytes.data(), bytes.size(), q, &impossible), MainModeSectionRead::Read);
+    EXPECT_EQ(q.extraMoves, kGiftedMoves);
+    EXPECT_EQ(impossible.front(), "MainMode.extra_moves 2147483647");
+    // The older form's hearts word too.
+    q = shape();
+    bytes = olderForm(false, 7);
     ASSERT_EQ(readMainModeSection(bytes.data(), bytes.size(), q), MainModeSectionRead::Read);
     EXPECT_EQ(q.hearts, 5);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -290,6 +291,207 @@ TEST(PlayerDataRun, AMainModeSectionKeepsItsProgressAcrossNewLevelsAndADamagedOn
     runAll({damaged.get()});
     EXPECT_FALSE(fs::exists(damaged->file("profile_0.dat.bad.1")));
     expectLines(saveDump(damaged->file("profile_0.dat")), {"profile.launch_counter = 7"});
+}
+
+// Meadow 1 won, with its best score; meadow 2 too when asked.
+MainModeProgress meadowsWon(bool second = false) {
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentLevel = second ? 2 : 1;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{true, 900}, {second, second ? 800 : 0}, {false, 0}}},
+                                  {true, std::vector<MainModeLevelProgress>(7, {false, 0})}};
+    return progress;
+}
+
+std::vector<uint8_t> withPlatformCode(std::vector<uint8_t> bytes, int code) {
+    // The version word's high half.
+    bytes[6] = uint8_t(code);
+    bytes[7] = uint8_t(code >> 8);
+    return bytes;
+}
+
+// The player moved the profile file out of the data folder: its previous save
+// loads, and two starts keep its progress (the second writes the previous
+// save from the first's).
+TEST(PlayerDataRun, AProfileFileThatIsGoneLoadsItsPreviousSave) {
+    const MainModeProgress won = meadowsWon();
+    std::vector<std::unique_ptr<GameRun>> runs;
+    for (const bool pointer : {true, false}) {
+        runs.push_back(prepareRun());
+        savetest::putFile(runs.back()->file("profile_0.dat.prev"), valuableProfileFile(&won));
+        if (pointer) writePointer(*runs.back(), 0);
+    }
+    const std::vector<GameRun*> all = {runs[0].get(), runs[1].get()};
+    for (int start = 1; start <= 2; ++start) {
+        runAll(all);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(std::string(i == 0 ? "with the pointer, start " : "without it, start ") +
+                         std::to_string(start));
+            const GameRun& run = *runs[i];
+            const std::string log = run.log();
+            EXPECT_EQ(linesWith(log, "ERROR: Save file '" + run.file("profile_0.dat") +
+                                         "' is missing; loading the previous save '" + run.file("profile_0.dat.prev") +
+                                         "'")
+                          .size(),
+                      start == 1 ? 1u : 0u)
+                << log;
+            EXPECT_TRUE(linesWith(log, "fresh profile").empty()) << log;
+            for (const char* file : {"profile_0.dat", "profile_0.dat.prev"})
+                expectLines(saveDump(run.file(file)),
+                            {"checksum_ok = 1", "profile.silver = 123456", "profile.gold = 777",
+                             "MainMode.episode.0.part.0.level.0.completed = 1",
+                             "MainMode.episode.0.part.0.level.0.best_score = 900"});
+        }
+    }
+    expectLines(saveDump(runs[0]->file("profile_0.dat")), {"profile.launch_counter = 7"});
+}
+
+// A header damaged to another platform code, beside a previous save that
+// carries the configuration's: the damaged file is kept aside and the
+// previous save loads.
+TEST(PlayerDataRun, AHeaderDamagedToAnotherPlatformCodeLoadsThePreviousSave) {
+    const MainModeProgress first = meadowsWon(), second = meadowsWon(true);
+    const std::vector<uint8_t> last = valuableProfileFile(&second);
+    const std::vector<int> codes = {3, 32769};
+    std::vector<std::unique_ptr<GameRun>> runs;
+    std::vector<GameRun*> all;
+    for (int code : codes) {
+        runs.push_back(prepareRun());
+        savetest::putFile(runs.back()->file("profile_0.dat"), withPlatformCode(last, code));
+        savetest::putFile(runs.back()->file("profile_0.dat.prev"), valuableProfileFile(&first));
+        writePointer(*runs.back(), 0);
+        all.push_back(runs.back().get());
+    }
+    runAll(all);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i]);
+        const GameRun& run = *runs[i];
+        const std::string log = run.log();
+        EXPECT_EQ(linesWith(log, "ERROR: Save file '" + run.file("profile_0.dat") + "' refused (platform code " +
+                                     std::to_string(codes[i]) + " in its header, while its previous save carries " +
+                                     "the configuration's 1); kept as '" + run.file("profile_0.dat.bad") +
+                                     "', loading the previous save '" + run.file("profile_0.dat.prev") + "'")
+                      .size(),
+                  1u)
+            << log;
+        EXPECT_EQ(savetest::fileBytes(run.file("profile_0.dat.bad")), withPlatformCode(last, codes[i]));
+        expectLines(saveDump(run.file("profile_0.dat")),
+                    {"checksum_ok = 1", "profile.silver = 123456", "MainMode.episode.0.part.0.level.0.completed = 1",
+                     "MainMode.episode.0.part.0.level.1.completed = 0", "profile.launch_counter = 6"});
+    }
+}
+
+// A profile whose everyday bonus of day 5 (250 silver, 5 gold) is due, with
+// that silver and gold, stars and booster counts, and meadow 1 won.
+std::vector<uint8_t> bonusDueProfile(int32_t silver, int32_t gold, int32_t stars, int32_t booster, int32_t hearts) {
+    PlayerProfile profile;
+    profile.mFullScreen = 0;
+    profile.mSilver = silver;
+    profile.mGold = gold;
+    profile.mStarsBase = stars;
+    profile.mBoosterCounts[0] = booster;
+    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 - 1) * 86400;
+    profile.mDayIndex = 4;
+    MainModeProgress progress = meadowsWon();
+    progress.hearts = hearts;
+    SectionMap sections;
+    AE::VectorStream profileStream(&sections["profile"]);
+    profile.write(profileStream);
+    AE::VectorStream modeStream(&sections["MainMode"]);
+    writeMainModeSection(modeStream, progress);
+    const std::vector<uint8_t> payload = writeSectionTable(sections);
+    return buildSaveFileBytes(payload.data(), int(payload.size()), kPlatformCode);
+}
+
+// The day's bonus (or on a start just past midnight, the first day's) that the log says was paid.
+int paidBonusDay(const std::string& log) {
+    const std::string head = "MainModeMapState: everyday bonus of day ";
+    const size_t at = log.find(head);
+    int day = 0;
+    if (at != std::string::npos) std::sscanf(log.c_str() + at + head.size(), "%d paid", &day);
+    return day;
+}
+
+// Sums on what a player owns stop at their ceiling, under UBSan here (the
+// report of a wrap ends the run): the everyday bonus on silver and gold at
+// theirs. Counts no game writes load as the nearest value a game does, and
+// the log names them.
+TEST(PlayerDataRun, TheEverydayBonusStopsAtTheCeilingAndImpossibleCountsLoadAsZero) {
+    auto ceiling = prepareRun();
+    savetest::putFile(ceiling->file("profile_0.dat"),
+                      bonusDueProfile(2147483600, 2147483645, 2147483647, 2147483647, 5));
+    auto impossible = prepareRun();
+    savetest::putFile(impossible->file("profile_0.dat"), bonusDueProfile(-5, 3, 4, -1, 9));
+    for (GameRun* run : {ceiling.get(), impossible.get()}) {
+        writePointer(*run, 0);
+        // Play on the menu opens the map, which offers the bonus; OK takes it.
+        qvtest::writeFile(run->dir.file("input.txt"), "400 button btnPlay\n600 button btnOk\n700 close\n");
+    }
+    runAll({ceiling.get(), impossible.get()});
+
+    std::string log = ceiling->log();
+    int day = paidBonusDay(log);
+    ASSERT_TRUE(day == 5 || day == 1) << log;
+    expectLines(saveDump(ceiling->file("profile_0.dat")),
+                {"profile.silver = 2147483647", day == 5 ? "profile.gold = 2147483647" : "profile.gold = 2147483645",
+                 "profile.stars_base = 2147483647", "profile.booster_count.0 = 2147483647"});
+    EXPECT_TRUE(linesWith(log, "values no game writes").empty()) << log;
+
+    log = impossible->log();
+    day = paidBonusDay(log);
+    ASSERT_TRUE(day == 5 || day == 1) << log;
+    const std::string file = impossible->file("profile_0.dat");
+    EXPECT_EQ(linesWith(log, "WARNING: Save file '" + file + "': it holds values no game writes (profile.silver -5, " +
+                                 "profile.booster_count.0 -1, MainMode.hearts 9); each is taken as the nearest value " +
+                                 "a game writes, and a copy of the file as it was is kept as '" + file + ".bad'")
+                  .size(),
+              1u)
+        << log;
+    expectLines(saveDump(file), {day == 5 ? "profile.silver = 250" : "profile.silver = 50",
+                                 day == 5 ? "profile.gold = 8" : "profile.gold = 3", "profile.booster_count.0 = 0",
+                                 "MainMode.hearts = 5"});
+    expectLines(saveDump(file + ".bad"), {"profile.silver = -5"});
+}
+
+// The everyday bonus is paid in one save: when saves cannot be made, its
+// payment logs one error line, and the save on the way out one more.
+TEST(PlayerDataRun, ABonusThatCannotBeSavedLogsOneLine) {
+    auto run = prepareRun();
+    savetest::putFile(run->file("profile_0.dat"), bonusDueProfile(100, 3, 0, 0, 5));
+    writePointer(*run, 0);
+    for (int number = 0; number < kSaveTemporaryNames; ++number)
+        fs::create_directory(saveTemporaryName(run->file("profile_0.dat"), number));
+    qvtest::writeFile(run->dir.file("input.txt"), "400 button btnPlay\n600 button btnOk\n700 close\n");
+    runAll({run.get()});
+
+    const std::string log = run->log();
+    const size_t offered = log.find("MainModeMapState: everyday bonus of day ");
+    const size_t paid = log.find(" paid\n", offered);
+    ASSERT_NE(paid, std::string::npos) << log;
+    EXPECT_EQ(linesWith(log.substr(offered, paid - offered), "ERROR: Save file").size(), 1u) << log;
+    EXPECT_EQ(linesWith(log, "ERROR: Save file '" + run->file("profile_0.dat") + "' not written: ").size(), 2u) << log;
+}
+
+// A level's pay (its silver and stars) on amounts at their ceiling, through
+// the real main mode and its save in board_sim, under UBSan here.
+TEST(PlayerDataRun, ALevelsPayStopsAtTheCeiling) {
+    qvtest::TempDir home;
+    const std::string folder = home.file("Varnel/Glimvale/");
+    fs::create_directories(folder);
+    PlayerProfile profile;
+    profile.mSilver = 2147483647;
+    profile.mStarsBase = 2147483646;
+    ASSERT_EQ(savetest::writeProfileFile(folder + "profile_0.dat", profile, MainModeProgress()), 0);
+    qvtest::writeFile(home.file("script.txt"), "mode main\ncounter 1\nload meadow_2\nready\nbot 80\nresult\n");
+    qvtest::ChildProcess sim(QV_BINARY_DIR "/board_sim", {home.file("script.txt")}, home.path(),
+                             {{"XDG_DATA_HOME", home.path()}, {"QV_MEDIA_DIR", QV_SOURCE_DIR "/media"}});
+    ASSERT_TRUE(sim.wait());
+    ASSERT_EQ(sim.exitCode(), 0) << sim.stderrText();
+    const std::string out = sim.stdoutText();
+    ASSERT_NE(out.find("\nwon "), std::string::npos) << out;
+    EXPECT_EQ(sim.stderrText().find("runtime error"), std::string::npos) << sim.stderrText();
+    expectLines(saveDump(folder + "profile_0.dat"), {"profile.silver = 2147483647", "profile.stars_base = 2147483647"});
 }
 
 // On an account whose data folder does not exist yet the whole path is made

@@ -52,6 +52,9 @@ TEST(Store, PurchasesTable) {
         {"outside currency pays nothing", 0, 0, item(2, 50, 99999, 7), true, 0, 50, 0},
         {"outside currency over its balance", 0, 0, item(2, 50, 100501, 7), false, 0, 0, 0},
         {"unknown goods: paid, nothing granted", 10, 20, item(9, 5, 10, 1), true, 0, 20, 0},
+        // What is owned stops at its ceiling.
+        {"silver for silver at the ceiling", 2147483647, 20, item(1, 100, 50, 1), true, 2147483647, 20, 0},
+        {"gold for outside currency at the ceiling", 0, 2147483600, item(2, 50, 99999, 7), true, 0, 2147483647, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,6 +92,21 @@ TEST(Store, GoldCounterAndStarGrants) {
     EXPECT_NEAR(double(f.profile().mStarGrants[0].time), double(currentUnixTime()), 5.0);
     EXPECT_EQ(f.stored()->mStarGrants.size(), 1u);
     EXPECT_EQ(f.stored()->mGoldPurchaseCounter, 14u);
+}
+
+// Stars earned and bought add up to at most the ceiling, and the gold
+// purchase counter stops at its own.
+TEST(Store, StarsAndCountersStopAtTheirCeiling) {
+    StoreFixture f;
+    f.profile().mSilver = 1000;
+    f.profile().mStarsBase = 2147483640;
+    f.profile().mGoldPurchaseCounter = UINT64_MAX - 3;
+    EXPECT_TRUE(f.store.buy(item(3, 20, 600, 1)));
+    EXPECT_TRUE(f.store.buy(item(3, 15, 5, 1)));
+    EXPECT_TRUE(f.store.buy(item(2, 1, 10, 1)));
+    EXPECT_EQ(f.profile().getStars(), 2147483647);
+    EXPECT_EQ(f.stored()->getStars(), 2147483647);
+    EXPECT_EQ(f.stored()->mGoldPurchaseCounter, UINT64_MAX);
 }
 
 TEST(Store, FixedTables) {
