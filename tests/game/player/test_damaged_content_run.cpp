@@ -476,11 +476,6 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         {"shop/small_panel_scene.xml", halve, "): Error parsing "},
         {"level/play_level_window_scene.xml", halve, "): Error parsing "},
         {"tutorial/first_levels.lua", syntax("lessons = {", "lessons = ["), "unexpected symbol near '['"},
-        // A sequence file that loads but has no lessons, and a wrong name in the list: the list is named.
-        {"tutorial/booster_arrow.lua", cut(0), "): no table \"lessons\"; it is named in 'tutorial_lua' ("},
-        {"tutorial/tutorial.lua", syntax("\"tutorial_booster_arrow_lua\"", "\"tuporial_booster_arrow_lua\""),
-         "Failed to load tutorial sequence 'tuporial_booster_arrow_lua' (not listed): missing; it is named in "
-         "'tutorial_lua' ("},
         {"filelists/social.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
         {"filelists/level.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
         {"images/menu_backdrop.png", spoilPictureCrc, "IDAT: CRC error"},
@@ -549,6 +544,39 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         SCOPED_TRACE(cases[i].file);
         EXPECT_TRUE(restored[i]->exited() && restored[i]->exitCode() == 0) << restored[i]->stderrText() << runs[i]->log();
         expectLevelsWon(*runs[i]);
+    }
+}
+
+// A tutorial sequence file that loads but has no lessons, or a wrong name in
+// the tutorial list: the report names the file that fails and the list.
+TEST(DamagedContentRun, TutorialReportsNameTheListToo) {
+    const struct {
+        const char* file;  // in media
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {"tutorial/booster_arrow.lua", nullptr, nullptr,
+         "Failed to load tutorial sequence 'tutorial_booster_arrow_lua' ("},
+        {"tutorial/tutorial.lua", "\"tutorial_booster_arrow_lua\"", "\"tuporial_booster_arrow_lua\"",
+         "Failed to load tutorial sequence 'tuporial_booster_arrow_lua' (not listed): missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto run = prepareRun();
+        if (c.from) {
+            spoil(run->media(c.file), c.from, c.to);
+        } else {
+            fs::resize_file(run->media(c.file), 0);
+        }
+        const Outcome outcome = runGame(*run);
+        EXPECT_EQ(outcome.exitCode, 255) << outcome.stderrText;
+        const std::string list = "; it is named in 'tutorial_lua' (" + run->media("tutorial/tutorial.lua") + ")";
+        EXPECT_NE(outcome.stderrText.find(c.why), std::string::npos) << outcome.stderrText;
+        if (!c.from)
+            EXPECT_NE(outcome.stderrText.find(run->media(c.file) + "): no table \"lessons\"" + list), std::string::npos)
+                << outcome.stderrText;
+        EXPECT_NE(outcome.stderrText.find(list), std::string::npos) << outcome.stderrText;
     }
 }
 
