@@ -6,7 +6,8 @@
 // each number it asks for); every listed sound is a playable Ogg Vorbis
 // stream; every sprite a scene draws is in its table;
 // every scene has the nodes and markers the code looks up in it; every level of
-// the episodes runs and defines its board; every text id the code and the
+// the episodes runs, defines its board and has rule values the game takes
+// (goal kinds, a move or time limit and its kind); every text id the code and the
 // content ask for has an English text. Prints one line per fault and exits 1
 // when there is one, else a summary line and 0.
 extern "C" {
@@ -28,6 +29,7 @@ extern "C" {
 
 #include "config_manager.h"
 #include "file_system.h"
+#include "game_helpers/level_rule_values.h"
 #include "log_system.h"
 #include "lua_script2.h"
 #include "sound_system/sound_decoder.h"
@@ -242,22 +244,20 @@ void checkLevel(const Content& content, const std::string& stem) {
     }
     lua_State* L = runLua(content.fileOf(name), name);
     if (!L) return;
-    lua_getglobal(L, "GameField");
-    if (!lua_istable(L, -1)) {
-        fault(name + " defines no table 'GameField'");
-    } else {
-        lua_getfield(L, -1, "LevelLimit");
-        const bool moves = lua_isnumber(L, -1) && lua_tonumber(L, -1) > 0;
-        lua_pop(L, 1);
-        lua_getfield(L, -1, "LevelTime");
-        const bool time = lua_isnumber(L, -1) && lua_tonumber(L, -1) > 0;
-        lua_pop(L, 1);
-        if (!moves && !time) fault(name + " has no move or time limit");
-        lua_getfield(L, -1, "stars");
-        if (!lua_istable(L, -1) || lua_objlen(L, -1) != 3) fault(name + " has no three star thresholds");
-        lua_pop(L, 1);
+    QV::LuaScript2 script(L);  // closes the state
+    const std::string level = name + " at '" + content.locations().at(name) + "'";
+    if (!script.openTable("GameField")) {
+        fault(level + " defines no table 'GameField'");
+        return;
     }
-    lua_close(L);
+    // The values the game refuses a level for, read as the game reads them.
+    const std::string problem = levelRuleValuesProblem(script, true);
+    if (!problem.empty()) fault(level + " has " + problem);
+    script.pushField("stars");
+    if (!lua_istable(L, -1) || lua_objlen(L, -1) != 3) fault(level + " has no three star thresholds");
+    lua_pop(L, 1);
+    if (script.failed()) fault(level + " cannot be read: " + script.readError());
+    script.closeTable();
 }
 
 // The text ids of the English string table.

@@ -280,8 +280,9 @@ ScriptLoad runChunk(lua_State* L, const std::vector<char>& bytes, uint32_t size,
         }
         return ScriptLoad::Loaded;
     }
+    // The whole file: a zero byte inside is Lua's to refuse, never the end of the script.
     const char* text = bytes.data();
-    const ChunkRun run = runBounded(L, text, std::strlen(text), text);
+    const ChunkRun run = runBounded(L, text, size, text);
     if (run == ChunkRun::LoadFailed) return ScriptLoad::LoadFailed;
     if (run == ChunkRun::RunFailed) return ScriptLoad::RunFailed;
     if (memorySpent(L)) {
@@ -392,6 +393,16 @@ ScriptLoad LuaScript2::loadScriptChecked(const std::string& name, const std::str
 std::string LuaScript2::describeLoadFailure(const std::string& name, const std::string& package) const {
     const std::string why = !mLoadError.empty() ? mLoadError : failed() ? readError() : std::string("missing");
     return contentFileText(name, package) + ": " + why;
+}
+
+bool LuaScript2::loadTable(const std::string& name, const std::string& package, const char* table, std::string* why) {
+    if (!loadScript(name, package)) {
+        if (why) *why = describeLoadFailure(name, package);
+        return false;
+    }
+    if (openTable(table)) return true;
+    if (why) *why = contentFileText(name, package) + ": " + (failed() ? readError() : formatString("no table \"%s\"", table));
+    return false;
 }
 
 bool LuaScript2::loadScript(const std::string& name, const std::string& package) {
@@ -760,10 +771,15 @@ bool runScriptFile(lua_State* state, const std::string& name, std::string* error
         return false;
     }
     std::vector<char> bytes;
-    readWholeFile(*file, bytes);
+    const uint32_t size = readWholeFile(*file, bytes);
     file.reset();
+    if (size > 0 && static_cast<unsigned char>(bytes[0]) == 0x1B) {
+        // Only text runs here; Lua would take a precompiled chunk, unchecked.
+        if (error) *error = "a precompiled chunk, not Lua text";
+        return false;
+    }
     const char* text = bytes.data();
-    return runScriptText(state, std::string(text, std::strlen(text)), text, error);
+    return runScriptText(state, std::string(text, size), text, error);
 }
 
 bool runScriptText(lua_State* state, const std::string& text, const std::string& chunkName, std::string* error) {

@@ -56,6 +56,9 @@ public:
     // For a report of a load that gave no script: "'name' (path): why", the
     // reason "missing" when no file was there.
     std::string describeLoadFailure(const std::string& name, const std::string& package = "default") const;
+    // Loads the script and opens its global table. False when either fails,
+    // with `why` set to "'name' (path): reason" for the caller's report.
+    bool loadTable(const std::string& name, const std::string& package, const char* table, std::string* why);
 
     // Bounds the Lua code the state runs from now on (the script, then any
     // metamethod met while reading) to about `instructions`; past that every

@@ -85,11 +85,17 @@ void Sprite::loadFromScript(const std::string& script, const std::string& table,
     parseTable(lua);
 }
 
-int Sprite::tryLoadFromScript(const std::string& script, const std::string& table, const std::string& package) {
+int Sprite::tryLoadFromScript(const std::string& script, const std::string& table, const std::string& package,
+                              std::string* why) {
     ContentFileScope content(contentFileText(script, package));
     LuaScript2 lua(createLuaState());
-    if (!lua.loadScript(script, package) || !lua.openTable(table.c_str())) {
-        logLine(formatString("ERROR: Failed to load sprite %s %s", script.c_str(), table.c_str()));
+    std::string failure;
+    if (!lua.loadTable(script, package, table.c_str(), &failure)) {
+        if (why) {
+            *why = failure;
+        } else {
+            logLine(formatString("ERROR: Failed to load sprite %s %s: ", script.c_str(), table.c_str()) + failure);
+        }
         return 1;
     }
     parseTable(lua);

@@ -33,8 +33,10 @@ public:
 
     // Descriptions: a table of a Lua sprite script, an open table, an XML element.
     void loadFromScript(const std::string& script, const std::string& table, const std::string& package);
-    // 0 on success; 1 (logged) when the script or the table cannot be opened.
-    int tryLoadFromScript(const std::string& script, const std::string& table, const std::string& package);
+    // 0 on success; 1 when the script does not load or lacks the table: said
+    // in the log, or in `why` ("'script' (path): reason") when given.
+    int tryLoadFromScript(const std::string& script, const std::string& table, const std::string& package,
+                          std::string* why = nullptr);
     void parseTable(LuaScript2& script);
     void parseXml(XmlDataReader& reader);
     // One cell over the whole texture; a null texture gives a white 32 x 32 quad.

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "fast_sprite.h"
+#include "format_string.h"
+#include "log_system.h"
 #include "mutex_lock.h"
 #include "report_assert.h"
 #include "sprite.h"
@@ -83,8 +85,14 @@ Sprite* SpriteManager<Sprite>::loadSprite(const std::string& script, const std::
                                           const std::string& package) {
     MutexLock lock(&mMutex);
     Sprite* sprite = new Sprite();
-    if (sprite->tryLoadFromScript(script, table, package) != 0) {
+    std::string why;
+    if (sprite->tryLoadFromScript(script, table, package, &why) != 0) {
         delete sprite;
+        // Every node that draws the sprite asks again, and a script that does
+        // not load fails each of its tables alike: each reason is said once.
+        LogSystem* log = LogSystem::instancePointer();
+        if (log && mLoadFailuresReported.insert(why).second)
+            log->write(formatString("ERROR: Failed to load sprite %s %s: ", script.c_str(), table.c_str()) + why);
         return nullptr;
     }
     return adopt(sprite);

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ private:
     T* adopt(T* sprite);
 
     std::vector<T*> mSprites;
+    // Why loadSprite could not load sprites, each reason said once.
+    std::set<std::string> mLoadFailuresReported;
     pthread_mutex_t mMutex;
     bool mMutexCreated = false;
 };

@@ -283,6 +283,10 @@ protected:
         qvtest::writeFile(media + "/caught.lua", "pcall(function() " + grow + "end) after = 1");
         qvtest::writeFile(media + "/grow_on_read.lua",
                           "t = setmetatable({ kept = 1 }, { __index = function() " + grow + "end })");
+        using namespace std::string_literals;
+        // Zero bytes in code and in a comment: the whole file is Lua's to judge.
+        qvtest::writeFile(media + "/zero_code.lua", "answer = 1\0\0\0\0 after = 2"s);
+        qvtest::writeFile(media + "/zero_comment.lua", "answer = 3 -- a\0\0 note\nafter = 4"s);
         qvtest::writeFile(media + "/palette.lua",
                           "red = {255, 0, 0, 255}\n"
                           "alias = {'palette_lua', 'red', 'default'}\n"
@@ -297,6 +301,8 @@ protected:
                                      {"grow_lua", "/grow.lua"},
                                      {"caught_lua", "/caught.lua"},
                                      {"grow_on_read_lua", "/grow_on_read.lua"},
+                                     {"zero_code_lua", "/zero_code.lua"},
+                                     {"zero_comment_lua", "/zero_comment.lua"},
                                      {"palette_lua", "/palette.lua"}}}});
         mEngine = std::make_unique<qvtest::MediaEngine>(mDir.path());
     }
@@ -374,6 +380,58 @@ TEST_F(LuaFiles, RunScriptFileIntoAnExistingState) {
     lua_getfield(L, LUA_GLOBALSINDEX, "answer");
     EXPECT_EQ(lua_tonumber(L, -2), 1.0);
     EXPECT_EQ(lua_tonumber(L, -1), 1.0);  // boom_lua ran up to its error
+}
+
+// A zero byte never ends a script early: in code Lua refuses it, saying on
+// which line, and past one in a comment the rest of the file still runs.
+TEST_F(LuaFiles, ZeroBytesDoNotCutAScript) {
+    QV::LuaScript2 code(QV::createLuaState());
+    EXPECT_EQ(code.loadScriptChecked("zero_code_lua", "default"), QV::ScriptLoad::LoadFailed);
+    const std::string refused = code.loadError();
+    EXPECT_EQ(refused.substr(refused.find("]:")), "]:1: unexpected symbol") << refused;
+    QV::LuaScript2 comment(QV::createLuaState());
+    ASSERT_TRUE(comment.loadScript("zero_comment_lua", "default"));
+    std::string after;
+    EXPECT_TRUE(comment.getString("after", &after));
+    EXPECT_EQ(after, "4");
+
+    QV::LuaStateHolder holder;
+    holder.state = QV::createLuaState();
+    holder.owns = true;
+    std::string error;
+    EXPECT_FALSE(QV::runScriptFile(holder, "zero_code_lua", &error));
+    EXPECT_EQ(error, refused);
+    EXPECT_TRUE(QV::runScriptFile(holder, "zero_comment_lua", &error));
+    lua_getfield(holder.state, LUA_GLOBALSINDEX, "after");
+    EXPECT_EQ(lua_tonumber(holder.state, -1), 4.0);
+}
+
+// A table read for a report: the file, its path and why, whether the script
+// does not load or lacks the table.
+TEST_F(LuaFiles, LoadTableSaysWhichFileAndWhy) {
+    struct Case {
+        const char* name;
+        const char* table;
+        std::string why;  // after "'name' (<media>/"
+    } cases[] = {
+        {"zero_code_lua", "answer", "zero_code.lua): [string \"answer = 1\"]:1: unexpected symbol"},
+        {"good_lua", "settings", "good.lua): no table \"settings\""},
+        {"absent_lua", "settings", "): missing"},
+    };
+    for (const Case& c : cases) {
+        QV::LuaScript2 script(QV::createLuaState());
+        std::string why;
+        EXPECT_FALSE(script.loadTable(c.name, "default", c.table, &why)) << c.name;
+        EXPECT_EQ(why.rfind(std::string("'") + c.name + "' (", 0), 0u) << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    QV::LuaScript2 palette(QV::createLuaState());
+    std::string why;
+    EXPECT_TRUE(palette.loadTable("palette_lua", "default", "red", &why));
+    float red = 0;
+    EXPECT_TRUE(palette.getFloatAt(1, &red));
+    EXPECT_EQ(red, 255.0f);
+    palette.closeTable();
 }
 
 // A script past its state's memory limit is refused as a runaway one is, however

@@ -19,6 +19,12 @@ int CapturedLog::count(const std::string& line) const {
     return n;
 }
 
+int CapturedLog::countContaining(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
 namespace {
 
 std::string renderConfig(const RenderSettings& s) {

@@ -37,6 +37,8 @@ public:
     int kind() const override { return 99; }
     int count(const std::string& line) const;
     bool has(const std::string& line) const { return count(line) > 0; }
+    // Lines that hold the text anywhere (a path in the middle varies by run).
+    int countContaining(const std::string& text) const;
     std::vector<std::string> lines;
 };
 

@@ -1,12 +1,13 @@
 // The content check passes on the shipped content and names each fault of a
 // damaged copy: a text id without English text, a marker the code needs, a
-// level without a limit, a sprite missing from its table, a listed file that
-// is gone, a sound the code formats by number, a sound file that does not play,
-// a level listed twice.
+// level without a limit or with rule values out of range, a sprite missing
+// from its table, a listed file that is gone, a sound the code formats by
+// number, a sound file that does not play, a level listed twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -46,8 +47,15 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     std::filesystem::copy(QV_SOURCE_DIR "/media", media, std::filesystem::copy_options::recursive);
     replaceIn(media + "/en/strings.xml", "<text>BONUS_ZEUS_TITLE</text>", "<text>BONUS_ZEUS_TITEL</text>");
     replaceIn(media + "/boosters/busters_panel.xml", "<name>hotspot</name>", "<name>hotspots</name>");
-    qvtest::writeFile(media + "/levels/meadow_2.lua",
-                      qvtest::readFile(media + "/levels/meadow_2.lua") + "GameField.LevelLimit = nil\n");
+    // Rule values: none at all, and each kind of value the game refuses a level for.
+    const std::pair<const char*, const char*> levelEdits[] = {{"meadow_2", "GameField.LevelLimit = nil"},
+                                                               {"meadow_3", "GameField.LevelLimit = -1"},
+                                                               {"meadow_4", "GameField.LevelLimitType = 7"},
+                                                               {"meadow_5", "GameField.LevelGoals = { 99, 5 }"}};
+    for (const auto& [level, edit] : levelEdits) {
+        const std::string file = media + "/levels/" + level + ".lua";
+        qvtest::writeFile(file, qvtest::readFile(file) + edit + "\n");
+    }
     replaceIn(media + "/boosters/gefest_bonus_button.xml", "tablename=\"booster_icon_gefest\"",
               "tablename=\"booster_icon_nope\"");
     std::filesystem::remove(media + "/boosters/booster_icons.png");
@@ -60,7 +68,12 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     for (const char* line : {
              "content_check: no English text for the text id 'BONUS_ZEUS_TITLE'",
              "content_check: busters_panel_scene_xml lacks the marker 'hotspot'",
-             "content_check: meadow_2_lua has no move or time limit",
+             "content_check: meadow_2_lua at '/levels/meadow_2.lua' has no move or time limit (LevelLimit or LevelTime)",
+             "content_check: meadow_3_lua at '/levels/meadow_3.lua' has LevelLimit -1 (a limit is a number of moves or "
+             "seconds above 0)",
+             "content_check: meadow_4_lua at '/levels/meadow_4.lua' has LevelLimitType 7 (0 for moves or 1 for time)",
+             "content_check: meadow_5_lua at '/levels/meadow_5.lua' has LevelGoals[1] 99 (a goal kind is a whole number "
+             "0 to 6)",
              "content_check: gefest_bonus_button_xml: sprite 'booster_icon_nope' is not in 'booster_sprites_lua'",
              "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
              "content_check: the code asks for 'combo7_sound', which no list has",

@@ -7,6 +7,7 @@
 
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_xml_reader.h"
+#include "file_system.h"
 #include "log_system.h"
 #include "mutex_lock.h"
 
@@ -21,6 +22,14 @@ pthread_mutex_t gSceneListMutex = PTHREAD_MUTEX_INITIALIZER;
 std::vector<ISceneNode*> gLiveScenes;
 std::vector<SceneLoadListener*> gLoadListeners;
 SceneLoaderFunction gLoader = nullptr;
+
+// For callers that take no reason: one line naming the file, its path and why.
+// A listed file that is not there was reported by the file system already.
+void reportLoadFailure(const std::string& name, const std::string& reason) {
+    QV::FileSystem* files = QV::FileSystem::instancePointer();
+    if (reason == "missing" && files && files->hasFile("default", name)) return;
+    if (QV::LogSystem::instancePointer()) QV::logLine("ERROR: Failed to load scene " + QV::contentFileText(name) + ": " + reason);
+}
 
 }  // namespace
 
@@ -47,9 +56,14 @@ ISceneNode* loadScene(const std::string& name, std::string* why) {
         loader = gLoader;
     }
     // Without a loader of its own the runtime reads scene XML.
-    ISceneNode* root = loader ? loader(name) : loadSceneXml(name, why);
+    std::string reason = "not loaded";
+    ISceneNode* root = loader ? loader(name) : loadSceneXml(name, &reason);
     if (!root) {
-        if (loader && why) *why = "not loaded";
+        if (why) {
+            *why = reason;
+        } else {
+            reportLoadFailure(name, reason);
+        }
         return nullptr;
     }
     std::vector<SceneLoadListener*> listeners;

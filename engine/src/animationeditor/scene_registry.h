@@ -27,7 +27,8 @@ using SceneLoaderFunction = ISceneNode* (*)(const std::string& name);
 void setSceneLoader(SceneLoaderFunction loader);
 
 // A new root loaded from the scene resource, owned by the caller; null when it
-// cannot be loaded (no fatal error), with why in `why` when given.
+// cannot be loaded (no fatal error), with why in `why` when given. Without
+// `why` the failure goes to the log as one line naming the file and why.
 ISceneNode* loadScene(const std::string& name, std::string* why = nullptr);
 
 // The live-scene list: every root the loader built and that still exists.

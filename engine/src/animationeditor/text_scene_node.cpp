@@ -123,8 +123,7 @@ bool TextSceneNode::applyPreset() {
     QV::UIFontManager* fonts = QV::Singleton<QV::UIFontManager>::instancePointer();
     if (!fonts) return false;
     QV::LuaScript2 script(QV::createLuaState());
-    if (!script.loadScript("font_presets_lua", fonts->fontPackage())) return false;
-    if (!script.openTable(mPresetName.c_str())) return false;
+    if (!fonts->openPreset(script, mPresetName, "font_presets_lua")) return false;
     lua_State* L = script.state();
     auto present = [&](const char* field) {
         lua_getfield(L, -1, field);

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "lua_script2.h"
+#include "sound_log.h"
 #include "sound_manager.h"
 
 extern "C" {
@@ -39,7 +40,10 @@ bool SoundManager::loadSoundResources(const std::string& scriptName, const std::
     // The script owns the state and closes it.
     std::unique_ptr<LuaScript2> script(new LuaScript2(state));
     bool result = false;
-    if (script->loadScript(scriptName, package) && script->openTable("SoundResources")) {
+    std::string why;
+    if (!script->loadTable(scriptName, package, "SoundResources", &why)) {
+        soundLog("ERROR: Failed to load sound resources " + why);
+    } else {
         result = true;
         lua_pushnil(state);
         while (lua_next(state, -2) != 0) {

@@ -13,6 +13,7 @@ extern "C" {
 
 #include "file.h"
 #include "file_system.h"
+#include "log_system.h"
 #include "lua_script2.h"
 #include "report_assert.h"
 #include "ui/ui_font.h"
@@ -96,8 +97,7 @@ const std::string& UIFontManager::fontPackage() {
 int32_t UIFontManager::loadPreset(FontPreset* preset, const std::string& tableName, const std::string& scriptName) {
     if (!preset) return 1;
     LuaScript2 script(createLuaState());
-    if (!script.loadScript(scriptName, fontPackage())) return 1;
-    if (!script.openTable(tableName.c_str())) return 1;
+    if (!openPreset(script, tableName, scriptName)) return 1;
     lua_State* L = script.state();
     preset->halign = integerField(L, "halign");
     preset->valign = integerField(L, "valign");
@@ -112,6 +112,16 @@ int32_t UIFontManager::loadPreset(FontPreset* preset, const std::string& tableNa
     preset->font = getFont(font);
     script.closeTable();
     return 0;
+}
+
+bool UIFontManager::openPreset(LuaScript2& script, const std::string& tableName, const std::string& scriptName) {
+    std::string why;
+    if (script.loadTable(scriptName, fontPackage(), tableName.c_str(), &why)) return true;
+    LogSystem* log = LogSystem::instancePointer();
+    // A script that does not load fails every preset alike: said once.
+    if (log && mPresetsReported.insert(why).second)
+        log->write("ERROR: Failed to load font preset '" + tableName + "' of " + why);
+    return false;
 }
 
 }  // namespace QV

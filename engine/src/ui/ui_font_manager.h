@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "color.h"
@@ -9,6 +10,7 @@
 
 namespace QV {
 
+class LuaScript2;
 class UIFont;
 
 // Named text settings read from a preset script of the font package.
@@ -43,6 +45,10 @@ public:
     // 0 when the table was read into the preset, 1 when the preset is null or
     // the script or table is missing.
     int32_t loadPreset(FontPreset* preset, const std::string& tableName, const std::string& scriptName);
+    // Loads a preset script of the font package into the script and opens the
+    // preset's table. A failure is logged, naming the file and why, each
+    // reason once a run: every label of every window asks again.
+    bool openPreset(LuaScript2& script, const std::string& tableName, const std::string& scriptName);
 
     size_t fontCount() const { return mFonts.size(); }
 
@@ -50,6 +56,7 @@ private:
     std::map<std::string, UIFont*> mFonts;
     std::string mFontPackage;
     bool mPackageKnown = false;
+    std::set<std::string> mPresetsReported;
 };
 
 }  // namespace QV

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "animationeditor/scene_node.h"
+#include "animationeditor/scene_registry.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "lua_script2.h"
@@ -41,14 +43,18 @@ UIWidget* UIManager::createExtraClass(const std::string& className, const std::s
         script.getString("scene", &itemScene);
         script.getString("id", &itemId);
         UISceneListItem* item = nullptr;
+        std::string failure;
         if (!itemScene.empty() && itemScene[0] == '/') {
             AE::ISceneNode* itemNode = list->getListNode() ? list->getListNode()->findNodeByPath(itemScene) : nullptr;
             if (itemNode) item = new UISceneListItem(itemNode, itemId);
+            failure = "no node '" + itemScene + "' in the list's scene";
         } else {
-            item = new UISceneListItem(itemScene, itemId);
+            std::string why;
+            if (AE::ISceneNode* loaded = AE::loadScene(itemScene, &why)) item = new UISceneListItem(loaded, itemId);
+            failure = "scene " + contentFileText(itemScene) + ": " + why;
         }
         if (!item || !item->getScene()) {
-            logFormat("ERROR: Can't load scene node from %s!", itemScene.c_str());
+            logFormat("ERROR: Can't load scene node from %s! %s", itemScene.c_str(), failure.c_str());
             delete item;
             return;
         }

@@ -247,7 +247,7 @@ AE::ISceneNode* UIManager::resolveSceneNode(const std::string& scene, UIWidget* 
         failure = "scene " + contentFileText(scene) + ": " + reason;
     }
     if (!node) {
-        logFormat("ERROR: Can't load scene node from %s!", scene.c_str());
+        logFormat("ERROR: Can't load scene node from %s! %s", scene.c_str(), failure.c_str());
         if (why) *why = failure;
     }
     return node;

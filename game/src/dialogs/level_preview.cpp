@@ -8,6 +8,7 @@ extern "C" {
 #include "flow/episode.h"
 #include "file_system.h"
 #include "format_string.h"
+#include "game_helpers/level_rule_values.h"
 #include "log_system.h"
 #include "lua_script2.h"
 #include "player/player_profile.h"
@@ -126,6 +127,19 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
     if (!lua.loadScript(script, "default")) {
         QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " +
                     (lua.loadError().empty() ? std::string("missing") : lua.loadError()));
+        return false;
+    }
+    // Values the level's rules refuse keep its window shut, as a level without its table does.
+    if (lua.openTable("GameField")) {
+        const std::string problem = levelRuleValuesProblem(lua, false);
+        lua.closeTable();
+        if (!problem.empty()) {
+            QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " has " + problem);
+            return false;
+        }
+    }
+    if (lua.failed()) {
+        QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " + lua.readError());
         return false;
     }
     // Metamethods in the level's tables run protected and bounded, as the level loader's do.

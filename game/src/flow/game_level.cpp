@@ -127,8 +127,15 @@ void GameLevel::initialize() {
 }
 
 AE::ISceneNode* GameLevel::loadSceneOrSay(const std::string& name, const char* what) {
-    AE::ISceneNode* scene = hasResource(name) ? AE::loadScene(name) : nullptr;
-    if (!scene) QV::logLine(QV::formatString("ERROR: The level's %s '%s' is missing; the level plays without it", what, name.c_str()));
+    if (!hasResource(name)) {
+        QV::logLine(QV::formatString("ERROR: The level's %s '%s' is missing; the level plays without it", what, name.c_str()));
+        return nullptr;
+    }
+    std::string why;
+    AE::ISceneNode* scene = AE::loadScene(name, &why);
+    if (!scene)
+        QV::logLine(QV::formatString("ERROR: The level's %s ", what) + QV::contentFileText(name) + " does not load (" +
+                    why + "); the level plays without it");
     return scene;
 }
 

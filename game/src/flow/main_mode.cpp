@@ -32,6 +32,7 @@ extern "C" {
 #include "game_helpers/goals_helper.h"
 #include "game_helpers/ice_helper.h"
 #include "game_helpers/level_end_helper.h"
+#include "game_helpers/level_rule_values.h"
 #include "game_helpers/boom_passive_bonus.h"
 #include "game_helpers/color_passive_bonus.h"
 #include "game_helpers/moves_passive_bonus.h"
@@ -514,6 +515,13 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
     // level and says why; the state is not read again.
     lua_State* L = script.state();
     if (!script.openTable("GameField")) return;
+    const std::string problem = levelRuleValuesProblem(script, true);
+    if (script.failed() || !problem.empty()) {
+        script.closeTable();
+        // A read that raised is the board's to report, in its own line.
+        if (!script.failed()) refuseLevel(problem);
+        return;
+    }
     mGoals->readLevelGoals(script);
     if (mIce) mIce->readLevel(script);
     double limit = 0.0;
@@ -533,7 +541,7 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
     script.closeTable();
     if (script.failed()) return;
     if (limit == 0.0) {
-        // Every part of the level's road needs a limit.
+        // Checked above; a table whose metamethods answer anew each time may still get here.
         refuseLevel("no move or time limit (LevelLimit or LevelTime)");
         return;
     }
@@ -551,9 +559,9 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
 
 void MainMode::refuseLevel(const std::string& why) {
     mLevelRefused = true;
-    mRefusal = why;
-    QV::logLine(QV::formatString("ERROR: The level '%s' has %s; back to the map",
-                                 mLevel ? mLevel->mFile.c_str() : mLevelScript.c_str(), why.c_str()));
+    // Named as the board names a level it refuses: the file to mend.
+    mRefusal = "level script " + QV::contentFileText(mLevelScript) + " has " + why;
+    QV::logLine("ERROR: " + mRefusal + "; back to the map");
 }
 
 void MainMode::onLevelLoaded() {

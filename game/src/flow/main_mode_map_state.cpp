@@ -139,8 +139,9 @@ void MainModeMapState::buildMap() {
         QV_FATAL(!problem.empty() ? problem
                                   : QV::formatString("The main mode has no episode %d to show", mEpisodeIndex));
     }
-    mMapRoot = AE::loadScene(episodes[size_t(mEpisodeIndex)]->mMapScene);
-    if (!mMapRoot) QV_FATAL(MainMode::mapSceneText(*episodes[size_t(mEpisodeIndex)]) + " does not load");
+    std::string why;
+    mMapRoot = AE::loadScene(episodes[size_t(mEpisodeIndex)]->mMapScene, &why);
+    if (!mMapRoot) QV_FATAL(MainMode::mapSceneText(*episodes[size_t(mEpisodeIndex)]) + " does not load: " + why);
     mMapRoot->update(0.0f);
     loadAwardScenes();
     if (AE::Marker* init = mMapRoot->getMarker("init")) init->play(true);
@@ -189,7 +190,8 @@ void MainModeMapState::buildMap() {
         mGoldIcon = mInterfaceScene->findNode("#goldIcon");
         mBuyStarsButton = mTopPanel ? mInterface->findChild("btnBuyStars") : nullptr;
         if (mBuyStarsButton) mBuyStarsOnPanel = mBuyStarsButton->getPosition() - mTopPanel->getPosition();
-    } else if (mInterface) {
+    } else if (mInterface && (!gui || gui->getType() != QV::kUISceneNode)) {
+        // A scene widget whose scene did not load was named, with why, by the UI loader.
         QV::logLine("ERROR: The map interface 'map_interface_ui' has no scene widget 'gui'; the top panel is not shown");
     }
     mSelectedPart = mMode->getCurrentPart();

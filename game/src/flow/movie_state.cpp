@@ -3,6 +3,7 @@
 #include "animationeditor/scene_draw.h"
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "function.h"
 #include "flow/game_state_manager.h"
@@ -57,12 +58,13 @@ void MovieState::initialize() {
     if (isLoaded()) return;
     mCurrentPart = 0;
     mBroken = false;
-    mSceneRoot = AE::loadScene(mSceneName);
+    std::string why;
+    mSceneRoot = AE::loadScene(mSceneName, &why);
     mParts = findCutsceneParts(mSceneRoot);
     if (mParts.empty()) {
         // Nothing to play: the listener hears of the end at the first update.
-        QV::logLine(QV::formatString("ERROR: Cutscene '%s' %s", mSceneName.c_str(),
-                                     mSceneRoot ? "has no part 1" : "could not be loaded"));
+        QV::logLine("ERROR: Cutscene " + QV::contentFileText(mSceneName) +
+                    (mSceneRoot ? std::string(" has no part 1") : " could not be loaded: " + why));
         mBroken = true;
     }
     mWaitingForVideo = videoPlaying();

@@ -28,14 +28,9 @@ TutorialSequenceList& getTutorialSequences() {
 
 void loadTutorialSequences(TutorialSequenceList& list, const TutorialLessonFactory* factory) {
     QV::LuaScript2 script(QV::createLuaState());
-    if (!script.loadScript("tutorial_lua", "default")) {
-        logIfPossible("ERROR: Failed to load " + script.describeLoadFailure("tutorial_lua") + ": no tutorial sequences");
-        return;
-    }
-    if (!script.openTable("load")) {
-        logIfPossible(script.failed() ? "ERROR: Failed to load " + script.describeLoadFailure("tutorial_lua") +
-                                            ": no tutorial sequences"
-                                      : "ERROR: 'tutorial_lua' has no table 'load': no tutorial sequences");
+    std::string why;
+    if (!script.loadTable("tutorial_lua", "default", "load", &why)) {
+        logIfPossible("ERROR: Failed to load the tutorial list " + why + "; no tutorial sequences");
         return;
     }
     std::vector<std::string> names;
@@ -45,7 +40,7 @@ void loadTutorialSequences(TutorialSequenceList& list, const TutorialLessonFacto
         if (script.getStringAt(i, &name)) names.push_back(name);
     }
     script.closeTable();
-    for (const std::string& name : names) list.push_back(new TutorialSequence(name, factory));
+    for (const std::string& name : names) list.push_back(new TutorialSequence(name, factory, "tutorial_lua"));
 }
 
 bool dispatchTutorialEvent(GameEvent* event, TutorialSequenceList& list) {

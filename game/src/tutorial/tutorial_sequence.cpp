@@ -4,22 +4,27 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "file_system.h"
 #include "format_string.h"
 #include "lua_script2.h"
 #include "report_assert.h"
 #include "tutorial/tutorial_lesson_factory.h"
 
-TutorialSequence::TutorialSequence(const std::string& name, const TutorialLessonFactory* factory)
+TutorialSequence::TutorialSequence(const std::string& name, const TutorialLessonFactory* factory,
+                                   const std::string& namedIn)
     : mName(name) {
     if (!factory) factory = &getTutorialLessonFactory();
+    // The list that names the sequence is where a wrong name is mended.
+    const std::string listedBy = namedIn.empty() ? std::string() : "; it is named in " + QV::contentFileText(namedIn);
     QV::LuaScript2 script(QV::createLuaState());
-    if (!script.loadScript(mName, "default")) {
-        QV::reportAssert("QV", "Failed to load tutorial sequence " + script.describeLoadFailure(mName),
+    std::string why;
+    if (!script.loadTable(mName, "default", "lessons", &why)) {
+        QV::reportAssert("QV", "Failed to load tutorial sequence " + why + listedBy,
                          "..\\src\\tutorial\\tutorial_sequence", 18);
         QV::breakpointTrap();
     }
     mBuilding = true;
-    if (script.openTable("lessons")) {
+    {
         lua_State* L = script.state();
         const int count = static_cast<int>(lua_objlen(L, -1));
         for (int i = 1; i <= count; ++i) {
@@ -45,7 +50,7 @@ TutorialSequence::TutorialSequence(const std::string& name, const TutorialLesson
     readFormerPlace(script);
     if (script.failed()) {
         // Data that raised or met its limit: no lesson is built from the rest.
-        QV::reportAssert("QV", "Failed to load tutorial sequence " + script.describeLoadFailure(mName),
+        QV::reportAssert("QV", "Failed to load tutorial sequence " + script.describeLoadFailure(mName) + listedBy,
                          "..\\src\\tutorial\\tutorial_sequence", 18);
         QV::breakpointTrap();
     }

@@ -15,9 +15,12 @@ class LuaScript2;
 // Only the current lesson sees events and updates.
 class TutorialSequence : public TutorialLessonListener {
 public:
-    // Reads the file `name` of package "default"; a file that cannot be loaded
-    // is fatal. Lessons are built by the game's factory unless one is given.
-    explicit TutorialSequence(const std::string& name, const TutorialLessonFactory* factory = nullptr);
+    // Reads the file `name` of package "default"; a file that cannot be loaded,
+    // or that has no "lessons", is fatal, the report naming the list `namedIn`
+    // (a resource name) where the name is to be mended. Lessons are built by
+    // the game's factory unless one is given.
+    explicit TutorialSequence(const std::string& name, const TutorialLessonFactory* factory = nullptr,
+                              const std::string& namedIn = std::string());
     ~TutorialSequence() override;
     TutorialSequence(const TutorialSequence&) = delete;
     TutorialSequence& operator=(const TutorialSequence&) = delete;

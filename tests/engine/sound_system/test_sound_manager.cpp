@@ -375,9 +375,18 @@ TEST_F(SoundTest, SoundResourcesTable) {
     }
     EXPECT_EQ(mManager->acquireResource(""), 0);
     EXPECT_EQ(mManager->getResource(4), nullptr);  // nothing else registered
-    EXPECT_FALSE(mManager->loadSoundResources("no_table_lua", "default"));
-    EXPECT_FALSE(mManager->loadSoundResources("broken_lua", "default"));
-    EXPECT_FALSE(mManager->loadSoundResources("absent_lua", "default"));
+    // Each failure is one line naming the file, its path and why.
+    const struct {
+        const char* name;
+        const char* why;
+    } failures[] = {{"no_table_lua", "): no table \"SoundResources\""},
+                    {"broken_lua", "): [string \"SoundResources = {...\"]:2: unexpected symbol near '<eof>'"},
+                    {"absent_lua", "(not listed): missing"}};
+    for (const auto& f : failures) {
+        EXPECT_FALSE(mManager->loadSoundResources(f.name, "default")) << f.name;
+        EXPECT_EQ(countInLog(std::string("ERROR: Failed to load sound resources '") + f.name + "' ("), 1) << log();
+        EXPECT_EQ(countInLog(f.why), 1) << log();
+    }
 }
 
 // Loads racing on one name give one resource; distinct names distinct ids.

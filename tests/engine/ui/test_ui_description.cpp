@@ -310,7 +310,8 @@ TEST(UIDescription, MissingSceneIsLoggedAndTheWidgetBuiltWithoutIt) {
     qvtest::UIWorld world(files("t = { id = 'w', class = 'UISceneNode', scene = 'nowhere_xml' }"));
     UIWidget* w = world.ui().loadUI("test_lua", "t", nullptr, "default");
     EXPECT_EQ(static_cast<QV::UISceneNode*>(w)->getNode(), nullptr);
-    EXPECT_TRUE(world.log().has("ERROR: Can't load scene node from nowhere_xml!"));
+    // Named with where it was looked for and why.
+    EXPECT_TRUE(world.log().has("ERROR: Can't load scene node from nowhere_xml! scene 'nowhere_xml' (not listed): missing"));
     EXPECT_FALSE(w->hitTest(V(0, 0)));
 }
 

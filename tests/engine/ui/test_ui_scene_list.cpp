@@ -383,14 +383,17 @@ lost = { id = "lost", class = "UISceneList", scene = "nowhere_xml",
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->getListNode(), nullptr);
     EXPECT_TRUE(lost->getItems().empty());
-    EXPECT_TRUE(world.log().has("ERROR: Can't load scene node from nowhere_xml!"));
-    EXPECT_TRUE(world.log().has("ERROR: Can't load scene node from gone_xml!"));
+    // Each named with where it was looked for and why.
+    EXPECT_TRUE(world.log().has("ERROR: Can't load scene node from nowhere_xml! scene 'nowhere_xml' (not listed): missing"));
+    EXPECT_TRUE(world.log().has("ERROR: Can't load scene node from gone_xml! scene 'gone_xml' (not listed): missing"));
+    EXPECT_TRUE(world.log().has("ERROR: Can't load scene node from /row! no node '/row' in the list's scene"));
     // A row whose own scene is missing, added by code to a list that works.
     auto* strip = dynamic_cast<UISceneList*>(world.ui().loadUI("lists_lua", "strip", nullptr, "default"));
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->addItem(new UISceneListItem("item_xml", "shown")), 1);
     auto* missing = new UISceneListItem("missing_xml", "missing");
     EXPECT_EQ(missing->getScene(), nullptr);
+    EXPECT_TRUE(world.log().has("ERROR: Failed to load scene 'missing_xml' (not listed): missing"));
     EXPECT_EQ(strip->addItem(missing), 1) << "taken, not shown";
     EXPECT_EQ(strip->addItem(missing), 1) << "taken once";
     EXPECT_FALSE(strip->containsItem(missing));

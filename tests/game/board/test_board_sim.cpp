@@ -338,9 +338,9 @@ TEST(BoardSim, RunawayContentScriptsGiveErrorLinesNamingThem) {
     }
 }
 
-// In the main mode a broken level is refused with one error line saying why,
-// whatever broke it, and the next level plays; the episode data's own failure
-// is named too.
+// In the main mode a broken level, or one whose rule values are out of range,
+// is refused with one error line saying why, whatever broke it, and the next
+// level plays; the episode data's own failure is named too.
 TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
     qvtest::TempDir dir;
     const std::string media = dir.file("media");
@@ -365,6 +365,15 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
          named + " cannot be read: " + memory},
         {"a read that raises", "GameField = setmetatable({}, { __index = function(_, k) error('no ' .. k) end })",
          named + " cannot be read: [string \"GameField = setmetatable({}, { __index = fu...\"]:1: no LevelGoals"},
+        // Rule values out of range, named with their key and value.
+        {"a negative limit", original + "\nGameField.LevelLimit = -1",
+         named + " has LevelLimit -1 (a limit is a number of moves or seconds above 0)"},
+        {"a limit kind that does not exist", original + "\nGameField.LevelLimitType = 7",
+         named + " has LevelLimitType 7 (0 for moves or 1 for time)"},
+        {"a goal kind that does not exist", original + "\nGameField.LevelGoals = { 99, 5 }",
+         named + " has LevelGoals[1] 99 (a goal kind is a whole number 0 to 6)"},
+        {"a limit that is no number", original + "\nGameField.LevelLimit = 'many'",
+         named + " has LevelLimit \"many\" (not a number)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -449,4 +449,35 @@ TEST(LevelPreview, CountsTheGoalsOfTheLevelScript) {
     EXPECT_FALSE(readLevelPreview(record, "no_field_lua", &preview));
 }
 
+// Rule values the level would be refused for keep its window shut too, with
+// one line naming the file and the value; a level without a limit shows.
+TEST(LevelPreview, RuleValuesOutOfRangeGiveNothingToShow) {
+    const struct {
+        const char* file;
+        const char* field;
+        const char* why;  // empty: shown
+    } cases[] = {
+        {"no_limit", "LevelGoals = { 1, 0 }", ""},
+        {"negative", "LevelLimit = -1", "has LevelLimit -1 (a limit is a number of moves or seconds above 0)"},
+        {"kind", "LevelLimit = 20, LevelLimitType = 7", "has LevelLimitType 7 (0 for moves or 1 for time)"},
+        {"goal", "LevelLimit = 20, LevelGoals = { 99, 5 }", "has LevelGoals[1] 99 (a goal kind is a whole number 0 to 6)"},
+        {"half", "LevelLimit = 20, LevelGoals = { 1, 2.5 }", "has LevelGoals[2] 2.5 (a goal kind is a whole number 0 to 6)"},
+    };
+    std::vector<qvtest::FontMediaFile> files;
+    for (const auto& c : cases)
+        files.push_back(qvtest::mediaFile(std::string("levels/") + c.file + ".lua",
+                                          std::string("GameField = { ") + c.field + ", stars = { 10, 20, 30 } }\n"));
+    LevelWorld w(qvtest::HostDevice::None, files);
+    EpisodeLevel record;
+    for (const auto& c : cases) {
+        LevelPreview preview;
+        const std::string script = std::string(c.file) + "_lua";
+        EXPECT_EQ(readLevelPreview(record, script, &preview), !*c.why) << c.file;
+        if (!*c.why) continue;
+        const std::string line = "ERROR: Level script '" + script + "' (";
+        EXPECT_EQ(w.world->log().countContaining(line), 1) << c.file;
+        EXPECT_EQ(w.world->log().countContaining(std::string("/levels/") + c.file + ".lua) " + c.why), 1) << c.file;
+    }
+}
+
 }  // namespace

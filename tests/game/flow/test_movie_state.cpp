@@ -140,8 +140,11 @@ TEST_F(MovieTest, PartsEndAtTheFirstMissingNumberAndSceneWithoutPartOneEndsAtOnc
         movie.unload();
         finished.count = 0;
     }
-    EXPECT_EQ(world.log().count("ERROR: Cutscene 'none_xml' has no part 1"), 1);
-    EXPECT_EQ(world.log().count("ERROR: Cutscene 'missing_xml' could not be loaded"), 1);
+    // Each named with its path and why.
+    EXPECT_EQ(world.log().countContaining("ERROR: Cutscene 'none_xml' ("), 1);
+    EXPECT_EQ(world.log().countContaining(") has no part 1"), 1);
+    EXPECT_EQ(world.log().countContaining("ERROR: Cutscene 'missing_xml' ("), 1);
+    EXPECT_EQ(world.log().countContaining(") could not be loaded: "), 1);
 }
 
 TEST(ShippedCutscenes, TheIntroHasThreePartsEachWaitingForItsClickAndEveryPictureLoads) {

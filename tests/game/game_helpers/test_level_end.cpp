@@ -180,14 +180,14 @@ TEST(LevelEnd, ABonusChipThatRefusesToGoOffIsLeftAfterFiveSeconds) {
 }
 
 TEST(LevelEnd, LevelDataMistakes) {
-    // Thresholds that fall are refused with one line naming the level.
+    // Thresholds that fall are refused with one line naming the level's file.
     SimRun falling = runSim("load h_badstars\n");
+    const std::string named = "level script 'h_badstars_lua' (";
+    const std::string why = "/h_badstars.lua) has star thresholds that decrease (50, 20, 30)";
     ASSERT_EQ(falling.out.size(), 1u) << falling.err;
-    EXPECT_EQ(falling.out[0],
-              "error: the level 'h_badstars' did not start: star thresholds that decrease (50, 20, 30)");
-    EXPECT_NE(falling.err.find("ERROR: The level 'h_badstars' has star thresholds that decrease (50, 20, 30)"),
-              std::string::npos)
-        << falling.err;
+    EXPECT_EQ(falling.out[0].rfind("error: the level 'h_badstars' did not start: " + named, 0), 0u) << falling.out[0];
+    EXPECT_NE(falling.out[0].find(why), std::string::npos) << falling.out[0];
+    EXPECT_NE(falling.err.find("ERROR: " + named), std::string::npos) << falling.err;
     // A third goal entry is read as nothing, with a warning.
     SimRun three = runSim("load h_goals3\nhelpers\n");
     ASSERT_GE(three.out.size(), 2u) << three.err;

@@ -20,7 +20,8 @@ using simrun::lines;
 using simrun::runSim;
 using simrun::SimRun;
 
-const std::string kHead = std::string("content ") + QV_SOURCE_DIR + "/tests/game/game_helpers/content\nmode main\ncounter 5\n";
+const std::string kContent = std::string(QV_SOURCE_DIR) + "/tests/game/game_helpers/content";
+const std::string kHead = "content " + kContent + "\nmode main\ncounter 5\n";
 // Swapping (2,5) and (3,5) makes a run of three red chips on the bottom row's left.
 const std::string kMove = "click 2 5\nclick 3 5\nsettle\n";
 
@@ -36,7 +37,6 @@ TEST(LevelRules, GoalSetupOfEachKindAndPair) {
         {"h_pair", "goals chips:0/1 tiles:0/1"},
         {"h_falling", "goals falling:0/3"},
         {"h_string", "goals score"},           // a 4 first makes a score level
-        {"h_unknown", "goals chips:0/1"},      // the unknown kind counts as none
         {"h_strong", "goals strongwalls:0/1 falling:0/1"},
     };
     for (const Case& c : cases) {
@@ -45,8 +45,13 @@ TEST(LevelRules, GoalSetupOfEachKindAndPair) {
         EXPECT_EQ(run.out[0], "loaded 5x5") << c.level;
         EXPECT_EQ(run.out[1], c.goals) << c.level;
     }
+    // A goal kind that does not exist refuses the level, naming its file and the value.
     SimRun unknown = runSim(kHead + "load h_unknown\n");
-    EXPECT_NE(unknown.err.find("WARNING: LevelGoals names the unknown goal kind 9"), std::string::npos);
+    const std::string named = "level script 'h_unknown_lua' (" + kContent + "/h_unknown.lua) has LevelGoals[2] 9";
+    ASSERT_EQ(unknown.out.size(), 1u) << unknown.err;
+    EXPECT_EQ(unknown.out[0], "error: the level 'h_unknown' did not start: " + named +
+                                  " (a goal kind is a whole number 0 to 6)");
+    EXPECT_NE(unknown.err.find("ERROR: " + named), std::string::npos) << unknown.err;
 }
 
 // A strong wall shrugs off a plain match beside it and falls to a wave's
@@ -88,13 +93,13 @@ TEST(LevelRules, LimitKeys) {
         EXPECT_EQ(run.out[0], "loaded 5x5") << c.level;
         EXPECT_EQ(run.out[3], c.limit) << c.level;
     }
-    // No limit: refused with one line naming the level, back on the map, where no level's rules are.
+    // No limit: refused with one line naming the level's file, back on the map, where no level's rules are.
     SimRun none = runSim(kHead + "load h_nolimit\nhelpers goals limit\n");
+    const std::string named = "level script 'h_nolimit_lua' (" + kContent + "/h_nolimit.lua) has no move or time limit";
     ASSERT_EQ(none.out.size(), 2u) << none.err;
-    EXPECT_EQ(none.out[0],
-              "error: the level 'h_nolimit' did not start: no move or time limit (LevelLimit or LevelTime)");
+    EXPECT_EQ(none.out[0], "error: the level 'h_nolimit' did not start: " + named + " (LevelLimit or LevelTime)");
     EXPECT_EQ(none.out[1], "error: no level loaded");
-    EXPECT_NE(none.err.find("ERROR: The level 'h_nolimit' has no move or time limit"), std::string::npos);
+    EXPECT_NE(none.err.find("ERROR: " + named), std::string::npos) << none.err;
 }
 
 TEST(LevelRules, AWallIsCountedOnceAndTheLevelIsWonThenClosed) {

@@ -558,6 +558,108 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
     }
 }
 
+// A tutorial sequence file that loads but has no lessons, or a wrong name in
+// the tutorial list: the report names the file that fails and the list.
+TEST(DamagedContentRun, TutorialReportsNameTheListToo) {
+    const struct {
+        const char* file;  // in media
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {"tutorial/booster_arrow.lua", nullptr, nullptr,
+         "Failed to load tutorial sequence 'tutorial_booster_arrow_lua' ("},
+        {"tutorial/tutorial.lua", "\"tutorial_booster_arrow_lua\"", "\"tuporial_booster_arrow_lua\"",
+         "Failed to load tutorial sequence 'tuporial_booster_arrow_lua' (not listed): missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto run = prepareRun();
+        if (c.from) {
+            spoil(run->media(c.file), c.from, c.to);
+        } else {
+            fs::resize_file(run->media(c.file), 0);
+        }
+        const Outcome outcome = runGame(*run);
+        EXPECT_EQ(outcome.exitCode, 255) << outcome.stderrText;
+        const std::string list = "; it is named in 'tutorial_lua' (" + run->media("tutorial/tutorial.lua") + ")";
+        EXPECT_NE(outcome.stderrText.find(c.why), std::string::npos) << outcome.stderrText;
+        if (!c.from)
+            EXPECT_NE(outcome.stderrText.find(run->media(c.file) + "): no table \"lessons\"" + list), std::string::npos)
+                << outcome.stderrText;
+        EXPECT_NE(outcome.stderrText.find(list), std::string::npos) << outcome.stderrText;
+    }
+}
+
+// Damaged content the game goes on without, met at start, on the menu, on the
+// map and in a level: one error line names the file with its path and says
+// why, and the game plays its script to the end.
+TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
+    struct Case {
+        const char* file;  // in media
+        std::function<void(const std::string& path)> damage;
+        const char* script;
+        const char* line;  // the error line up to the file's path
+        const char* why;   // after the path
+    };
+    auto syntax = [](const char* from, const char* to) {
+        return [from, to](const std::string& path) { spoil(path, from, to); };
+    };
+    auto halve = [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); };
+    auto empty = [](const std::string& path) { fs::resize_file(path, 0); };
+    // A player with progress: the menu, the map, the first stone's window and its level.
+    const char* start = "60 close\n";
+    const char* menu = "400 close\n";
+    const char* map = "400 button btnPlay\n600 button btnOk\n700 close\n";
+    const char* level = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
+    const std::vector<Case> cases = {
+        // Zero bytes once cut the script there, unseen.
+        {"ui/ui_presets.lua", [](const std::string& path) { spoil(path, "ui_button = { font", std::string(18, '\0')); },
+         start, "ERROR: Failed to load font preset 'ui_button' of 'ui_presets_lua' (", "]:6: unexpected symbol"},
+        {"ui/ui_presets.lua", empty, start, "ERROR: Failed to load font preset 'ui_button' of 'ui_presets_lua' (",
+         "): no table \"ui_button\""},
+        {"scenes/main_menu_scene.xml", empty, menu,
+         "ERROR: Can't load scene node from main_menu_scene_xml! scene 'main_menu_scene_xml' (",
+         "): No document element found at byte 0"},
+        {"scenes/flow/map_interface.xml", empty, map,
+         "ERROR: Can't load scene node from map_interface_scene_xml! scene 'map_interface_scene_xml' (",
+         "): No document element found at byte 0"},
+        {"scenes/flow/award_gold.xml", halve, map, "ERROR: Failed to load scene 'award_gold_xml' (", "): Error parsing"},
+        {"level/level_sprites.lua", syntax("level_tick = {", "level_tick = ["), map,
+         "ERROR: Failed to load sprite level_sprites_lua level_tick: 'level_sprites_lua' (", "unexpected symbol near '['"},
+        {"shop/targets_sprites.lua", syntax("s_walls_ui_p_psd = {", "s_walls_ui_p_psd = ["), level,
+         "ERROR: Failed to load sprite targets_sprites_lua s_walls_ui_p_psd: 'targets_sprites_lua' (",
+         "unexpected symbol near '['"},
+    };
+    std::vector<std::unique_ptr<GameRun>> runs;
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+    for (const Case& c : cases) {
+        runs.push_back(prepareRun());
+        GameRun& run = *runs.back();
+        c.damage(run.media(c.file));
+        savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
+        writePointer(run, 0);
+        qvtest::writeFile(run.dir.file("input.txt"), c.script);
+        // Four games at a time: each holds a few hundred megabytes under the address sanitizer.
+        if (games.size() >= 4) games[games.size() - 4]->wait();
+        games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
+                                                               run.dir.path(), gamerun::runEnvironment(run.dir)));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].file) + ": " + cases[i].why);
+        ASSERT_TRUE(games[i]->wait());
+        const std::string log = runs[i]->log();
+        EXPECT_TRUE(games[i]->exited() && games[i]->exitCode() == 0) << games[i]->stderrText() << log;
+        const std::string path = runs[i]->media(cases[i].file);
+        const std::string errors = gamerun::errorLines(log);
+        const size_t named = errors.find(cases[i].line + path);
+        ASSERT_NE(named, std::string::npos) << errors;
+        EXPECT_NE(errors.substr(named, errors.find('\n', named) - named).find(cases[i].why), std::string::npos) << errors;
+        // One line, however many ask for what the file holds.
+        EXPECT_EQ(errors.find(path), errors.rfind(path)) << errors;
+    }
+}
+
 // The "MainMode" lines of a profile file's dump (read against the shipped episode list).
 std::string mainModeLines(const std::string& profileFile) {
     std::istringstream dump(gamerun::saveDump(profileFile));

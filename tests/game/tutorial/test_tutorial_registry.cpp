@@ -183,12 +183,31 @@ TEST_F(TutorialRegistryTest, EmptyLoadListIsAllowed) {
 
 using TutorialSequenceDeathTest = TutorialRegistryTest;
 
+// Each report names the sequence file and why, and the list that names it,
+// where a wrong name is mended.
 TEST_F(TutorialSequenceDeathTest, SequenceFileThatCannotBeLoadedIsFatal) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string text;  // of a_lua
+        const char* why;
+    } cases[] = {
+        {"no lessons", "", "'a_lua' \\([^)]*/tutorial/a_lua\\.lua\\): no table \"lessons\""},
+        {"zero bytes", lessons(lesson("name = 'a1'")).replace(0, 4, "\0\0\0\0"s),
+         "'a_lua' \\([^)]*/tutorial/a_lua\\.lua\\): \\[string \"\"\\]:1: unexpected symbol"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH({ load({{"tutorial_lua", "load = { \"a_lua\" }\n"}, {"a_lua", c.text}}); },
+                     std::string("Failed to load tutorial sequence ") + c.why +
+                         "; it is named in 'tutorial_lua' \\([^)]*/tutorial/tutorial_lua\\.lua\\)")
+            << c.what;
+    }
     EXPECT_DEATH(
         {
             load({{"tutorial_lua", "load = { \"gone_lua\" }\n"}});
         },
-        "Failed to load tutorial sequence 'gone_lua' \\(not listed\\): missing");
+        "Failed to load tutorial sequence 'gone_lua' \\(not listed\\): missing; it is named in 'tutorial_lua' "
+        "\\([^)]*/tutorial/tutorial_lua\\.lua\\)");
     // Lessons whose data read past the memory limit: no lesson is built from the rest.
     EXPECT_DEATH(
         {
