@@ -4,6 +4,12 @@
 -- with instance = "#pill_button_ui:PillButton" and gives the button its own
 -- id, position and text; the faces follow the button's states, and pressed
 -- the caption sinks the 2 px the pressed face is drawn lower.
+--
+-- Two answers side by side follow one rule, whatever the question: the safe
+-- one, which keeps what the player has and goes on (No, Stay, Continue), is
+-- the green PillButton on the right; the one that leaves, quits, gives up or
+-- undoes something (Yes, Log out, Give up, Hold to start over) is the blue
+-- SecondaryPillButton on its left.
 
 local function face(name, table, image)
     return { id = name, class = "UISprite", imagename = image or "ui_sprites_lua", tablename = table }
