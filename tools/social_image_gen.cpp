@@ -6,8 +6,7 @@
 // social/social_user_bottom.png (a friend's row in the level windows),
 // social/social_box.png and social/social_check.png (the empty and the ticked box),
 // social/social_present.png (the heart and the moves gift, 64 x 64 each),
-// social/social_heart.png (the ask-for-a-life heart), social/social_logout.png
-// (the connection window's logout pill), social/fb_icon_wait.png,
+// social/social_heart.png (the ask-for-a-life heart), social/fb_icon_wait.png,
 // fb_icon_suc.png, fb_icon_failed.png (the connection badge's three looks) and
 // social/social_ask.png (a friend's ask for a heart, 64 x 64),
 // social/friends_panel_top.png, friends_panel_mid.png, friends_panel_bottom.png
@@ -192,14 +191,6 @@ Rgba askHeart(double x, double y) {
     return over(Rgba{1, 1, 1, smooth(0.6, -0.6, mark)}, out);
 }
 
-// 176 x 64: the blue logout pill the connection window draws in its question.
-Rgba logoutPill(double x, double y) {
-    Raised pill{4, 4, 170, 56, 24, hex(0x6AA8F7), hex(0x1F5FC0), hex(0x123E80)};
-    pill.shadowOffset = 2;
-    pill.shadowBlur = 2;
-    return shade(pill, x, y);
-}
-
 // 56 x 56: the connection badge, two heads on blue (wait, 0), green (success, 1), red (failed, 2).
 Rgba icon(double x, double y, int i) {
     const double lx = x;
@@ -243,7 +234,6 @@ int main(int argc, char** argv) {
                     writePicture(dir + "social_check.png", 36, 36, check) &&
                     writePicture(dir + "social_present.png", 128, 64, present) &&
                     writePicture(dir + "social_heart.png", 36, 36, heart) &&
-                    writePicture(dir + "social_logout.png", 176, 64, logoutPill) &&
                     writePicture(dir + "fb_icon_wait.png", 56, 56, [](double x, double y) { return icon(x, y, 0); }) &&
                     writePicture(dir + "fb_icon_suc.png", 56, 56, [](double x, double y) { return icon(x, y, 1); }) &&
                     writePicture(dir + "fb_icon_failed.png", 56, 56, [](double x, double y) { return icon(x, y, 2); }) &&

@@ -1,7 +1,8 @@
 // Writes the pictures of the user interface into a content directory:
 //   ui_image_gen <media directory>
 // ui/ui_panel.png (a window panel with its title ribbon), ui/ui_panel_wide.png
-// (the same, wide enough for two pill buttons side by side), ui/ui_button.png
+// (the same, wide enough for two pill buttons side by side), ui/ui_panel_tall.png
+// (the same, tall enough for an offer's price and balance over its button), ui/ui_button.png
 // (the green primary and the blue secondary pill button: idle, hovered and
 // pressed, one per 176 x 64 row),
 // ui/ui_note.png (the backing of a purchase's note), ui/ui_dim.png (white, tinted
@@ -20,6 +21,10 @@ Rgba panel(double x, double y) { return smallCreamPanel(x, y, 6, 14, 350, 232, 4
 
 // 440 x 240: the same panel, wide enough for two pills side by side.
 Rgba widePanel(double x, double y) { return smallCreamPanel(x, y, 6, 14, 430, 232, 80, 356, 46, 10); }
+
+// 360 x 290: the same panel, tall enough for a picture and its text, the
+// price, the balance and a pill under them.
+Rgba tallPanel(double x, double y) { return smallCreamPanel(x, y, 6, 14, 350, 282, 40, 316, 46, 10); }
 
 // 176 x 384: six 176 x 64 rows of a 160 x 48 pill: idle, hovered (8 % lighter),
 // pressed (2 px lower, darker), first the green primary, then the blue secondary.
@@ -133,13 +138,14 @@ Rgba listStar(double x, double y) {
     return over(d > -1.5 ? hex(0xA0700A) : mix(hex(0xFFE066), hex(0xE0A800), y / 32), out);
 }
 
-// 360 x 88: the purchase note's backings, dark brown pills, mostly opaque,
-// that white text reads on over any screen: a long one (360 x 44) above a
-// short one (120 x 44) for a gain's "+1".
+// 300 x 80: the purchase note's backings, dark brown pills, mostly opaque,
+// that white text reads on over any screen: a long one (300 x 40, narrower
+// than the smallest window it answers in) above a short one (120 x 40) for a
+// gain's "+1".
 Rgba note(double x, double y) {
-    const bool shortNote = y >= 44;
-    if (shortNote) y -= 44;
-    Raised pill{4, 3, shortNote ? 114.0 : 354.0, 39, 18, hex(0x5A3A1E, 0.92), hex(0x3A2412, 0.92), hex(0x8A5A2B)};
+    const bool shortNote = y >= 40;
+    if (shortNote) y -= 40;
+    Raised pill{4, 3, shortNote ? 114.0 : 294.0, 35, 16, hex(0x5A3A1E, 0.92), hex(0x3A2412, 0.92), hex(0x8A5A2B)};
     pill.shadowOffset = 2;
     pill.highlight = 0.15;
     return shade(pill, x, y);
@@ -197,8 +203,9 @@ int main(int argc, char** argv) {
     const std::string dir = std::string(argv[1]) + "/ui/";
     const bool ok = writePicture(dir + "ui_panel.png", 360, 240, panel) &&
                     writePicture(dir + "ui_panel_wide.png", 440, 240, widePanel) &&
+                    writePicture(dir + "ui_panel_tall.png", 360, 290, tallPanel) &&
                     writePicture(dir + "ui_button.png", 176, 384, button) &&
-                    writePicture(dir + "ui_note.png", 360, 88, note) &&
+                    writePicture(dir + "ui_note.png", 300, 80, note) &&
                     writePicture(dir + "ui_dim.png", 8, 8, [](double, double) { return hex(0xFFFFFF); }) &&
                     writePicture(dir + "ui_check.png", 80, 40, check) && writePicture(dir + "ui_bar.png", 256, 80, bar) &&
                     writePicture(dir + "ui_list_frame.png", 320, 260, listFrame) &&

@@ -19,7 +19,6 @@ filelist = {
     { name = "social_present_png", filename = "/social/social_present.png" },
     { name = "social_heart_png", filename = "/social/social_heart.png" },
     { name = "social_ask_png", filename = "/social/social_ask.png" },
-    { name = "social_logout_png", filename = "/social/social_logout.png" },
     { name = "fb_icon_wait_png", filename = "/social/fb_icon_wait.png" },
     { name = "fb_icon_suc_png", filename = "/social/fb_icon_suc.png" },
     { name = "fb_icon_failed_png", filename = "/social/fb_icon_failed.png" },

@@ -3,6 +3,7 @@ name = "default"
 filelist = {
     { name = "ui_panel_png", filename = "/ui/ui_panel.png" },
     { name = "ui_panel_wide_png", filename = "/ui/ui_panel_wide.png" },
+    { name = "ui_panel_tall_png", filename = "/ui/ui_panel_tall.png" },
     { name = "ui_button_png", filename = "/ui/ui_button.png" },
     { name = "ui_check_png", filename = "/ui/ui_check.png" },
     { name = "ui_bar_png", filename = "/ui/ui_bar.png" },

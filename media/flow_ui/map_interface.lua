@@ -32,9 +32,10 @@ MapInterface = {
         { id = "gui", class = "UISceneNode", scene = "map_interface_scene_xml" },
         { id = "btnMenu", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {20, 14}, text = "Menu" },
         -- Over the scene's mail scroll, which "scroll_open" brings down while requests wait.
-        { id = "btnMail", class = "UIButton", position = {210, 18}, size = {56, 56},
+        -- Each takes clicks on its round face only (not the picture's margin).
+        { id = "btnMail", class = "UIButton", position = {210, 18}, size = {56, 56}, customClientRect = {3, 3, 51, 51},
           fontPreset = "ui_presets_lua:ui_button", text = "" },
-        { id = "btnBuyStars", class = "UIButton", position = {1209, 17}, size = {56, 56},
+        { id = "btnBuyStars", class = "UIButton", position = {1209, 17}, size = {56, 56}, customClientRect = {6, 6, 48, 48},
           fontPreset = "ui_presets_lua:ui_button", text = "",
           childs = faces("btnBuyStars", "flow_sprites_lua", { Face = "map_plus", Hover = "map_plus_hover", Pressed = "map_plus_pressed" }),
           states = states("btnBuyStars") },

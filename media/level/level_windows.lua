@@ -12,9 +12,10 @@ local function closeButton(inset)
     return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {458, 12 + (inset or 0)} }
 end
 
--- An invisible button over a passive booster slot of the scene.
+-- An invisible button over a passive booster slot of the scene, taking clicks on its drawn well.
 local function slotButton(id, x)
-    return { id = id, class = "UIButton", position = {x, 322}, size = {88, 88}, fontPreset = "ui_presets_lua:ui_button", text = "" }
+    return { id = id, class = "UIButton", position = {x, 322}, size = {88, 88}, customClientRect = {3, 3, 85, 85},
+             fontPreset = "ui_presets_lua:ui_button", text = "" }
 end
 
 -- The friends' panels: a column of rows left of the window (landscape) and a

@@ -5,7 +5,8 @@ local function button(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
 end
 
--- The blue secondary pill: No, cancel and the windows' other ways out.
+-- The blue secondary pill: the windows' other ways, and the answer that acts
+-- where two stand side by side (pill_button.lua's rule).
 local function secondary(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
 end
@@ -68,6 +69,7 @@ OptionsWindow = window("OptionsWindow", "options_window_scene_xml", {420, 100}, 
     { "checkFullScreen", "checkFullScreenBox", "checkFullScreenTick", "checkFullScreenText",
       "checkGameCursor", "checkGameCursorBox", "checkGameCursorTick", "checkGameCursorText" })
 
+-- Hold (the blue pill its scene draws, left) starts over; the safe No is the green pill on the right.
 ResetQuestionWindow = window("ResetQuestionWindow", "reset_question_window_scene_xml", {422, 240}, {
-    secondary("btnReject", 226, 160, "#BTN_NO"),
+    button("btnReject", 226, 160, "#BTN_NO"),
 })

@@ -9,7 +9,8 @@ BuyBonusWindow = {
     childs = {
         { id = "gui", class = "UISceneNode", scene = "buy_bonus_window_scene_xml" },
         { id = "btnBuy", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {112, 234}, text = "#BTN_BUY" },
-        { id = "btnClose", class = "UIButton", position = {346, 4}, size = {48, 48}, fontPreset = "ui_presets_lua:ui_button", text = "" },
+        { id = "btnClose", class = "UIButton", position = {346, 4}, size = {48, 48}, customClientRect = {3, 3, 43, 43},
+          fontPreset = "ui_presets_lua:ui_button", text = "" },
     },
     -- A forced hide leaves every widget transparent: the idle state brings
     -- back the window and its scene; the scene's animation then fades them.

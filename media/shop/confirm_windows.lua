@@ -4,14 +4,13 @@ local function button(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
 end
 
--- The blue secondary pill: No, cancel and the windows' other ways out.
+-- The blue secondary pill: the answer that acts (pill_button.lua's rule).
 local function secondary(id, x, y, text)
     return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
 end
 
--- `safeNo`: Yes is the destructive answer, so No is the green primary pill
--- and Yes the blue one; both keep their places.
-local function question(name, title, message, safeNo)
+-- Yes leaves or quits: the blue pill on the left; the safe No the green one on the right.
+local function question(name, title, message)
     return {
         id = name, class = "UIWidget", position = {422, 240}, modal = 1,
         childs = {
@@ -20,8 +19,8 @@ local function question(name, title, message, safeNo)
               fontPreset = "ui_presets_lua:ui_title", text = title },
             { id = "message", class = "UILabel", position = {32, 64}, size = {376, 80},
               fontPreset = "ui_presets_lua:ui_body_centred", text = message },
-            (safeNo and secondary or button)("btnAccept", 42, 160, "#BTN_YES"),
-            (safeNo and button or secondary)("btnReject", 226, 160, "#BTN_NO"),
+            secondary("btnAccept", 42, 160, "#BTN_YES"),
+            button("btnReject", 226, 160, "#BTN_NO"),
         },
         states = {
             { id = "onIdle", propertyChanges = {
@@ -36,4 +35,4 @@ end
 
 ExitQuestionWindow = question("ExitQuestionWindow", "#EXIT_QUESTION_TITLE", "#EXIT_QUESTION_TEXT")
 -- Leaving loses the level's progress.
-ConfirmExitLevelWindow = question("ConfirmExitLevelWindow", "#CONFIRM_EXIT_LEVEL_TITLE", "#CONFIRM_EXIT_LEVEL_TEXT", true)
+ConfirmExitLevelWindow = question("ConfirmExitLevelWindow", "#CONFIRM_EXIT_LEVEL_TITLE", "#CONFIRM_EXIT_LEVEL_TEXT")

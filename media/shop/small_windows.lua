@@ -67,11 +67,12 @@ HolidayPurchaseWindow = {
     states = fadeIn("HolidayPurchaseWindow"),
 }
 
+-- The passive booster offer on the tall panel: the Buy pill under the price and the balance.
 InfoPassiveBonusWindow = {
-    id = "InfoPassiveBonusWindow", class = "UIWidget", position = {460, 240}, modal = 1,
+    id = "InfoPassiveBonusWindow", class = "UIWidget", position = {460, 215}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "info_passive_bonus_window_scene_xml" },
-        button("btnBuy", 168, 164, "#BTN_BUY"),
+        button("btnBuy", 94, 216, "#BTN_BUY"),
         closeButton(318, -6),
     },
     states = fadeIn("InfoPassiveBonusWindow"),

@@ -44,14 +44,15 @@ end
 RequestsWnd = checkList("RequestsWnd", "requests_wnd_scene_xml", "#BTN_ACCEPT")
 HelpRandomFriendsWnd = checkList("HelpRandomFriendsWnd", "help_random_friends_wnd_scene_xml", "#BTN_ASK")
 
--- On the wide panel of the questions. Asked to log out, "Log out" (the pill
--- the scene draws under "btnLogout") and the close button, which then says
--- "Stay", stand side by side: the close button moves to "stay_place".
+-- On the wide panel of the questions. Asked to log out, "Log out" (the blue
+-- pill, shown only then) and the close button, which then says "Stay" and
+-- moves to "stay_place", stand side by side (pill_button.lua's rule).
 FacebookMessageWnd = {
     id = "FacebookMessageWnd", class = "UIWidget", position = {420, 240}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "facebook_message_wnd_scene_xml" },
-        area("btnLogout", 42, 160, 176, 64),
+        { id = "btnLogout", class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {42, 160},
+          text = "#BTN_LOGOUT" },
         { id = "stay_place", class = "UIWidget", position = {226, 160} },
         { id = "btn_close", class = "UIWidget", position = {0, 0}, childs = { button("btnClose", 132, 162, "#BTN_OK") } },
     },

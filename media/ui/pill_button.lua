@@ -1,9 +1,15 @@
 -- The buttons every window uses: the green primary pill (PillButton), the
--- blue secondary pill for No and cancel (SecondaryPillButton), the round red
--- close button (CloseButton) and the round green plus (PlusButton). A window
--- embeds one with instance = "#pill_button_ui:PillButton" and gives the
--- button its own id, position and text; the faces follow the button's
--- states, and pressed the caption sinks the 2 px the pressed face is drawn lower.
+-- blue secondary pill (SecondaryPillButton), the round red close button
+-- (CloseButton) and the round green plus (PlusButton). A window embeds one
+-- with instance = "#pill_button_ui:PillButton" and gives the button its own
+-- id, position and text; the faces follow the button's states, and pressed
+-- the caption sinks the 2 px the pressed face is drawn lower.
+--
+-- Two answers side by side follow one rule, whatever the question: the safe
+-- one, which keeps what the player has and goes on (No, Stay, Continue), is
+-- the green PillButton on the right; the one that leaves, quits, gives up or
+-- undoes something (Yes, Log out, Give up, Hold to start over) is the blue
+-- SecondaryPillButton on its left.
 
 local function face(name, table, image)
     return { id = name, class = "UISprite", imagename = image or "ui_sprites_lua", tablename = table }
@@ -18,9 +24,12 @@ local function show(state, visible, sink)
     return { id = state, propertyChanges = changes }
 end
 
-local function button(id, faces, size, image)
+-- `hit` is the shape the picture draws inside its shadow margin: the button
+-- takes clicks there only, so a click in the gap between two buttons presses
+-- neither (an embedding table keeps it unless it gives its own).
+local function button(id, faces, size, hit, image)
     return {
-        id = id, class = "UIButton",
+        id = id, class = "UIButton", customClientRect = hit,
         fontPreset = "ui_presets_lua:ui_button", size = size, text = "",
         childs = { face("Face", faces, image), face("Hover", faces .. "_hover", image), face("Pressed", faces .. "_pressed", image) },
         -- Each state is entered as it is added: idle comes last, so the
@@ -33,7 +42,7 @@ local function button(id, faces, size, image)
     }
 end
 
-PillButton = button("PillButton", "ui_button", {176, 64})
-SecondaryPillButton = button("SecondaryPillButton", "ui_button_blue", {176, 64})
-CloseButton = button("CloseButton", "shop_close", {48, 48}, "shop_sprites_lua")
-PlusButton = button("PlusButton", "shop_buy_more", {48, 48}, "shop_sprites_lua")
+PillButton = button("PillButton", "ui_button", {176, 64}, {4, 4, 164, 52})
+SecondaryPillButton = button("SecondaryPillButton", "ui_button_blue", {176, 64}, {4, 4, 164, 52})
+CloseButton = button("CloseButton", "shop_close", {48, 48}, {3, 3, 43, 43}, "shop_sprites_lua")
+PlusButton = button("PlusButton", "shop_buy_more", {48, 48}, {3, 3, 43, 43}, "shop_sprites_lua")

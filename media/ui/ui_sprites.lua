@@ -6,9 +6,12 @@ ui_button_pressed = { Image0 = "ui_button_png", SrcRect0 = {0, 128, 176, 192} }
 ui_button_blue = { Image0 = "ui_button_png", SrcRect0 = {0, 192, 176, 256} }
 ui_button_blue_hover = { Image0 = "ui_button_png", SrcRect0 = {0, 256, 176, 320} }
 ui_button_blue_pressed = { Image0 = "ui_button_png", SrcRect0 = {0, 320, 176, 384} }
+-- Draws nothing (the pill picture's clear corner): a scene's hit area the size of
+-- what it draws, where the picture around it has a shadow margin.
+ui_hotspot = { Image0 = "ui_button_png", SrcRect0 = {0, 0, 2, 2}, Size = {160, 48} }
 -- The purchase note's backings: dark pills the note's white text sits on.
-ui_note = { Image0 = "ui_note_png", SrcRect0 = {0, 0, 360, 44} }
-ui_note_short = { Image0 = "ui_note_png", SrcRect0 = {0, 44, 120, 88} }
+ui_note = { Image0 = "ui_note_png", SrcRect0 = {0, 0, 300, 40} }
+ui_note_short = { Image0 = "ui_note_png", SrcRect0 = {0, 40, 120, 80} }
 -- White, drawn tinted over the screen beneath a window (the inner texels: no edge blending).
 ui_dim = { Image0 = "ui_dim_png", SrcRect0 = {2, 2, 6, 6} }
 ui_check_box = { Image0 = "ui_check_png", SrcRect0 = {0, 0, 40, 40} }

@@ -50,6 +50,7 @@ void InfoPassiveBonusWindow::onBuilt() {
     mIcon = mScene->findNode("#icon");
     mTitle = window_nodes::text(mScene, "#title");
     mDesc = window_nodes::text(mScene, "#desc");
+    mSilver = window_nodes::text(mScene, "#silver");
 }
 
 int InfoPassiveBonusWindow::price(int kind) {
@@ -70,9 +71,12 @@ void InfoPassiveBonusWindow::open(int kind, const std::string& markerName) {
     window_nodes::setText(mDesc, offer.desc, true);
     window_nodes::setText(window_nodes::text(mScene, "#price"), QV::formatString("%d", price(kind)), false);
     window_nodes::setSprite(mScene->findNode("#priceIcon"), "ui_sprites_lua", "s_bonus_valuta_silver_ui_p_psd");
+    purchase_window::showBalance(mSilver, kCurrencySilver);
     mKind = kind;
     if (AE::Marker* marker = mScene->findMarker(markerName)) marker->play(true);
 }
+
+void InfoPassiveBonusWindow::update(float) { purchase_window::showBalance(mSilver, kCurrencySilver); }
 
 void InfoPassiveBonusWindow::onCloseClicked() {
     if (mState != Shown) return;

@@ -25,12 +25,15 @@ public:
     void open(int kind, const std::string& markerName);
     void onBuyClicked();
     void onCloseClicked();
+    // The balance under the price follows the profile's silver.
+    void update(float dt) override;
     static int price(int kind);
 
     AE::ISceneNode* mRootGroup = nullptr;
     AE::ISceneNode* mIcon = nullptr;
     AE::TextSceneNode* mTitle = nullptr;
     AE::TextSceneNode* mDesc = nullptr;
+    AE::TextSceneNode* mSilver = nullptr;  // "#silver", the balance under the price
     bool mTimeLimit = false;  // set by the opener before open
     int mKind = 0;
     PurchaseNote mNote;

@@ -22,8 +22,8 @@ constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeAmplitude = 10.0f;
 constexpr float kShakeHertz = 12.0f;
 // The note's pictures ("ui_note", "ui_note_short"), which its text is centred on.
-const QV::Vector2<float> kNoteSize(360.0f, 44.0f);
-const QV::Vector2<float> kShortNoteSize(120.0f, 44.0f);
+const QV::Vector2<float> kNoteSize(300.0f, 40.0f);
+const QV::Vector2<float> kShortNoteSize(120.0f, 40.0f);
 // Texts up to this long sit on the short picture.
 constexpr size_t kShortNoteChars = 6;
 constexpr float kScreenMargin = 8.0f;
@@ -143,6 +143,11 @@ std::string PurchaseNote::text() const {
 }
 
 QV::Vector2<float> PurchaseNote::corner() const { return mRoot ? mRoot->getWorldPosition() : QV::Vector2<float>(); }
+
+QV::Vector2<float> PurchaseNote::size() const {
+    const QV::UIWidget* label = mRoot ? mRoot->findChild("noteText") : nullptr;
+    return label ? label->mSize : QV::Vector2<float>();
+}
 
 std::string gainText(int goods, int amount) {
     const char* id = goods == kGoodsStars ? (amount == 1 ? "GAIN_STAR" : "GAIN_STARS")

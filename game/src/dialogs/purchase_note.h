@@ -27,8 +27,9 @@ public:
     bool isShown() const;
     // Its text as shown, for tests.
     std::string text() const;
-    // Its top left on the screen, for tests.
+    // Its top left on the screen and its size (the backing's), for tests.
     QV::Vector2<float> corner() const;
+    QV::Vector2<float> size() const;
 
 private:
     void show(const std::string& text, const QV::Vector2<float>& point, QV::UIWidget* shaken, bool rises);

@@ -74,14 +74,18 @@ void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListe
         return;
     }
     AE::ISceneNode* panel = window.mScene ? window.mScene->findNode("#panel") : nullptr;
-    note.showRefusal(notEnoughText(currency), refusalSpot(anchor ? anchor : window.mRoot, panel), window.mRoot);
+    AE::ISceneNode* place = window.mScene ? window.mScene->findNode("note_place") : nullptr;
+    const QV::Vector2<float> spot =
+        place ? QV::Vector2<float>(place->mWorldMatrix.m20, place->mWorldMatrix.m21)
+              : refusalSpot(anchor ? anchor : window.mRoot, panel);
+    note.showRefusal(notEnoughText(currency), spot, window.mRoot);
 }
 
 QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel) {
     // The gap over the anchor and half the note's height: the note sits in
     // the window, over the row above its buttons, which it leaves clickable.
     constexpr float kGap = 6.0f;
-    constexpr float kHalfNoteHeight = 22.0f;
+    constexpr float kHalfNoteHeight = 20.0f;
     if (!anchor) return QV::Vector2<float>();
     QV::Vector2<float> spot(centreOf(anchor).x, anchor->getWorldPosition().y - kGap - kHalfNoteHeight);
     // Across, it centres on the window's panel: a button off the middle would

@@ -44,8 +44,10 @@ void followPanel(DialogWindow& window);
 void openShop(DialogWindowListener* listener, int currency);
 // A purchase short of the currency: the shop opens on it (telling the
 // listener when it closes) when it sells that currency; otherwise the window
-// shakes and the note says what is missing inside its panel, over `anchor`
-// (its Buy button), so that no button is covered.
+// shakes and the note says what is missing inside its panel: centred on the
+// scene's node "note_place" (a line the refusal answers, never the balance
+// it explains), or without one over `anchor` (its Buy button), so that no
+// button is covered.
 void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListener* listener, int currency,
                      const QV::UIWidget* anchor);
 // Where a refusal's note centres: just over `anchor` (a widget of the window's

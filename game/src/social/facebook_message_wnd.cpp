@@ -22,6 +22,8 @@ FacebookMessageWnd::FacebookMessageWnd() : DialogWindow("facebook_message_wnd_ui
         if (*nodes[i]) (*nodes[i])->setEnabled(false);
     }
     closeButton = mRoot ? mRoot->findChild("btn_close") : nullptr;
+    logoutButton = mRoot ? mRoot->findChild("btnLogout") : nullptr;
+    if (logoutButton) logoutButton->setVisible(false);
 }
 
 FacebookMessageWnd::~FacebookMessageWnd() {
@@ -38,6 +40,7 @@ void FacebookMessageWnd::setMode(AE::ISceneNode* node, int32_t newMode, bool clo
     mode = newMode;
     QV::logLine(QV::formatString("FacebookMessageWnd: mode %d", int(newMode)));
     if (closeButton) closeButton->setVisible(closeVisible);
+    if (logoutButton) logoutButton->setVisible(node && node == questionNode);
     placeCloseButton(node && node == questionNode);
     // Beside "Log out" the button keeps the session: it says so, where elsewhere it only closes.
     QV::UIWidget* caption = closeButton ? closeButton->findChild("caption") : nullptr;

@@ -43,5 +43,6 @@ public:
     AE::ISceneNode* closedNode = nullptr;
     AE::ISceneNode* currentNode = nullptr;
     QV::UIWidget* closeButton = nullptr;
+    QV::UIWidget* logoutButton = nullptr;  // "btnLogout", shown with the question only
     int32_t mode = FacebookWndWaiting;
 };

@@ -229,6 +229,72 @@ twice = { id = "twice", class = "UIWidget", related = { { filename = "other_lua"
     EXPECT_EQ(ui.getRoots().size(), 4u) << "the related copy and the tree";
 }
 
+// A pill button whose picture (176 x 64) draws its pill at (4, 4)-(164, 52)
+// inside a shadow margin; its caption label takes the picture's size.
+const char* kTwoAnswers = R"(
+pill = { id = "pill", class = "UIButton", customClientRect = {4, 4, 164, 52}, size = {176, 64}, text = "",
+         childs = { { id = "face", class = "UISprite", imagename = "test_sprites_lua", tablename = "fill", size = {176, 64} } } }
+question = { id = "question", class = "UIWidget", initialState = "onIdle",
+    states = { { id = "onIdle", propertyChanges = { { target = "question", property = "transparency", value = 1 } } } },
+    childs = {
+        { id = "yes", class = "UIButton", instance = "#test_lua:pill", position = {42, 160} },
+        { id = "no", class = "UIButton", instance = "#test_lua:pill", position = {226, 160} },
+        { id = "own", class = "UIButton", instance = "#test_lua:pill", position = {0, 0}, customClientRect = {0, 0, 176, 64} },
+    },
+    events = { { element = "yes", slot = "clicked", command = "record:yes" },
+               { element = "no", slot = "clicked", command = "record:no" } } }
+)";
+
+// Two answers side by side take clicks on their drawn pills only: the
+// embedded button keeps its hit rectangle (the picture's margin, the caption's
+// box and the gap between them press nothing), unless the embedding gives its own.
+TEST(UIDescription, EmbeddedButtonsKeepTheirHitRectangleSoTheGapPressesNeither) {
+    qvtest::UIWorld world(files(kTwoAnswers));
+    Recorder recorder;
+    QV::Singleton<QV::LexBindedFunctionManager>::instance()->registerBinder(
+        "record", new QV::LexBinder1<std::string, Recorder>(&recorder, &Recorder::record));
+    UIWidget* root = world.ui().loadUI("test_lua", "question", nullptr, "default");
+    UIWidget* yes = root->findChild("yes");
+    UIWidget* no = root->findChild("no");
+    UIWidget* own = root->findChild("own");
+    ASSERT_TRUE(yes && no && own);
+    EXPECT_TRUE(yes->mEnableCustomContentRect);
+    EXPECT_EQ(yes->mCustomContentRect, QV::Rect(4, 4, 164, 52));
+    EXPECT_EQ(own->mCustomContentRect, QV::Rect(0, 0, 176, 64)) << "the embedding's own rectangle wins";
+    struct Case {
+        const char* what;
+        V point;
+        bool yes, no;
+    };
+    // Yes's pill spans (46, 164)-(206, 212), No's (230, 164)-(390, 212).
+    const Case cases[] = {
+        {"inside Yes", V(120, 190), true, false},
+        {"Yes's pill edges", V(206, 212), true, false},
+        {"4 px right of and 2 px below Yes", V(210, 214), false, false},
+        {"4 px below Yes", V(120, 216), false, false},
+        {"the picture's top left corner", V(42, 160), false, false},
+        {"the middle of the gap", V(218, 188), false, false},
+        {"just left of No's pill", V(229, 188), false, false},
+        {"inside No", V(300, 190), false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(yes->hitTest(c.point), c.yes) << c.what;
+        EXPECT_EQ(no->hitTest(c.point), c.no) << c.what;
+    }
+    EXPECT_TRUE(own->hitTest(V(170, 60)));
+
+    // The same through the mouse: a click in the gap answers nothing, one on a pill answers.
+    world.frame();
+    for (const V at : {V(210, 214), V(218, 188), V(300, 216)}) {
+        world.clickAt(at.x, at.y);
+        world.frames(3);
+    }
+    EXPECT_TRUE(recorder.arguments.empty());
+    world.clickAt(300, 190);
+    world.frames(3);
+    EXPECT_EQ(recorder.arguments, std::vector<std::string>{"no"});
+}
+
 TEST(UIDescription, LoadedTreeAnswersTheCommandsAndTheMouse) {
     qvtest::UIWorld world(files(optionsWindow()));
     QV::UIManager& ui = world.ui();

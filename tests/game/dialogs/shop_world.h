@@ -29,6 +29,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
         repositoryFile("small_font_mip1_image", "fonts/small_font_mip1.png"),
         repositoryFile("ui_panel_png", "ui/ui_panel.png"),
         repositoryFile("ui_panel_wide_png", "ui/ui_panel_wide.png"),
+        repositoryFile("ui_panel_tall_png", "ui/ui_panel_tall.png"),
         repositoryFile("ui_button_png", "ui/ui_button.png"),
         repositoryFile("ui_list_well_png", "ui/ui_list_well.png"),
         repositoryFile("ui_sprites_lua", "ui/ui_sprites.lua"),

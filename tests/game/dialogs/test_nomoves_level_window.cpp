@@ -7,6 +7,7 @@
 #include "animationeditor/scene_node.h"
 #include "dialogs/nomoves_level_window.h"
 #include "game/dialogs/level_windows_world.h"
+#include "game/dialogs/note_checks.h"
 #include "player/player_profile.h"
 #include "support/render_host.h"
 #include "ui/ui_manager.h"
@@ -117,6 +118,11 @@ TEST(NomovesLevelWindow, ContinuingCostsItsPriceOrNothingHappens) {
         EXPECT_EQ(textOf(window.mScene, "#silver"), std::to_string(c.silver));
         EXPECT_EQ(textOf(window.mScene, "#gold"), std::to_string(w.profile().mGold));
         window.onContinueClicked();
+        // Short, the note stands over the offer's question: the offer and the
+        // balance it explains stay readable.
+        if (c.result < 0)
+            shoptest::expectNoteInsideClearOf(window.mNote, window.mScene,
+                                              {"#limit_icon", "#price", "balance", "silver_coin", "#silver"});
         w.frames(20);
         EXPECT_EQ(w.profile().mSilver, c.silverAfter);
         EXPECT_EQ(window.mGrantAmount, c.grant);

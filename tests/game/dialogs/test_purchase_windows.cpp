@@ -12,6 +12,7 @@
 #include "dialogs/buy_moves_time_window.h"
 #include "dialogs/buy_valuta_window.h"
 #include "game/dialogs/purchase_world.h"
+#include "game/dialogs/note_checks.h"
 #include "game/player/save_test_util.h"
 #include "player/player_profile.h"
 #include "ui/ui_widget.h"
@@ -124,10 +125,11 @@ TEST(BoosterOffer, ExactSilverBuysAndOneLessShakesTheOfferAndSaysSo) {
         EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
         EXPECT_TRUE(window.mNote.isShown());
         EXPECT_EQ(window.mNote.text(), "Not enough silver");
-        // It reads inside the window, just over the Buy button, which stays clear.
+        // It reads inside the window, over the price, clear of the balance it
+        // explains, the description and the Buy button.
+        shoptest::expectNoteInsideClearOf(window.mNote, window.mScene, {"balance", "silver_icon", "#silver", "#desc"});
         const QV::UIWidget* buy = window.mRoot->findChild("btnBuy");
-        EXPECT_LT(window.mNote.corner().y + 44.0f, buy->getWorldPosition().y);
-        EXPECT_GT(window.mNote.corner().y, window.mRoot->getWorldPosition().y);
+        EXPECT_LT(window.mNote.corner().y + window.mNote.size().y, buy->getWorldPosition().y);
         world.frames(1);
         EXPECT_NE(window.mRoot->mOffset.x, 0.0f) << "the offer shakes";
         // The shake settles and the note goes; the offer takes clicks again.
@@ -224,7 +226,7 @@ TEST(PurchaseWindows, ShortOfGoldTheMovesOfferSaysSoWithoutAnEmptyShop) {
     EXPECT_EQ(world.shop.mState, DialogWindow::Hidden);
     EXPECT_FALSE(listens(world.shop, &moves));
     EXPECT_EQ(moves.mNote.text(), "Not enough gold");
-    EXPECT_TRUE(moves.mNote.isShown());
+    shoptest::expectNoteInsideClearOf(moves.mNote, moves.mScene, {"balance", "silver_icon", "#silver", "#desc"});
     EXPECT_EQ(moves.mState, DialogWindow::Shown);
     EXPECT_EQ(moves.mResult, BuyMovesTimeWindow::Pending);
     EXPECT_EQ(w.profile().mGold, 249);

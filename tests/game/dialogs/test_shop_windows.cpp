@@ -14,6 +14,7 @@
 #include "dialogs/holiday_purchase_window.h"
 #include "dialogs/info_passive_bonus_window.h"
 #include "game/dialogs/shop_world.h"
+#include "game/dialogs/note_checks.h"
 #include "game/player/save_test_util.h"
 #include "ui/ui_label.h"
 #include "ui/wide_string.h"
@@ -227,10 +228,13 @@ TEST(PassiveBoosterOffer, ShortfallSaysSoAndTheOfferStays) {
     ASSERT_EQ(offer.mState, DialogWindow::Shown);
     EXPECT_EQ(textOf(offer.mScene, "#price"), "75");
     EXPECT_EQ(textOf(offer.mScene, "#title"), "BOOM_BONUS_TITLE");
+    EXPECT_EQ(textOf(offer.mScene, "#silver"), "74") << "what the player has, under the price";
 
     w.clickWidget(offer, "btnBuy", 176, 64);
     EXPECT_EQ(shop.mRequestedCurrency, 0) << "no empty shop for silver";
     EXPECT_EQ(offer.mNote.text(), "Not enough silver");
+    // Inside the narrow panel, over the price: the balance and the description stay readable.
+    shoptest::expectNoteInsideClearOf(offer.mNote, offer.mScene, {"balance", "silver_icon", "#silver", "#desc"});
     EXPECT_EQ(offer.mState, DialogWindow::Shown);
     EXPECT_EQ(offer.mResult, 7);
     EXPECT_EQ(w.profile().mSilver, 74);

@@ -120,9 +120,9 @@ TEST(BoosterRun, PassivesBoughtDuringTheirLessonAreChargedOnceAndTheLevelAfterGr
     qvtest::TempDir dir;
     std::string script = playThroughTheIntro() + "1000 button btnOk\n1100 click " + kFirstStone + "\n";
     // The lesson points at the moves slot: its press ends the lesson and opens the offer.
-    script += "1200 click 574 466\n1270 click 711 441\n";
+    script += "1200 click 574 466\n1270 click 640 490\n";
     // The bombs' slot, then its offer's Buy.
-    script += "1330 click 704 466\n1400 click 711 441\n1460 button btnPlay\n";
+    script += "1330 click 704 466\n1400 click 640 490\n1460 button btnPlay\n";
     script += clickSlot(1840, 0);
     script += "1950 close\n";
     prepareBoosterRun(dir, script, Stock{{2}, {0, 0, 0, 0}, 402, {1, 2}, true});

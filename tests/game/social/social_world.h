@@ -28,7 +28,7 @@ inline std::vector<qvtest::FontMediaFile> media() {
         {"social_ask_png", "social_ask.png"}, {"friends_panel_top_png", "friends_panel_top.png"},
         {"friends_panel_mid_png", "friends_panel_mid.png"}, {"friends_panel_bottom_png", "friends_panel_bottom.png"},
         {"friends_strip_png", "friends_strip.png"},
-        {"social_logout_png", "social_logout.png"}, {"fb_icon_wait_png", "fb_icon_wait.png"},
+        {"fb_icon_wait_png", "fb_icon_wait.png"},
         {"fb_icon_suc_png", "fb_icon_suc.png"}, {"fb_icon_failed_png", "fb_icon_failed.png"},
         {"loading_fb_xml", "loading_fb.xml"}, {"request_item_xml", "request_item.xml"},
         {"user_item_left_xml", "user_item_left.xml"}, {"user_item_bottom_xml", "user_item_bottom.xml"},

@@ -128,6 +128,32 @@ TEST(SocialRun, TheMainMenuLogsOutAndWritesTheSocialDataFile) {
     expectPicture(dir.file("menu.png"), "social_run_menu_after_logout");
 }
 
+// Clicks just beside the drawn answers, as a player's slip sends them (a quick
+// click, or a move, a press and a release in frames of their own), press
+// nothing: 4 px under "Connected!"'s OK; right of and under "Log out", the gap
+// before "Stay" and under it; the gap of "Leave Glimvale?"'s Yes and No. Each
+// window is then still open for the scripted answer that closes it (a closed
+// one would leave that answer nothing to press, an "ERROR:" line).
+TEST(SocialRun, AClickBesideAnAnswerPressesNothing) {
+    qvtest::TempDir dir;
+    prepareRun(dir,
+               "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n"
+               "690 click 636 458\n700 move 600 459\n702 press left\n704 release left\n730 screenshot connected.png\n"
+               "740 button btnClose\n800 button btnClose\n840 key 27\n920 button btnMainMenu\n"
+               "1040 button btnFacebookLogout\n1090 click 630 454\n1100 click 546 456\n1110 click 638 428\n"
+               "1120 move 730 456\n1122 press left\n1124 release left\n1150 screenshot logout.png\n1160 button btnClose\n"
+               "1220 button btnExit\n1280 click 632 454\n1290 click 640 428\n1300 click 732 456\n"
+               "1330 screenshot exit.png\n1340 button btnReject\n1400 close\n");
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"FACEBOOK session opened", "FacebookMessageWnd: mode 1", "Window shown: exit_question_window_ui"});
+    EXPECT_EQ(log.find("FACEBOOK session closed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("MainMenu: exit accepted"), std::string::npos) << log;
+    expectPicture(dir.file("connected.png"), "social_run_connected_after_a_click_under_ok");
+    expectPicture(dir.file("logout.png"), "social_run_logout_question_after_clicks_beside");
+    expectPicture(dir.file("exit.png"), "exit_question_after_clicks_beside");
+}
+
 // Connected, the map shows the player's photo in the marker's pin and the
 // friends' portraits on the levels they reached; the mail scroll drops in
 // while gifts wait and goes back up once they are all accepted.

@@ -315,8 +315,10 @@ TEST(FacebookMessageWnd, FollowsTheSessionAndLogsOut) {
     const QV::UIWidget* button = window.closeButton->findChild("btnClose");
     const QV::UIWidget* logout = window.mRoot->findChild("btnLogout");
     const QV::Vector2<float> alone = button->getWorldPosition();
+    EXPECT_FALSE(logout->isVisible()) << "Log out shows with its question only";
     window.askLogout();
     EXPECT_EQ(caption(), u"Stay");
+    EXPECT_TRUE(logout->isVisible());
     // Side by side with "Log out", as every question sets its answers.
     EXPECT_NEAR(button->getWorldPosition().y, logout->getWorldPosition().y, 4.0f);
     EXPECT_GT(button->getWorldPosition().x, logout->getWorldPosition().x + logout->mSize.x);
@@ -324,6 +326,7 @@ TEST(FacebookMessageWnd, FollowsTheSessionAndLogsOut) {
     EXPECT_FALSE(w.integration->sessionOpen);
     EXPECT_EQ(window.mode, FacebookWndClosed);
     EXPECT_TRUE(window.closedNode->mEnabled);
+    EXPECT_FALSE(logout->isVisible());
     EXPECT_EQ(caption(), u"OK");
     EXPECT_EQ(button->getWorldPosition().x, alone.x);
     EXPECT_EQ(std::filesystem::file_size(data.file("facebook_data.dat")), 12u);
