@@ -264,8 +264,9 @@ TEST(BoardSim, BadTileValuesAndUnknownActionsAreRefusedByName) {
 
 // A step too small to be a step is refused; in the main mode a level's window
 // left open is named before another level loads, and a closed one lets it load.
+// The counter fixes the board, so the bot wins within its moves on every run.
 TEST(BoardSim, ATinyStepAndALoadOverAnOpenWindowAreRefused) {
-    SimRun run = runSim("content " + kMedia + "\ndt 1e-300\nmode main\nload meadow_1\nbot 40\nload meadow_2\n"
+    SimRun run = runSim("content " + kMedia + "\ndt 1e-300\nmode main\ncounter 3\nload meadow_1\nbot 40\nload meadow_2\n"
                         "close WinLevelWindow 0\nload meadow_2\nwindows\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> out;

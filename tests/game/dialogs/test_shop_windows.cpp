@@ -185,9 +185,9 @@ TEST(CurrencyShop, TheShortfallNoteSitsInsideThePressedRow) {
         ASSERT_TRUE(o.shop->mNote.isShown());
         EXPECT_EQ(o.shop->mNote.text(), "Not enough silver");
         const Box card = boxOf(o.shop->mList->getItems()[size_t(row)]->getScene()->findNode("card"));
-        // The long note's picture: 360 x 44.
         const QV::Vector2<float> corner = o.shop->mNote.corner();
-        const Box note{corner.x, corner.y, corner.x + 360.0f, corner.y + 44.0f};
+        const QV::Vector2<float> size = o.shop->mNote.size();
+        const Box note{corner.x, corner.y, corner.x + size.x, corner.y + size.y};
         EXPECT_GE(note.left, card.left);
         EXPECT_LE(note.right, card.right);
         EXPECT_GE(note.top, card.top);
