@@ -42,6 +42,33 @@ function love.load(args)
     ps:emit(count)
 end
 
+-- LOVE 11's default loop without its 1 ms sleep after each frame: the
+-- engine's side draws its frames back to back, so this side does too.
+function love.run()
+    if love.load then love.load(love.arg.parseGameArguments(arg), arg) end
+    if love.timer then love.timer.step() end
+    local dt = 0
+    return function()
+        if love.event then
+            love.event.pump()
+            for name, a, b, c, d, e, f in love.event.poll() do
+                if name == "quit" then
+                    if not love.quit or not love.quit() then return a or 0 end
+                end
+                love.handlers[name](a, b, c, d, e, f)
+            end
+        end
+        if love.timer then dt = love.timer.step() end
+        if love.update then love.update(dt) end
+        if love.graphics and love.graphics.isActive() then
+            love.graphics.origin()
+            love.graphics.clear(love.graphics.getBackgroundColor())
+            if love.draw then love.draw() end
+            love.graphics.present()
+        end
+    end
+end
+
 -- The whole-frame count: a frame is one update and one draw.
 local function countFrame()
     if warmup > 0 then
