@@ -7,8 +7,10 @@
 -- With a third argument, a number of frames, it times that many whole frames
 -- instead (update, draw and the picture finished, as the engine's drawn case
 -- does, after the same ten warm-up frames) and prints "fps <value> count
--- <live>": the clock starts and stops on a screenshot, whose read-back waits
--- for every frame the rasterizer has queued.
+-- <live> cpu_ms <processor ms a frame>": the clock starts and stops on a
+-- screenshot, whose read-back waits for every frame the rasterizer has
+-- queued. The processor time is the whole process's, its rasterizer threads
+-- included, as the engine's case counts it.
 
 local count, frames = 10000, 300
 local ps
@@ -16,6 +18,7 @@ local measured, updateTotal, frameTotal = 0, 0.0, 0.0
 local lastUpdate = 0.0
 local timedFrames
 local fpsFrames, warmup, started, stopping = 0, 10, nil, false
+local cpuStarted
 
 function love.load(args)
     count = tonumber(args[1]) or count
@@ -74,7 +77,10 @@ local function countFrame()
     if warmup > 0 then
         warmup = warmup - 1
         if warmup == 0 then
-            love.graphics.captureScreenshot(function() started = love.timer.getTime() end)
+            love.graphics.captureScreenshot(function()
+                started = love.timer.getTime()
+                cpuStarted = os.clock()
+            end)
         end
         return
     end
@@ -83,7 +89,9 @@ local function countFrame()
     if fpsFrames >= timedFrames then
         stopping = true
         love.graphics.captureScreenshot(function()
-            print(string.format("fps %.2f count %d", fpsFrames / (love.timer.getTime() - started), ps:getCount()))
+            local elapsed = love.timer.getTime() - started
+            print(string.format("fps %.2f count %d cpu_ms %.3f", fpsFrames / elapsed, ps:getCount(),
+                (os.clock() - cpuStarted) * 1000 / fpsFrames))
             io.stdout:flush()
             love.event.quit()
         end)
