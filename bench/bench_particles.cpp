@@ -186,12 +186,12 @@ void BM_EngineParticlesDrawn(benchmark::State& state) {
 
 // The same drawn frames in LOVE 11.4, run as its own process.
 void BM_LoveParticlesDrawn(benchmark::State& state) {
-    double fps = 0.0;
+    double fps = 0.0, cpuMs = 0.0;
     int live = 0;
     for (auto _ : state) {
         if (!qvbench::runLove("particles_love",
                               std::to_string(state.range(0)) + " 0 " + std::to_string(kDrawnFrames),
-                              &fps, &live)) {
+                              &fps, &live, &cpuMs)) {
             state.SkipWithError("love is not installed (Debian package love)");
             return;
         }
@@ -201,6 +201,7 @@ void BM_LoveParticlesDrawn(benchmark::State& state) {
         return;
     }
     state.counters["fps"] = fps;
+    state.counters["cpu_ms_per_frame"] = cpuMs;
     state.counters["live"] = live;
 }
 // Interleaved, so each pair meets the machine in about the same state.

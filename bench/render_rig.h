@@ -171,17 +171,21 @@ private:
 };
 
 // Runs a LOVE script folder (beside this file) with its arguments; the
-// frame rate and live count it prints as "fps <value> [count <n>]", fps 0
-// when it printed none. False when LOVE is not installed.
-inline bool runLove(const std::string& folder, const std::string& arguments, double* fps, int* live) {
+// frame rate, live count and processor time a frame it prints as
+// "fps <value> [count <n> [cpu_ms <ms>]]", fps 0 when it printed none.
+// False when LOVE is not installed.
+inline bool runLove(const std::string& folder, const std::string& arguments, double* fps, int* live,
+                    double* cpuMs = nullptr) {
     *fps = 0.0;
+    double cpu = 0.0;
     if (std::system("command -v love > /dev/null 2>&1") != 0) return false;
     const std::string script = std::string(QV_BENCH_DIR "/") + folder;
     FILE* pipe = popen(("love '" + script + "' " + arguments + " 2>/dev/null").c_str(), "r");
     if (!pipe) return true;
     char line[256];
-    while (std::fgets(line, sizeof(line), pipe)) std::sscanf(line, "fps %lf count %d", fps, live);
+    while (std::fgets(line, sizeof(line), pipe)) std::sscanf(line, "fps %lf count %d cpu_ms %lf", fps, live, &cpu);
     pclose(pipe);
+    if (cpuMs) *cpuMs = cpu;
     return true;
 }
 

@@ -7,8 +7,10 @@
 -- With a third argument, a number of frames, it times that many whole frames
 -- instead (update, draw and the picture finished, as the engine's drawn case
 -- does, after the same ten warm-up frames) and prints "fps <value> count
--- <live>": the clock starts and stops on a screenshot, whose read-back waits
--- for every frame the rasterizer has queued.
+-- <live> cpu_ms <processor ms a frame>": the clock starts and stops on a
+-- screenshot, whose read-back waits for every frame the rasterizer has
+-- queued. The processor time is the whole process's, its rasterizer threads
+-- included, as the engine's case counts it.
 
 local count, frames = 10000, 300
 local ps
@@ -16,6 +18,7 @@ local measured, updateTotal, frameTotal = 0, 0.0, 0.0
 local lastUpdate = 0.0
 local timedFrames
 local fpsFrames, warmup, started, stopping = 0, 10, nil, false
+local cpuStarted
 
 function love.load(args)
     count = tonumber(args[1]) or count
@@ -42,12 +45,42 @@ function love.load(args)
     ps:emit(count)
 end
 
+-- LOVE 11's default loop without its 1 ms sleep after each frame: the
+-- engine's side draws its frames back to back, so this side does too.
+function love.run()
+    if love.load then love.load(love.arg.parseGameArguments(arg), arg) end
+    if love.timer then love.timer.step() end
+    local dt = 0
+    return function()
+        if love.event then
+            love.event.pump()
+            for name, a, b, c, d, e, f in love.event.poll() do
+                if name == "quit" then
+                    if not love.quit or not love.quit() then return a or 0 end
+                end
+                love.handlers[name](a, b, c, d, e, f)
+            end
+        end
+        if love.timer then dt = love.timer.step() end
+        if love.update then love.update(dt) end
+        if love.graphics and love.graphics.isActive() then
+            love.graphics.origin()
+            love.graphics.clear(love.graphics.getBackgroundColor())
+            if love.draw then love.draw() end
+            love.graphics.present()
+        end
+    end
+end
+
 -- The whole-frame count: a frame is one update and one draw.
 local function countFrame()
     if warmup > 0 then
         warmup = warmup - 1
         if warmup == 0 then
-            love.graphics.captureScreenshot(function() started = love.timer.getTime() end)
+            love.graphics.captureScreenshot(function()
+                started = love.timer.getTime()
+                cpuStarted = os.clock()
+            end)
         end
         return
     end
@@ -56,7 +89,9 @@ local function countFrame()
     if fpsFrames >= timedFrames then
         stopping = true
         love.graphics.captureScreenshot(function()
-            print(string.format("fps %.2f count %d", fpsFrames / (love.timer.getTime() - started), ps:getCount()))
+            local elapsed = love.timer.getTime() - started
+            print(string.format("fps %.2f count %d cpu_ms %.3f", fpsFrames / elapsed, ps:getCount(),
+                (os.clock() - cpuStarted) * 1000 / fpsFrames))
             io.stdout:flush()
             love.event.quit()
         end)

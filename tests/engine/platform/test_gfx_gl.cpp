@@ -8,6 +8,7 @@
 #include "d3dx_math.h"
 #include "platform/gfx/gfx_device.h"
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/gl_resources.h"
 #include "platform/gfx/gl_window.h"
 #include "platform/gfx/shader_assembler.h"
 
@@ -665,6 +666,9 @@ TEST_F(GfxGL, WhiteAndOpaqueDrawsBlendLikeAnyOther) {
     // Draws whose vertex colours are all white, or whose source alpha is one
     // everywhere, take shorter pixel paths; the pixels must not tell.
     ITexture* translucent = makeFilledTexture(1, 1, {0x80FF4000});
+    ITexture* opaque = makeFilledTexture(1, 1, {0xFF10A040});  // a format with alpha, all of it 255
+    ITexture* white = makeFilledTexture(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    ITexture* yellow = makeFilledTexture(1, 1, {0xFFFFFF00});  // white but for its blue
     ITexture* noAlpha = makeTexture(1, 1, 0, FMT_X8R8G8B8, POOL_MANAGED);
     LockedRect r;
     ASSERT_EQ(noAlpha->lockRect(0, &r, nullptr, 0), OK);
@@ -682,6 +686,10 @@ TEST_F(GfxGL, WhiteAndOpaqueDrawsBlendLikeAnyOther) {
         {"tinted over a translucent texel", translucent, 0xFF808080, 0x80802000},
         {"white over a texture without alpha", noAlpha, 0xFFFFFFFF, 0xFF00C0FF},
         {"translucent over a texture without alpha", noAlpha, 0x80FFFFFF, 0x8000C0FF},
+        {"white over opaque texels with alpha", opaque, 0xFFFFFFFF, 0xFF10A040},
+        {"translucent over opaque texels with alpha", opaque, 0x80FFFFFF, 0x8010A040},
+        {"tinted and translucent over white texels", white, 0x80806040, 0x80806040},
+        {"white over texels white but for their blue", yellow, 0xFFFFFFFF, 0xFFFFFF00},
         {"opaque colour, no texture", nullptr, 0xFF00FF00, 0xFF00FF00},
         {"invisible white, no texture", nullptr, 0x00FFFFFF, 0x00FFFFFF},
     };
@@ -711,6 +719,99 @@ TEST_F(GfxGL, WhiteAndOpaqueDrawsBlendLikeAnyOther) {
             }
         }
     }
+}
+
+// Opaque or white texels count as such only while no coordinate reaches
+// the border colour, whose alpha is zero: there the draw still blends.
+TEST_F(GfxGL, TheBorderOfAnOpaqueOrWhiteTextureStillBlends) {
+    for (uint32_t texel : {0xFFFF0000u, 0xFFFFFFFFu}) {
+        ITexture* texture = makeFilledTexture(2, 2, {texel, texel, texel, texel});
+        backTarget();
+        device->clear(0, nullptr, CLEAR_TARGET, 0xFF204060, 1.0f, 0);
+        device->setTexture(0, texture);
+        device->setTextureStageState(0, TSS_MINFILTER, TEXF_POINT);
+        device->setTextureStageState(0, TSS_MAGFILTER, TEXF_POINT);
+        device->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_BORDER);
+        device->setTextureStageState(0, TSS_ADDRESSV, TADDRESS_BORDER);
+        quad(0, 0, 8, 4, kWhite, 2, 1);  // u from 0 to 2: the right half is border
+        device->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
+        device->setTextureStageState(0, TSS_ADDRESSV, TADDRESS_WRAP);
+        device->setTexture(0, nullptr);
+        Pixels p = read();
+        EXPECT_EQ(p.at(1, 1) & 0xFFFFFF, texel & 0xFFFFFF) << std::hex << texel;
+        EXPECT_EQ(p.at(6, 1) & 0xFFFFFF, 0x204060u) << std::hex << texel;
+    }
+}
+
+// What an uploaded level's texels sample to: alpha one when the alpha byte
+// of every B, G, R, A texel (or L, A pair) is 255, white when every byte
+// that is read is; formats not read here claim neither.
+TEST(GLTextureTexels, ScanFindsOpaqueAndWhiteTexels) {
+    std::vector<uint8_t> bgra(4 * 3000, 0x7F), la(2 * 2001, 0x7F), white(4 * 3000, 0xFF), l(4001, 0xFF);
+    for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 0xFF;
+    for (size_t i = 1; i < la.size(); i += 2) la[i] = 0xFF;
+    std::vector<uint8_t> lateBgra = bgra, lastLa = la, lateWhite = white, lastL = l, noAlphaWhite = white;
+    lateBgra[4 * 2999 + 3] = 0xFE;  // the last texel, past the first stretch looked at
+    lastLa.back() = 0;              // the half word an odd count ends in
+    lateWhite[4 * 2999] = 0xFE;     // blue of the last texel
+    lastL.back() = 0xFE;
+    for (size_t i = 3; i < noAlphaWhite.size(); i += 4) noAlphaWhite[i] = 0;  // the unread X byte
+    struct Case {
+        const char* name;
+        uint32_t format;
+        const std::vector<uint8_t>* bytes;
+        bool opaque, white;
+    } cases[] = {
+        {"bgra all opaque", FMT_A8R8G8B8, &bgra, true, false},
+        {"bgra with one translucent texel at the end", FMT_A8R8G8B8, &lateBgra, false, false},
+        {"bgra all white", FMT_A8R8G8B8, &white, true, true},
+        {"bgra white but for the last blue", FMT_A8R8G8B8, &lateWhite, true, false},
+        {"without alpha, white whatever the X byte", FMT_X8R8G8B8, &noAlphaWhite, true, true},
+        {"without alpha, not white", FMT_X8R8G8B8, &lateWhite, true, false},
+        {"luminance alpha all opaque", FMT_A8L8, &la, true, false},
+        {"luminance alpha, last of an odd count clear", FMT_A8L8, &lastLa, false, false},
+        {"luminance alpha all white", FMT_A8L8, &white, true, true},
+        {"luminance all white, an odd count", FMT_L8, &l, true, true},
+        {"luminance, the last byte not white", FMT_L8, &lastL, true, false},
+        {"compressed: not read", FMT_DXT5, &white, false, false},
+    };
+    for (const Case& c : cases) {
+        const TexelFacts facts = scanTexels(c.format, *c.bytes);
+        EXPECT_EQ(facts.opaque, c.opaque) << c.name;
+        EXPECT_EQ(facts.white, c.white) << c.name;
+    }
+    const TexelFacts none = scanTexels(FMT_A8R8G8B8, {});
+    EXPECT_FALSE(none.opaque || none.white);
+}
+
+// A texture is white or opaque only while every level's last upload was.
+TEST_F(GfxGL, TextureTexelFactsFollowEveryLevel) {
+    ITexture* t = nullptr;
+    ASSERT_EQ(device->createTexture(4, 4, 3, 0, FMT_A8R8G8B8, POOL_MANAGED, &t), OK);
+    textures.push_back(t);
+    ASSERT_EQ(t->getLevelCount(), 3u);
+    auto* gl = static_cast<GLTexture*>(t);
+    auto upload = [&](uint32_t level, uint32_t firstTexel) {
+        SurfaceDesc d;
+        t->getLevelDesc(level, &d);
+        LockedRect r;
+        ASSERT_EQ(t->lockRect(level, &r, nullptr, 0), OK);
+        for (uint32_t y = 0; y < d.height; ++y)
+            std::memset(static_cast<uint8_t*>(r.bits) + y * uint32_t(r.pitch), 0xFF, d.width * 4);
+        std::memcpy(r.bits, &firstTexel, 4);
+        ASSERT_EQ(t->unlockRect(level), OK);
+    };
+    upload(0, 0xFFFFFFFF);
+    EXPECT_FALSE(gl->isWhite());  // the smaller levels were never given texels
+    upload(1, 0xFFFFFFFF);
+    upload(2, 0xFFFFFFFF);
+    EXPECT_TRUE(gl->isWhite());
+    EXPECT_TRUE(gl->alphaIsOne());
+    upload(1, 0xFF808080);
+    EXPECT_FALSE(gl->isWhite());
+    EXPECT_TRUE(gl->alphaIsOne());
+    upload(1, 0x00FFFFFF);
+    EXPECT_FALSE(gl->alphaIsOne());
 }
 
 TEST_F(GfxGL, DrawRulesAndResetKeepWorking) {

@@ -208,6 +208,7 @@ constexpr uint32_t TEXF_LINEAR = 2;
 constexpr uint32_t TADDRESS_WRAP = 1;
 constexpr uint32_t TADDRESS_MIRROR = 2;
 constexpr uint32_t TADDRESS_CLAMP = 3;
+constexpr uint32_t TADDRESS_BORDER = 4;
 
 // Flexible vertex format bits.
 constexpr uint32_t FVF_XYZ = 0x002;

@@ -61,10 +61,21 @@ bool fixedTexCoordOffset(uint32_t fvf, uint32_t* offset) {
     return true;
 }
 
-// Sampling gives alpha one: no texture (the white one is sampled) or a
-// format without alpha.
-bool textureAlphaIsOne(GLTexture* t) {
-    return !t || !t->valid() || t->format() == FMT_X8R8G8B8 || t->format() == FMT_L8;
+// No coordinate of the stage can sample its border colour (which is not
+// opaque), only texels.
+bool samplesTexelsOnly(const uint32_t* stage) {
+    return stage[TSS_ADDRESSU] != TADDRESS_BORDER && stage[TSS_ADDRESSV] != TADDRESS_BORDER;
+}
+
+// Sampling gives alpha one: no texture (the white one is sampled), or
+// texels that are all opaque.
+bool textureAlphaIsOne(GLTexture* t, const uint32_t* stage) {
+    return !t || !t->valid() || (t->alphaIsOne() && samplesTexelsOnly(stage));
+}
+
+// Sampling gives opaque white wherever it lands.
+bool textureIsWhite(GLTexture* t, const uint32_t* stage) {
+    return !t || !t->valid() || (t->isWhite() && samplesTexelsOnly(stage));
 }
 
 GLenum glStencilOpOf(uint32_t op) {
@@ -329,6 +340,10 @@ Result GLDevice::drawCommon(uint32_t type, uint32_t primitiveCount, bool indexed
     fixed.alphaArg1 = st[TSS_ALPHAARG1];
     fixed.alphaArg2 = st[TSS_ALPHAARG2];
     fixed.alphaFunc = rs[RS_ALPHATESTENABLE] ? rs[RS_ALPHAFUNC] : CMP_ALWAYS;
+    // A texture of white texels (the one drawn for no texture, a blank
+    // sprite) multiplies by one: its sampling, most of a small pixel's cost
+    // in a software rasterizer, is left out.
+    fixed.textureWhite = textureIsWhite(mTextures[0], st) ? 1 : 0;
     Matrix4 transform;
     matrixMultiply(&transform, &mWorld, &mView);
     matrixMultiply(&transform, &transform, &mProjection);
@@ -350,7 +365,7 @@ Result GLDevice::drawCommon(uint32_t type, uint32_t primitiveCount, bool indexed
         }
         fixed.diffuseWhite = facts.white ? 1 : 0;
         AlphaSources sources;
-        sources.texture = textureAlphaIsOne(mTextures[0]);
+        sources.texture = textureAlphaIsOne(mTextures[0], st);
         sources.diffuse = facts.opaque;
         sources.factor = (rs[RS_TEXTUREFACTOR] >> 24) == 0xFF;
         const bool alphaOne = stageAlphaIsOne(st[TSS_ALPHAOP], st[TSS_ALPHAARG1], st[TSS_ALPHAARG2], sources);
@@ -365,7 +380,7 @@ Result GLDevice::drawCommon(uint32_t type, uint32_t primitiveCount, bool indexed
             writes.sourceAlphaIsOne = alphaOne;
             if (alphaTestChangesNothing(fixed.alphaFunc, rs[RS_ALPHAREF], writes)) fixed.alphaFunc = CMP_ALWAYS;
         }
-        nearest = texelsMatchPixels(type, primitiveCount, indexed, start, transform, flip);
+        nearest = !fixed.textureWhite && texelsMatchPixels(type, primitiveCount, indexed, start, transform, flip);
     }
     Program* p = program(mVertexShader, mPixelShader, fixed);
     if (!p) return ERR_INVALIDCALL;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace QV::Gfx {
 
@@ -39,6 +40,7 @@ GLTexture::GLTexture(std::shared_ptr<GLContextState> state, uint32_t w, uint32_t
     gl.glBindTexture(GL_TEXTURE_2D, mTexture);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(mLevels.size() - 1));
     mDefined.assign(mLevels.size(), false);
+    mFacts.assign(mLevels.size(), TexelFacts());
     // A managed level gets its storage from its first upload: storage made
     // empty first would be written twice, and compressed storage would need
     // zeros made for it.
@@ -145,6 +147,7 @@ Result GLTexture::lockRect(uint32_t level, LockedRect* locked, const void* rect,
 Result GLTexture::unlockRect(uint32_t level) {
     if (mLockedLevel != int(level)) return ERR_INVALIDCALL;
     mLockedLevel = -1;
+    mFacts[level] = TexelFacts();
     if (!mState->alive || !mTexture) return OK;
     GLFormat f;
     glFormatOf(mFormat, &f);
@@ -164,16 +167,67 @@ Result GLTexture::unlockRect(uint32_t level) {
     }
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
+    mFacts[level] = scanTexels(mFormat, mStaging[level]);
     // Managed textures keep no second copy of their bytes.
     if (mPool == POOL_MANAGED) std::vector<uint8_t>().swap(mStaging[level]);
     return OK;
+}
+
+TexelFacts scanTexels(uint32_t format, const std::vector<uint8_t>& bytes) {
+    TexelFacts facts;
+    if (bytes.empty()) return facts;
+    // Per 4-byte word: the bytes that must be 255 for alpha one, and for
+    // white. A word holds one B, G, R, A (or X) texel, two L, A texels or
+    // four L ones.
+    uint32_t alpha = 0, white = 0;
+    switch (format) {
+        case FMT_A8R8G8B8: alpha = 0xFF000000u, white = 0xFFFFFFFFu; break;
+        case FMT_X8R8G8B8: white = 0x00FFFFFFu; break;
+        case FMT_A8L8: alpha = 0xFF00FF00u, white = 0xFFFFFFFFu; break;
+        case FMT_L8: white = 0xFFFFFFFFu; break;
+        default: return facts;
+    }
+    facts.opaque = !alpha;  // a format without alpha samples alpha one
+    const size_t words = bytes.size() / 4;
+    constexpr size_t kChunk = 1024;  // words between looks at what is left to find
+    uint32_t all = 0xFFFFFFFFu;
+    for (size_t start = 0; start < words; start += kChunk) {
+        const size_t end = std::min(words, start + kChunk);
+        for (size_t i = start; i < end; ++i) {
+            uint32_t word;
+            std::memcpy(&word, bytes.data() + 4 * i, 4);
+            all &= word;
+        }
+        // Not opaque is not white either; without alpha only white is open.
+        if ((all & alpha) != alpha || (!alpha && (all & white) != white)) return facts;
+    }
+    // The bytes past the last whole word (a level of an odd texel count)
+    // take the low bytes of one.
+    for (size_t i = words * 4; i < bytes.size(); ++i) {
+        const uint32_t shift = uint32_t(i % 4) * 8;
+        all &= ~(0xFFu << shift) | (uint32_t(bytes[i]) << shift);
+    }
+    facts.opaque = (all & alpha) == alpha;
+    facts.white = (all & white) == white;
+    return facts;
+}
+
+bool GLTexture::alphaIsOne() const {
+    if (mFormat == FMT_X8R8G8B8 || mFormat == FMT_L8) return true;
+    if (mUsage & USAGE_RENDERTARGET || mFacts.empty()) return false;
+    return std::all_of(mFacts.begin(), mFacts.end(), [](const TexelFacts& f) { return f.opaque; });
+}
+
+bool GLTexture::isWhite() const {
+    if (mUsage & USAGE_RENDERTARGET || mFacts.empty()) return false;
+    return std::all_of(mFacts.begin(), mFacts.end(), [](const TexelFacts& f) { return f.white; });
 }
 
 static GLint glAddress(uint32_t a) {
     switch (a) {
         case TADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
         case TADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-        case 4: return GL_CLAMP_TO_BORDER;
+        case TADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
         default: return GL_REPEAT;
     }
 }

@@ -12,6 +12,14 @@
 
 namespace QV::Gfx {
 
+// Whether the texels of an uploaded level all sample to alpha one, and all
+// to opaque white; nothing is claimed for formats not read here (compressed).
+struct TexelFacts {
+    bool opaque = false;
+    bool white = false;
+};
+TexelFacts scanTexels(uint32_t format, const std::vector<uint8_t>& bytes);
+
 class GLTexture : public RefCounted<ITexture> {
 public:
     GLTexture(std::shared_ptr<GLContextState> state, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage,
@@ -33,6 +41,13 @@ public:
     void defineMissingLevels();
     void applySampler(uint32_t addressU, uint32_t addressV, uint32_t minFilter, uint32_t magFilter,
                       uint32_t mipFilter);
+    // What every texel samples to, from the last upload of each level: alpha
+    // one (a format without alpha, or a picture whose alpha channel is all
+    // 255), or opaque white. The border colour is no texel: addressing that
+    // reaches it is the caller's to rule out. Render targets hold whatever
+    // was drawn into them and claim neither.
+    bool alphaIsOne() const;
+    bool isWhite() const;
 
 private:
     ~GLTexture() override;
@@ -44,6 +59,7 @@ private:
     std::vector<SurfaceDesc> mLevels;
     std::vector<std::vector<uint8_t>> mStaging;
     std::vector<bool> mDefined;
+    std::vector<TexelFacts> mFacts;  // per level, of its last upload
     std::vector<GLSurface*> mSurfaces;
     int mLockedLevel = -1;
     uint32_t mApplied[5] = {0, 0, 0, 0, 0};

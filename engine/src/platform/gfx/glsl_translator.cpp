@@ -282,7 +282,8 @@ std::string glslFixedVertexShader() {
 }
 
 uint64_t FixedPixelKey::packed() const {
-    const uint32_t f[8] = {diffuseWhite, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, alphaFunc};
+    const uint32_t f[8] = {(diffuseWhite ? 1u : 0u) | (textureWhite ? 2u : 0u), colorOp, colorArg1, colorArg2,
+                           alphaOp, alphaArg1, alphaArg2, alphaFunc};
     uint64_t k = 0;
     for (uint32_t v : f) k = (k << 8) | (v & 0xFF);
     return k;
@@ -294,10 +295,10 @@ namespace {
 // so the multiplication goes away.
 std::string diffuse(bool white) { return white ? "vec4(1.0)" : "vColor0"; }
 
-std::string fixedArg(uint32_t a, bool white) {
+std::string fixedArg(uint32_t a, bool white, bool textureWhite) {
     std::string v;
     switch (a & 0xF) {
-        case TA_TEXTURE: v = "tex"; break;
+        case TA_TEXTURE: v = textureWhite ? "vec4(1.0)" : "tex"; break;
         case TA_TFACTOR: v = "uTFactor"; break;
         case 4: v = "vColor1"; break;    // specular
         default: v = diffuse(white); break;  // diffuse; current is diffuse at stage 0
@@ -309,8 +310,8 @@ std::string fixedArg(uint32_t a, bool white) {
 
 // A stage operation; `bounded` tells whether the result stays within 0..1
 // (every argument does), so it needs no clamp.
-std::string fixedOp(uint32_t op, uint32_t arg1, uint32_t arg2, bool white, bool* bounded) {
-    const std::string a = fixedArg(arg1, white), b = fixedArg(arg2, white);
+std::string fixedOp(uint32_t op, uint32_t arg1, uint32_t arg2, bool white, bool textureWhite, bool* bounded) {
+    const std::string a = fixedArg(arg1, white, textureWhite), b = fixedArg(arg2, white, textureWhite);
     *bounded = true;
     switch (op) {
         case TOP_SELECTARG1: return a;
@@ -352,12 +353,14 @@ std::string glslFixedPixelShader(const FixedPixelKey& k) {
     std::ostringstream out;
     out << "#version 120\n" << kVaryings << "uniform sampler2D s0;\nuniform vec4 uTFactor;\nuniform float uAlphaRef;\n"
         << "void main() {\n";
-    if (usesTexture(k.colorOp, k.colorArg1, k.colorArg2) || usesTexture(k.alphaOp, k.alphaArg1, k.alphaArg2))
+    const bool textureWhite = k.textureWhite != 0;
+    if (!textureWhite &&
+        (usesTexture(k.colorOp, k.colorArg1, k.colorArg2) || usesTexture(k.alphaOp, k.alphaArg1, k.alphaArg2)))
         out << "  vec4 tex = texture2D(s0, vTex0.xy);\n";
     const bool white = k.diffuseWhite != 0;
     bool colorBounded = true, alphaBounded = true;
-    const std::string color = fixedOp(k.colorOp, k.colorArg1, k.colorArg2, white, &colorBounded);
-    const std::string alpha = fixedOp(k.alphaOp, k.alphaArg1, k.alphaArg2, white, &alphaBounded);
+    const std::string color = fixedOp(k.colorOp, k.colorArg1, k.colorArg2, white, textureWhite, &colorBounded);
+    const std::string alpha = fixedOp(k.alphaOp, k.alphaArg1, k.alphaArg2, white, textureWhite, &alphaBounded);
     if (func != CMP_ALWAYS) {
         out << "  float alpha = " << clamped(alpha, alphaBounded) << ".a;\n"
             << "  float a = floor(alpha * 255.0 + 0.5);\n  if (!(" << tests[func] << ")) discard;\n"

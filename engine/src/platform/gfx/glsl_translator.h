@@ -34,6 +34,8 @@ struct FixedPixelKey {
     uint32_t alphaOp = 2, alphaArg1 = 2, alphaArg2 = 1;
     uint32_t alphaFunc = 8;
     uint32_t diffuseWhite = 0;
+    // Every texel of stage 0 samples to opaque white: nothing is sampled.
+    uint32_t textureWhite = 0;
     uint64_t packed() const;
 };
 
