@@ -18,6 +18,7 @@
 // another place in a software rasterizer's tiles than LOVE's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -145,7 +146,22 @@ BENCHMARK(BM_EngineParticles)
 
 constexpr int kDrawnFrames = 180;
 
-// Update, quads, drawn with an 8x8 white texture through the renderer, shown.
+// The particles' 8x8 picture, the same on both sides: a warm dot whose alpha
+// falls off from its centre. Not all white, so both sides sample it (the
+// engine skips sampling a picture of white texels only, LOVE does not).
+std::vector<uint8_t> dotPixels() {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const double d = std::sqrt((x - 3.5) * (x - 3.5) + (y - 3.5) * (y - 3.5)) / 4.0;
+            const uint8_t alpha = uint8_t(std::floor(255.0 * std::max(0.0, 1.0 - d) + 0.5));
+            pixels.insert(pixels.end(), {160, 224, 255, alpha});  // B, G, R, A
+        }
+    }
+    return pixels;
+}
+
+// Update, quads, drawn with the dot through the renderer, shown.
 void BM_EngineParticlesDrawn(benchmark::State& state) {
     Engine engine;
     qvbench::RenderRig rig("particles", 320, 240);
@@ -154,9 +170,9 @@ void BM_EngineParticlesDrawn(benchmark::State& state) {
         return;
     }
     Scene scene(static_cast<int>(state.range(0)));
-    QV::Texture* white = rig.makeTexture(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
+    QV::Texture* dot = rig.makeTexture(8, 8, dotPixels());
     QV::RenderData quads;
-    quads.addTexture(white);
+    quads.addTexture(dot);
     quads.mBlendMode = 0;
     const uint32_t stride = QV::VertexLayout::update();
     if (stride != sizeof(Vertex) || QV::VertexLayout::positionOffset() != 0 ||

@@ -25,7 +25,11 @@ function love.load(args)
     frames = tonumber(args[2]) or frames
     timedFrames = tonumber(args[3])
     local data = love.image.newImageData(8, 8)
-    data:mapPixel(function() return 1, 1, 1, 1 end)
+    -- The engine's picture: a warm dot whose alpha falls off from its centre.
+    data:mapPixel(function(x, y)
+        local d = math.sqrt((x - 3.5) ^ 2 + (y - 3.5) ^ 2) / 4
+        return 1, 224 / 255, 160 / 255, math.floor(255 * math.max(0, 1 - d) + 0.5) / 255
+    end)
     ps = love.graphics.newParticleSystem(love.graphics.newImage(data), count)
     ps:setParticleLifetime(1000, 1000)
     ps:setEmissionRate(0)
