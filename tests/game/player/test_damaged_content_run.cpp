@@ -85,6 +85,13 @@ void writePointer(const GameRun& run, uint64_t id) {
     ASSERT_EQ(writeSaveFileAt(run.file("last_profile.dat"), &id, 8, kPlatformCode), 0);
 }
 
+// A player with progress (the profile and the pointer to it) who plays `script`.
+void givePlayerWithProgress(const GameRun& run, const std::string& script) {
+    savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
+    writePointer(run, 0);
+    qvtest::writeFile(run.dir.file("input.txt"), script);
+}
+
 void expectProgress(const std::string& profileFile) {
     const std::string dump = gamerun::saveDump(profileFile);
     for (const char* line :
@@ -423,10 +430,7 @@ TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
                                      "\nlocal real = GameField\nGameField = setmetatable({}, { __index = function(t, k) " +
                                      c.proxy + " end })\n");
         // A player with progress: from the menu onto the map, and a click on the first stone.
-        savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
-        writePointer(run, 0);
-        qvtest::writeFile(run.dir.file("input.txt"),
-                          "400 button btnPlay\n600 button btnOk\n800 click 190 702\n860 close\n");
+        givePlayerWithProgress(run, "400 button btnPlay\n600 button btnOk\n800 click 190 702\n860 close\n");
         games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
                                                                run.dir.path(), gamerun::runEnvironment(run.dir)));
     }
@@ -510,9 +514,7 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         runs.push_back(prepareRun());
         GameRun& run = *runs.back();
         c.damage(run.media(c.file));
-        savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
-        writePointer(run, 0);
-        qvtest::writeFile(run.dir.file("input.txt"), script);
+        givePlayerWithProgress(run, script);
     }
     // Four games at a time: each holds a few hundred megabytes under the address sanitizer.
     auto runAll = [&runs] {
@@ -637,9 +639,7 @@ TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
         runs.push_back(prepareRun());
         GameRun& run = *runs.back();
         c.damage(run.media(c.file));
-        savetest::putFile(run.file("profile_0.dat"), advancedProfileBytes());
-        writePointer(run, 0);
-        qvtest::writeFile(run.dir.file("input.txt"), c.script);
+        givePlayerWithProgress(run, c.script);
         // Four games at a time: each holds a few hundred megabytes under the address sanitizer.
         if (games.size() >= 4) games[games.size() - 4]->wait();
         games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
