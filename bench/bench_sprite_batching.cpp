@@ -144,12 +144,12 @@ void BM_EngineSprites(benchmark::State& state) {
 
 // The same workload in LOVE 11.4, run as its own process.
 void BM_LoveSpriteBatch(benchmark::State& state) {
-    double fps = 0.0;
+    double fps = 0.0, cpuMs = 0.0;
     int live = 0;
     for (auto _ : state) {
         if (!qvbench::runLove("sprite_batching_love",
                               std::to_string(state.range(0)) + " " + std::to_string(static_cast<int>(kSeconds)), &fps,
-                              &live)) {
+                              &live, &cpuMs)) {
             state.SkipWithError("love is not installed (Debian package love)");
             return;
         }
@@ -159,6 +159,7 @@ void BM_LoveSpriteBatch(benchmark::State& state) {
         return;
     }
     state.counters["fps"] = fps;
+    state.counters["cpu_ms_per_frame"] = cpuMs;
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 // Interleaved, so each pair meets the machine in about the same state.

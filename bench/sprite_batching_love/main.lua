@@ -1,6 +1,8 @@
 -- N alpha-blended 32x32 sprites from one 256x256 atlas through a SpriteBatch,
--- rebuilt every frame as the engine rebuilds its batch. Prints
--- "fps <value>" after the measured frames and quits.
+-- rebuilt every frame as the engine rebuilds its batch. Prints "fps <value>
+-- count <N> cpu_ms <processor ms a frame>" after the measured frames and
+-- quits. The processor time is the whole process's, its rasterizer threads
+-- included, as the engine's side counts it.
 -- Usage: love <this folder> <N> [seconds]
 --
 -- The atlas and the sprites' places are the engine's (bench_sprite_batching),
@@ -14,6 +16,7 @@ local count, seconds = 10000, 2.0
 local atlas, quads, batch
 local drawn, frames, warmup = 0, 0, 10
 local started, stopping = nil, false
+local cpuStarted
 
 -- A shade of `step` in `steps`, as the byte the engine's atlas holds.
 local function shade(step, steps)
@@ -67,7 +70,10 @@ function love.update(dt)
     if warmup > 0 then
         warmup = warmup - 1
         if warmup == 0 then
-            love.graphics.captureScreenshot(function() started = love.timer.getTime() end)
+            love.graphics.captureScreenshot(function()
+                started = love.timer.getTime()
+                cpuStarted = os.clock()
+            end)
         end
         return
     end
@@ -76,7 +82,9 @@ function love.update(dt)
     if love.timer.getTime() - started >= seconds then
         stopping = true
         love.graphics.captureScreenshot(function()
-            print(string.format("fps %.2f", frames / (love.timer.getTime() - started)))
+            local elapsed = love.timer.getTime() - started
+            print(string.format("fps %.2f count %d cpu_ms %.3f", frames / elapsed, count,
+                (os.clock() - cpuStarted) * 1000 / frames))
             io.stdout:flush()
             love.event.quit()
         end)
