@@ -155,7 +155,7 @@ std::vector<uint8_t> dotPixels() {
         for (int x = 0; x < 8; ++x) {
             const double d = std::sqrt((x - 3.5) * (x - 3.5) + (y - 3.5) * (y - 3.5)) / 4.0;
             const uint8_t alpha = uint8_t(std::floor(255.0 * std::max(0.0, 1.0 - d) + 0.5));
-            pixels.insert(pixels.end(), {160, 224, 255, alpha});  // B, G, R, A
+            pixels.insert(pixels.end(), {255, 224, 160, alpha});
         }
     }
     return pixels;

@@ -3,7 +3,8 @@
 // per sprite as the engine's sprites hand them over, positions rewritten
 // every frame. The same workload runs in LOVE (a SpriteBatch, script in
 // sprite_batching_love/) when the `love` program is installed, and both
-// report frames per second.
+// report frames per second. Both draw the same atlas at the same places,
+// frame by frame, into a shown window, their frames back to back.
 //
 // Both sides count finished frames: a software rasterizer queues whole
 // frames behind the submitting thread, so each side waits for the queue to
@@ -66,12 +67,14 @@ public:
     void frame(int frameNumber) {
         const uint32_t stride = QV::VertexLayout::update();
         const uint32_t position = QV::VertexLayout::positionOffset();
-        const float shift = static_cast<float>(frameNumber % 32);
+        const size_t shift = static_cast<size_t>(frameNumber % 32);
         QV::RenderSystem* render = &mRig.render();
         render->beginFrame();
         for (size_t i = 0; i < mSprites.size(); ++i) {
             QV::RenderData* sprite = mSprites[i].get();
-            const float x = static_cast<float>((i * 37) % 1248) + shift;
+            // Wrapped after the shift, as LOVE's side does: every sprite whole
+            // inside the window.
+            const float x = static_cast<float>((i * 37 + shift) % 1248);
             const float y = static_cast<float>((i * 53) % 688);
             const float xs[4] = {x, x + 32, x + 32, x};
             const float ys[4] = {y, y, y + 32, y + 32};
@@ -91,16 +94,19 @@ public:
     qvbench::RenderRig& rig() { return mRig; }
 
 private:
-    // 8 x 8 cells of 32 x 32, each its own colour at alpha 0.75.
+    // 8 x 8 cells of 32 x 32, each its own colour at alpha 0.75: red, green
+    // and blue the cell's steps of 2, 4 and 6, rounded to bytes as LOVE's
+    // side rounds them, so both sides sample the same texels.
     void makeAtlas() {
+        auto shade = [](int step, int steps) { return static_cast<uint8_t>((step * 255 + steps / 2) / steps); };
         std::vector<uint8_t> pixels(256 * 256 * 4);
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 256; ++x) {
                 const int cell = x / 32 + (y / 32) * 8;
                 uint8_t* p = &pixels[(y * 256 + x) * 4];
-                p[0] = static_cast<uint8_t>((cell % 3) * 255 / 2);
-                p[1] = static_cast<uint8_t>((cell % 5) * 255 / 4);
-                p[2] = static_cast<uint8_t>((cell % 7) * 255 / 6);
+                p[0] = shade(cell % 3, 2);
+                p[1] = shade(cell % 5, 4);
+                p[2] = shade(cell % 7, 6);
                 p[3] = 191;
             }
         }
@@ -138,12 +144,12 @@ void BM_EngineSprites(benchmark::State& state) {
 
 // The same workload in LOVE 11.4, run as its own process.
 void BM_LoveSpriteBatch(benchmark::State& state) {
-    double fps = 0.0;
+    double fps = 0.0, cpuMs = 0.0;
     int live = 0;
     for (auto _ : state) {
         if (!qvbench::runLove("sprite_batching_love",
                               std::to_string(state.range(0)) + " " + std::to_string(static_cast<int>(kSeconds)), &fps,
-                              &live)) {
+                              &live, &cpuMs)) {
             state.SkipWithError("love is not installed (Debian package love)");
             return;
         }
@@ -153,6 +159,7 @@ void BM_LoveSpriteBatch(benchmark::State& state) {
         return;
     }
     state.counters["fps"] = fps;
+    state.counters["cpu_ms_per_frame"] = cpuMs;
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 // Interleaved, so each pair meets the machine in about the same state.

@@ -1,8 +1,9 @@
 #pragma once
 
 // The engine pieces the renderer stands on, over a scratch content folder,
-// with a hidden window of the given size on the machine's OpenGL: what the
-// drawing benchmarks share.
+// with a shown window of the given size on the machine's OpenGL: what the
+// drawing benchmarks share. Shown, as LOVE shows its own, so both put
+// their frames on the screen.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,7 +59,6 @@ public:
         desc.title = title;
         desc.width = width;
         desc.height = height;
-        desc.hidden = true;
         mWindow.reset(QV::Platform::Window::create(desc));
         if (!mWindow) return;
         mRecord.clientWidth = width;
@@ -89,7 +89,8 @@ public:
     bool ready() const { return mRender && mRender->getDevice(); }
     QV::RenderSystem& render() { return *mRender; }
 
-    // A texture of the manager holding these BGRA pixels, uploaded.
+    // A texture of the manager holding these pixels (red, green, blue, alpha
+    // bytes), uploaded.
     QV::Texture* makeTexture(int width, int height, const std::vector<uint8_t>& pixels) {
         QV::Texture* texture =
             mTextures->createEmptyTexture(uint32_t(width), uint32_t(height), QV::TF_A8R8G8B8);
