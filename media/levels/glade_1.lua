@@ -1,5 +1,5 @@
--- Glade, level 1: the wood's first clearing, its pond a hole in the middle.
--- Tiles ring the pond; chains hold the chips on four of them, so those tiles
+-- Glade, level 1: the wood's first clearing, a hole in the board's middle.
+-- Tiles ring the hole; chains hold the chips on four of them, so those tiles
 -- take a match to break the chain and another to clear.
 -- Layout: "." a hole, "*" a random chip, a letter a chip of that colour, W a
 -- wall, S a strong wall, F a falling acorn, I an ice source, Q a chip

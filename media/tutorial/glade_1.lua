@@ -1,6 +1,6 @@
--- Glade 1's new board elements: chains, then the pond. A window points at
--- each, the screen dimmed around its cell; the second opens as the first
--- closes.
+-- Glade 1's new board elements: chains, then the hole in the board. A window
+-- points at each, the screen dimmed around its cell; the second opens as the
+-- first closes.
 -- Profiles saved before each level had its own lessons kept these as the
 -- seventh and eighth of the board elements' sequence: its saved place stands in.
 formerly = { sequence = "tutorial_board_elements_lua", first = 6 }
@@ -10,9 +10,9 @@ lessons = {
         level = "glade_1_lua", text = "TUTORIAL_CHAINS", isCell = 1, target = {3, 3}, hor = "90", ver = "90",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_cell", maskOffset = {-62, -62},
     } },
-    -- The pond's middle; the panel above it.
+    -- The hole's middle; the panel above it.
     { class = "InfoLesson", data = {
-        level = "glade_1_lua", text = "TUTORIAL_POND", isCell = 1, target = {4, 5}, hor = "270", ver = "270",
+        level = "glade_1_lua", text = "TUTORIAL_HOLE", isCell = 1, target = {4, 5}, hor = "270", ver = "270",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_cell", maskOffset = {-62, -62},
     } },
 }

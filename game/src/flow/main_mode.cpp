@@ -953,7 +953,9 @@ bool MainMode::onNeighbourDestroyed(Chip* destroyed, Chip* neighbour) {
 
 void MainMode::openIngameMenu() {
     if (!mMenuAllowed) return;
-    openLevelWindow("IngameMenuWindow", LevelWindowRequest());
+    LevelWindowRequest request;
+    request.timeLimit = mLimit && mLimit->getKind() == kHelperTimer;
+    openLevelWindow("IngameMenuWindow", request);
 }
 
 void MainMode::setLevelWindowOpener(const std::string& className, LevelWindowOpener opener) {

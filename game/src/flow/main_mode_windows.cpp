@@ -71,7 +71,8 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
         return passed;
     });
     IngameMenuWindow* menu = mMenu;
-    mMode.setLevelWindowOpener("IngameMenuWindow", [menu](const LevelWindowRequest&) -> DialogWindow* {
+    mMode.setLevelWindowOpener("IngameMenuWindow", [menu](const LevelWindowRequest& request) -> DialogWindow* {
+        menu->setTimeLimit(request.timeLimit);
         menu->open();
         return menu;
     });

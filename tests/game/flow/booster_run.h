@@ -72,15 +72,18 @@ struct Stock {
 
 // The run's content: the game's, with an episode of one level (our own
 // layout in place of the sixth meadow level, which has no lessons, or of the
-// level a booster's lesson belongs to) on the map's first stone; the profile
-// holds the given boosters and silver.
+// level a booster's lesson belongs to; an empty layout keeps the content's
+// level and its lessons) on the map's first stone; the profile holds the given
+// boosters and silver.
 inline void prepareBoosterRun(const qvtest::TempDir& dir, const std::string& script, const Stock& stock,
                               const std::string& level = kBoosterLevel, const std::string& stem = "meadow_6") {
     copyContent(dir);
-    qvtest::writeFile(dir.file("media/levels/" + stem + ".lua"), level);
-    // Our layout brings none of the board elements that level's own lessons point at.
-    if (std::filesystem::exists(dir.file("media/tutorial/" + stem + ".lua")))
-        qvtest::writeFile(dir.file("media/tutorial/" + stem + ".lua"), "lessons = {}\n");
+    if (!level.empty()) {
+        qvtest::writeFile(dir.file("media/levels/" + stem + ".lua"), level);
+        // Our layout brings none of the board elements that level's own lessons point at.
+        if (std::filesystem::exists(dir.file("media/tutorial/" + stem + ".lua")))
+            qvtest::writeFile(dir.file("media/tutorial/" + stem + ".lua"), "lessons = {}\n");
+    }
     oneLevelEpisode(dir, stem, "2");
     prepareFolders(dir, script);
     PlatformConfig config(1, {});

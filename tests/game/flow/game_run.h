@@ -199,6 +199,19 @@ inline bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
+// The saved lesson index of the named sequence ("" when it was not saved).
+inline std::string savedIndex(const std::string& dump, const std::string& sequence) {
+    const std::string suffix = ".name = \"" + sequence + "\"";
+    size_t at = dump.find(suffix);
+    if (at == std::string::npos) return "";
+    const size_t start = dump.rfind('\n', at) + 1;
+    const std::string key = dump.substr(start, at - start);  // "tutorial.<n>"
+    at = dump.find("\n" + key + ".index = ");
+    if (at == std::string::npos) return "";
+    at += key.size() + 10;
+    return dump.substr(at, dump.find('\n', at) - at);
+}
+
 // The sound queue turns away a sound of a burst while five play; when they end
 // depends on the audio device's own clock, not on the script, so a scripted run
 // cannot count these lines.

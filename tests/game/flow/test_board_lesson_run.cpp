@@ -41,25 +41,12 @@ std::vector<LevelLessons> levelLessons() {
         {"meadow_7", {{"board_lesson_ice", 920, 134}}},
         {"meadow_8", {{"board_lesson_generator", 1048, 70}, {"board_lesson_rising", 856, 198}}},
         {"meadow_9", {{"board_lesson_chain_bomb", 856, 384}}},
-        {"glade_1", {{"board_lesson_chains", 984, 384}, {"board_lesson_pond", 1048, 134}}},
+        {"glade_1", {{"board_lesson_chains", 984, 384}, {"board_lesson_hole", 1048, 134}}},
         {"glade_2", {{"board_lesson_strong_walls", 920, 576}}},
     };
 }
 
 void PrintTo(const LevelLessons& lessons, std::ostream* out) { *out << lessons.level; }
-
-// The saved lesson index of the named sequence ("" when it was not saved).
-std::string savedIndex(const std::string& dump, const std::string& sequence) {
-    const std::string suffix = ".name = \"" + sequence + "\"";
-    size_t at = dump.find(suffix);
-    if (at == std::string::npos) return "";
-    const size_t start = dump.rfind('\n', at) + 1;
-    const std::string key = dump.substr(start, at - start);  // "tutorial.<n>"
-    at = dump.find("\n" + key + ".index = ");
-    if (at == std::string::npos) return "";
-    at += key.size() + 10;
-    return dump.substr(at, dump.find('\n', at) - at);
-}
 
 class BoardLessonRun : public testing::TestWithParam<LevelLessons> {};
 

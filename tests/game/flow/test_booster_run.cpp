@@ -136,6 +136,40 @@ TEST(BoosterRun, PassivesBoughtDuringTheirLessonAreChargedOnceAndTheLevelAfterGr
     EXPECT_EQ(dump.find("MoneyHasBeenIssued"), std::string::npos) << dump;
 }
 
+// The detonator's lesson on its own level as shipped, for a fresh profile
+// that has just unlocked it: the level's lessons of its generator and its
+// rising gems are closed, then the lesson points at the detonator; the press
+// gives its price in silver and offers it free. Taken, the lesson points at the
+// button again at once (the level's waves are there to set off), and that
+// press sets them off.
+TEST(BoosterRun, TheDetonatorsLessonOnItsLevelHasTheFreeOneSetOffTheLevelsWaves) {
+    qvtest::TempDir dir;
+    std::string script = playIntoTheFirstLevel();
+    // The generator's lesson, then the rising gems', each closed by its button.
+    script += "1500 click 1048 70\n1600 click 856 198\n";
+    script += "1700 screenshot detonator_lesson.png\n";
+    // On the detonator's level: the arrow in the first slot, the detonator in the second.
+    script += clickSlot(1720, 1);
+    script += "1800 button btnBuy\n1840 screenshot detonator_lesson_use_it.png\n";
+    script += clickSlot(1860, 1);
+    script += "1960 screenshot detonator_lesson_marks.png\n2300 screenshot detonator_lesson_done.png\n2400 close\n";
+    prepareBoosterRun(dir, script, Stock{{2, 3}, {0, 0, 1, 0}, 0, {1}}, "", "meadow_8");
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_8", "Booster fired: detonator", "Booster done: detonator"});
+    const std::string dump = saveDump(profileFile(dir));
+    // The daily bonus's 50 and the detonator's 90 granted once; the free detonator used; the lesson over.
+    EXPECT_TRUE(hasLine(dump, "profile.silver = 140")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.booster_count.3 = 0")) << dump;
+    EXPECT_TRUE(hasLine(dump, "profile.bought_offer.\"MoneyHasBeenIssued:ares\" = \"true\"")) << dump;
+    EXPECT_EQ(savedIndex(dump, "tutorial_booster_detonator_lua"), "1") << dump;
+    EXPECT_EQ(savedIndex(dump, "tutorial_meadow_8_lua"), "2") << dump;
+    expectPicture(dir.file("detonator_lesson.png"), "booster_detonator_lesson");
+    expectPicture(dir.file("detonator_lesson_use_it.png"), "booster_detonator_lesson_use_it");
+    expectPicture(dir.file("detonator_lesson_marks.png"), "booster_detonator_lesson_marks");
+    expectPicture(dir.file("detonator_lesson_done.png"), "booster_detonator_lesson_done");
+}
+
 // The detonator's lesson on a board without a bonus chip: once the free
 // detonator is taken, the lesson's "use it" cannot be done (the button is
 // disabled), so the lesson steps aside instead of holding the level: Escape

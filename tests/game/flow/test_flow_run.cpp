@@ -532,6 +532,31 @@ TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
     expectPicture(dir.file("confirm_exit.png"), "confirm_exit_level_window");
 }
 
+// The help speaks of the limit where it is asked: from the map's menu of any
+// level's moves or time, from the level's menu of the level's own limit, its
+// moves or, with the run's copy of the first level timed, its time.
+TEST(FlowScreenshot, TheHelpSpeaksOfTheLimitWhereItIsAsked) {
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "a timed level" : "a level of moves");
+        qvtest::TempDir dir;
+        prepareRun(dir, "400 button btnPlay\n560 key 27\n640 button btnHelp\n720 screenshot map_help.png\n"
+                        "730 button btnClose\n800 button btnClose\n870 click 190 640\n950 button btnPlay\n"
+                        "1300 key 27\n1380 button btnHelp\n1460 screenshot level_help.png\n1470 button btnClose\n"
+                        "1540 button btnClose\n1600 close\n");
+        writeProfileWithProgress(dir);
+        if (timed) {
+            const std::string level = dir.file("media/levels/meadow_1.lua");
+            qvtest::writeFile(level, qvtest::readFile(level) + "GameField.LevelLimitType = 1\nGameField.LevelLimit = 90\n");
+        }
+        const std::string log = runGame(dir);
+        EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+        expectInOrder(log, {"Window shown: map_menu_ui", "Window shown: help_window_ui", "Level started: meadow_1",
+                            "Window shown: ingame_menu_ui", "Window shown: help_window_ui"});
+        expectPicture(dir.file("map_help.png"), "map_help_window");
+        expectPicture(dir.file("level_help.png"), timed ? "level_help_window_time" : "level_help_window_moves");
+    }
+}
+
 // A fresh profile's first lesson on level 1: its swap completes it and the
 // next lesson shows; quitting keeps the sequence at that lesson, and the next
 // session's level 1 resumes there (its close button is there to press). The

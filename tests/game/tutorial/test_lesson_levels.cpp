@@ -1,10 +1,12 @@
 // The levels the shipped lessons teach their boosters on. A booster's lesson
-// has its booster fired before the player's first swap; the passive booster's
-// lesson leaves its pick to go off at the level's start. Either way the level
-// must still ask for play: board_sim's main mode with the lesson's booster
-// shows the goals unmet after it.
+// has its booster fired before the player's first swap, so the level's board
+// gives it something to do there (the detonator's level holds bonus chips);
+// the passive booster's lesson leaves its pick to go off at the level's start.
+// Either way the level must still ask for play: board_sim's main mode with the
+// lesson's booster shows the goals unmet after it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -93,11 +95,13 @@ TEST(LessonLevels, TheLessonsBoosterLeavesItsLevelToPlay) {
                 if (line.rfind("goals", 0) == 0) goals = line;
                 if (line.rfind("score ", 0) == 0) score = line;
                 if (line.rfind("passive ", 0) == 0) passive = line;
-                // The detonator has nothing to set off before a swap: its lesson waits.
-                if (line.rfind("error: ", 0) == 0)
-                    EXPECT_EQ(line.rfind("error: not usable now", 0), 0u) << name << ": " << line;
+                EXPECT_NE(line.rfind("error: ", 0), 0u) << name << ": " << line;
             }
             ASSERT_FALSE(goals.empty()) << name;
+            // What the booster struck scored.
+            int points = 0;
+            if (lesson.booster >= 0)
+                EXPECT_TRUE(std::sscanf(score.c_str(), "score %d", &points) == 1 && points > 0) << name << ": " << score;
             EXPECT_FALSE(goalsMet(goals, score)) << name << ": " << goals << " " << score;
             EXPECT_EQ(run.out.back(), "running") << name;
             if (lesson.passive >= 0) EXPECT_EQ(passive, "passive moves=done") << name;
