@@ -2,12 +2,16 @@
 -- (the buy button sits in its own group, shown only without a heart), asking
 -- friends, and the round close button.
 
+-- Each embedded button gives the shape its picture draws as its hit
+-- rectangle: embedding clears the shared button's own.
 local function button(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 local function closeButton(x, y)
-    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y} }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y},
+             customClientRect = {3, 3, 43, 43} }
 end
 
 BuyHeartWindow = {

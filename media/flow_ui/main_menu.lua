@@ -3,8 +3,11 @@
 -- code), placed in groups that follow their scene places. The social button connects; while connected the logout button
 -- stands in its place. The partner link has no button yet.
 
+-- Each embedded pill gives the shape its picture draws as its hit rectangle:
+-- embedding clears the shared button's own.
 local function button(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 MainMenu = {
@@ -22,7 +25,7 @@ MainMenu = {
             button("btnFacebook", 16, 6, "#FACEBOOK_BTN_TEXT_CONNECT"),
             -- In the connect button's place while connected: asks whether to log out.
             { id = "btnFacebookLogout", class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {16, 6},
-              text = "#FACEBOOK_BTN_TEXT_LOGOUT" },
+              customClientRect = {4, 4, 164, 52}, text = "#FACEBOOK_BTN_TEXT_LOGOUT" },
         } },
     },
     events = {

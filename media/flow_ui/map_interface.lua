@@ -30,9 +30,11 @@ MapInterface = {
     id = "MapInterface", class = "UIWidget", position = {0, 0},
     childs = {
         { id = "gui", class = "UISceneNode", scene = "map_interface_scene_xml" },
-        { id = "btnMenu", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {20, 14}, text = "Menu" },
+        -- Each button takes clicks on the shape it draws only, not on its picture's
+        -- margin (embedding clears the shared pill's own rectangle).
+        { id = "btnMenu", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {20, 14},
+          customClientRect = {4, 4, 164, 52}, text = "Menu" },
         -- Over the scene's mail scroll, which "scroll_open" brings down while requests wait.
-        -- Each takes clicks on its round face only (not the picture's margin).
         { id = "btnMail", class = "UIButton", position = {210, 18}, size = {56, 56}, customClientRect = {3, 3, 51, 51},
           fontPreset = "ui_presets_lua:ui_button", text = "" },
         { id = "btnBuyStars", class = "UIButton", position = {1209, 17}, size = {56, 56}, customClientRect = {6, 6, 48, 48},

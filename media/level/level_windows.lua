@@ -4,12 +4,16 @@
 -- A panel shorter than the box (the win window's; the start window's without
 -- boosters, which its scene places) leaves `inset` above and below it.
 
+-- Each embedded button gives the shape its picture draws as its hit
+-- rectangle: embedding clears the shared button's own.
 local function pill(id, text, inset)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {172, 430 - (inset or 0)}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {172, 430 - (inset or 0)},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 local function closeButton(inset)
-    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {458, 12 + (inset or 0)} }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {458, 12 + (inset or 0)},
+             customClientRect = {3, 3, 43, 43} }
 end
 
 -- An invisible button over a passive booster slot of the scene, taking clicks on its drawn well.
@@ -23,7 +27,8 @@ end
 -- session is open (the code places the buttons, and over a level the panels).
 local function friends(inset)
     local connect = function(id)
-        return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {64, 80}, text = "#FACEBOOK_BTN_TEXT_CONNECT" }
+        return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {64, 80},
+                 customClientRect = {4, 4, 164, 52}, text = "#FACEBOOK_BTN_TEXT_CONNECT" }
     end
     return {
         { id = "leftListFriends", class = "UISceneList", position = {-308, 20 + inset}, scene = "friends_list_left_scene_xml", type = "strip" },
@@ -64,7 +69,8 @@ FailLevelWindow = window("FailLevelWindow", "fail_level_window_scene_xml", { pil
 
 -- Out of moves (or time): the offer to go on for silver, or to give up (the secondary choice).
 local function pillAt(id, text, x, face)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:" .. face, position = {x, 430}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:" .. face, position = {x, 430},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 NomovesLevelWindow = window("NomovesLevelWindow", "nomoves_level_window_scene_xml", {
     pillAt("btnEndLevel", "#BTN_END_LEVEL", 62, "SecondaryPillButton"),

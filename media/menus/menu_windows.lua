@@ -1,19 +1,24 @@
 -- The menu windows: the in-level menu, the map menu, the options window and
 -- the reset question. The volume bars are nodes of the panels' scenes.
 
+-- Each embedded button gives the shape its picture draws as its hit
+-- rectangle: embedding clears the shared button's own.
 local function button(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 -- The blue secondary pill: the windows' other ways, and the answer that acts
 -- where two stand side by side (pill_button.lua's rule).
 local function secondary(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 -- The round close button of a panel's top right corner.
 local function closeButton(x, y)
-    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y} }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y},
+             customClientRect = {3, 3, 43, 43} }
 end
 
 local function checkBox(id, textId, y)

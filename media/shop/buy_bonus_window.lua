@@ -8,7 +8,9 @@ BuyBonusWindow = {
     id = "BuyBonusWindow", class = "UIWidget", position = {0, 0}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "buy_bonus_window_scene_xml" },
-        { id = "btnBuy", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {112, 234}, text = "#BTN_BUY" },
+        -- Each takes clicks on the shape it draws only (embedding clears the shared pill's hit rectangle).
+        { id = "btnBuy", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {112, 234},
+          customClientRect = {4, 4, 164, 52}, text = "#BTN_BUY" },
         { id = "btnClose", class = "UIButton", position = {346, 4}, size = {48, 48}, customClientRect = {3, 3, 43, 43},
           fontPreset = "ui_presets_lua:ui_button", text = "" },
     },

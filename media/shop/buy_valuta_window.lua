@@ -5,7 +5,9 @@ BuyValutaWindow = {
     childs = {
         { id = "gui", class = "UISceneNode", scene = "buy_valuta_window_scene_xml" },
         { id = "list", class = "UISceneList", position = {24, 64}, scene = "shop_list_scene_xml", type = "strip" },
-        { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {384, 10} },
+        -- Clicks on the drawn round face only (embedding clears the shared button's hit rectangle).
+        { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {384, 10},
+          customClientRect = {3, 3, 43, 43} },
     },
     states = {
         { id = "onIdle", propertyChanges = {

@@ -1,12 +1,16 @@
 -- The two yes/no questions: "btnAccept" answers 0, "btnReject" 1.
 
+-- Each answer gives its drawn pill as its hit rectangle (embedding clears the
+-- shared pill's own), so a click between the two answers presses neither.
 local function button(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 -- The blue secondary pill: the answer that acts (pill_button.lua's rule).
 local function secondary(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 -- Yes leaves or quits: the blue pill on the left; the safe No the green one on the right.

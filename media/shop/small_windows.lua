@@ -1,13 +1,17 @@
 -- The small windows: blocker message, a save that failed, authors, help, everyday bonus, holiday
 -- offer and the passive booster offer.
 
+-- Each embedded button gives the shape its picture draws as its hit
+-- rectangle: embedding clears the shared button's own.
 local function button(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 -- The round close button of a panel's top right corner.
 local function closeButton(x, y)
-    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y} }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y},
+             customClientRect = {3, 3, 43, 43} }
 end
 
 -- A forced hide leaves every widget transparent, and a label has no idle

@@ -2,8 +2,11 @@
 -- and the friend-passed window. Buttons use the shared pill; the round close
 -- button sits on the panel's top right corner.
 
+-- Each embedded button gives the shape its picture draws as its hit
+-- rectangle: embedding clears the shared button's own.
 local function button(id, x, y, text)
-    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y}, text = text }
+    return { id = id, class = "UIButton", instance = "#pill_button_ui:PillButton", position = {x, y},
+             customClientRect = {4, 4, 164, 52}, text = text }
 end
 
 -- A button without a face over a part of the scene that draws it.
@@ -12,7 +15,8 @@ local function area(id, x, y, w, h)
 end
 
 local function closeButton(x, y)
-    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y} }
+    return { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {x, y},
+             customClientRect = {3, 3, 43, 43} }
 end
 
 local function fadeIn(name, extra)
@@ -52,7 +56,7 @@ FacebookMessageWnd = {
     childs = {
         { id = "gui", class = "UISceneNode", scene = "facebook_message_wnd_scene_xml" },
         { id = "btnLogout", class = "UIButton", instance = "#pill_button_ui:SecondaryPillButton", position = {42, 160},
-          text = "#BTN_LOGOUT" },
+          customClientRect = {4, 4, 164, 52}, text = "#BTN_LOGOUT" },
         { id = "stay_place", class = "UIWidget", position = {226, 160} },
         { id = "btn_close", class = "UIWidget", position = {0, 0}, childs = { button("btnClose", 132, 162, "#BTN_OK") } },
     },

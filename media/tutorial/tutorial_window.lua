@@ -5,7 +5,9 @@ TutorialWindow = {
     id = "TutorialWindow", class = "UIWidget", position = {0, 0}, modal = 1,
     childs = {
         { id = "gui", class = "UISceneNode", scene = "tutorial_window_scene_xml" },
-        { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {0, 0} },
+        -- Clicks on the drawn round face only (embedding clears the shared button's hit rectangle).
+        { id = "btnClose", class = "UIButton", instance = "#pill_button_ui:CloseButton", position = {0, 0},
+          customClientRect = {3, 3, 43, 43} },
     },
     states = {
         { id = "onIdle", propertyChanges = {

@@ -2,7 +2,7 @@
 -- blue secondary pill (SecondaryPillButton), the round red close button
 -- (CloseButton) and the round green plus (PlusButton). A window embeds one
 -- with instance = "#pill_button_ui:PillButton" and gives the button its own
--- id, position and text; the faces follow the button's states, and pressed
+-- id, position, hit rectangle and text; the faces follow the button's states, and pressed
 -- the caption sinks the 2 px the pressed face is drawn lower.
 --
 -- Two answers side by side follow one rule, whatever the question: the safe
@@ -26,7 +26,8 @@ end
 
 -- `hit` is the shape the picture draws inside its shadow margin: the button
 -- takes clicks there only, so a click in the gap between two buttons presses
--- neither (an embedding table keeps it unless it gives its own).
+-- neither. Embedding clears it: each embedding table gives it again as its
+-- own customClientRect (pills {4, 4, 164, 52}, round buttons {3, 3, 43, 43}).
 local function button(id, faces, size, hit, image)
     return {
         id = id, class = "UIButton", customClientRect = hit,

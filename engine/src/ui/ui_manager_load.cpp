@@ -40,14 +40,6 @@ std::string readFailure(const LuaScript2& script, const std::string& what, const
     return script.failed() ? "Failed to read UI description " + what + ": " + script.readError() : otherwise;
 }
 
-// The table sets the widget's hit rectangle by one of the three keys that can.
-bool givesHitRect(LuaScript2& script) {
-    Rect box;
-    bool flag = false;
-    return readBox(script, "customClientRect", &box) || readFlag(script, "enableCustomContentRect", &flag) ||
-           readBox(script, "customContentRect", &box);
-}
-
 }  // namespace
 
 UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& table, UIWidget* parent,
@@ -147,16 +139,9 @@ UIWidget* UIManager::buildWidget(LuaScript2& script, UIWidget* parent) {
         if (tableName.empty()) loadFatal("Bad url specified in UI", 181);
         widget = loadUI(scriptName, tableName, parent, "default");
         widget->mName = id;
-        // The embedded tree's hit rectangle (a button's drawn pill) stays
-        // unless this table gives one of its own: losing it would let every
-        // embedding take clicks on the picture's shadow margin.
-        const Rect hitRect = widget->mCustomContentRect;
-        const bool customHit = widget->mEnableCustomContentRect;
+        // This table's keys override the embedded ones, the hit rectangle
+        // included: an embedding that gives no "customClientRect" clears it.
         widget->load(script);
-        if (!givesHitRect(script)) {
-            widget->mCustomContentRect = hitRect;
-            widget->mEnableCustomContentRect = customHit;
-        }
     } else {
         widget = createByClass(className, id, parent, script);
     }

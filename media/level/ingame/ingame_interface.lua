@@ -7,7 +7,9 @@
 IngameInterface = {
     id = "IngameInterface", class = "UIWidget", position = {0, 0}, modal = 0,
     childs = {
-        { id = "btnMenu", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {0, 0}, text = "Menu" },
+        -- Clicks on the drawn pill only (embedding clears the shared pill's hit rectangle).
+        { id = "btnMenu", class = "UIButton", instance = "#pill_button_ui:PillButton", position = {0, 0},
+          customClientRect = {4, 4, 164, 52}, text = "Menu" },
     },
     events = {
         { element = "btnMenu", slot = "clicked", command = "showIngameMenu" },
@@ -18,7 +20,8 @@ LimitHelper = {
     id = "LimitHelper", class = "UIWidget", position = {0, 0}, modal = 0,
     childs = {
         { id = "scene", class = "UISceneNode", scene = "limit_panel_scene_xml" },
-        { id = "btnBuy", class = "UIButton", instance = "#pill_button_ui:PlusButton", position = {176, 136} },
+        { id = "btnBuy", class = "UIButton", instance = "#pill_button_ui:PlusButton", position = {176, 136},
+          customClientRect = {3, 3, 43, 43} },
     },
     -- Every loaded widget starts in its hide state (transparent); showing
     -- needs an idle state that brings the panel back.

@@ -237,18 +237,19 @@ pill = { id = "pill", class = "UIButton", customClientRect = {4, 4, 164, 52}, si
 question = { id = "question", class = "UIWidget", initialState = "onIdle",
     states = { { id = "onIdle", propertyChanges = { { target = "question", property = "transparency", value = 1 } } } },
     childs = {
-        { id = "yes", class = "UIButton", instance = "#test_lua:pill", position = {42, 160} },
-        { id = "no", class = "UIButton", instance = "#test_lua:pill", position = {226, 160} },
-        { id = "own", class = "UIButton", instance = "#test_lua:pill", position = {0, 0}, customClientRect = {0, 0, 176, 64} },
+        { id = "yes", class = "UIButton", instance = "#test_lua:pill", position = {42, 160}, customClientRect = {4, 4, 164, 52} },
+        { id = "no", class = "UIButton", instance = "#test_lua:pill", position = {226, 160}, customClientRect = {4, 4, 164, 52} },
+        { id = "bare", class = "UIButton", instance = "#test_lua:pill", position = {0, 300} },
     },
     events = { { element = "yes", slot = "clicked", command = "record:yes" },
                { element = "no", slot = "clicked", command = "record:no" } } }
 )";
 
-// Two answers side by side take clicks on their drawn pills only: the
-// embedded button keeps its hit rectangle (the picture's margin, the caption's
-// box and the gap between them press nothing), unless the embedding gives its own.
-TEST(UIDescription, EmbeddedButtonsKeepTheirHitRectangleSoTheGapPressesNeither) {
+// The embedding table's keys override the embedded tree's, the hit rectangle
+// too: given, it is the one the button takes clicks in (the picture's margin,
+// the caption's box and the gap between two answers press neither); not
+// given, the rectangle is cleared and the button is hit on its whole picture.
+TEST(UIDescription, TheEmbeddingTableGivesTheHitRectangleSoTheGapPressesNeither) {
     qvtest::UIWorld world(files(kTwoAnswers));
     Recorder recorder;
     QV::Singleton<QV::LexBindedFunctionManager>::instance()->registerBinder(
@@ -256,11 +257,12 @@ TEST(UIDescription, EmbeddedButtonsKeepTheirHitRectangleSoTheGapPressesNeither) 
     UIWidget* root = world.ui().loadUI("test_lua", "question", nullptr, "default");
     UIWidget* yes = root->findChild("yes");
     UIWidget* no = root->findChild("no");
-    UIWidget* own = root->findChild("own");
-    ASSERT_TRUE(yes && no && own);
+    UIWidget* bare = root->findChild("bare");
+    ASSERT_TRUE(yes && no && bare);
     EXPECT_TRUE(yes->mEnableCustomContentRect);
     EXPECT_EQ(yes->mCustomContentRect, QV::Rect(4, 4, 164, 52));
-    EXPECT_EQ(own->mCustomContentRect, QV::Rect(0, 0, 176, 64)) << "the embedding's own rectangle wins";
+    EXPECT_FALSE(bare->mEnableCustomContentRect) << "the preset's rectangle is not kept";
+    EXPECT_EQ(bare->mCustomContentRect, QV::Rect(0, 0, 0, 0));
     struct Case {
         const char* what;
         V point;
@@ -281,7 +283,11 @@ TEST(UIDescription, EmbeddedButtonsKeepTheirHitRectangleSoTheGapPressesNeither) 
         EXPECT_EQ(yes->hitTest(c.point), c.yes) << c.what;
         EXPECT_EQ(no->hitTest(c.point), c.no) << c.what;
     }
-    EXPECT_TRUE(own->hitTest(V(170, 60)));
+    // Without a rectangle of its own the button is hit on its children: the
+    // picture's corners, margin included.
+    EXPECT_TRUE(bare->hitTest(V(0, 300)));
+    EXPECT_TRUE(bare->hitTest(V(170, 360)));
+    EXPECT_FALSE(bare->hitTest(V(180, 330)));
 
     // The same through the mouse: a click in the gap answers nothing, one on a pill answers.
     world.frame();
