@@ -30,6 +30,14 @@ constexpr float kFlightTime = 0.42f;
 constexpr float kSilverDelay = 0.9f;
 constexpr float kLandingSlack = 1e-4f;
 
+// An award is placed after the map's update: its world transform follows at
+// once, or the frame would draw it where it stood before (at the first launch
+// the map's origin, in the screen's corner).
+void placeAward(AE::ISceneNode* award, const QV::Vector2<float>& at) {
+    award->setPosition(at);
+    award->updateTransform();
+}
+
 }  // namespace
 
 void MainModeMapState::loadAwardScenes() {
@@ -249,7 +257,10 @@ void MainModeMapState::beginPlayerMove() {
     mPlayerScene->setWorldPosition(mPlayerStart);
     mCameraTarget = cameraPositionForLevel(current, mMode->getCurrentLevel());
     mPlayerTarget = worldPointOf(to, "#user");
-    if (AE::Marker* disable = to->findMarker("disable")) disable->skipToEnd();
+    // Locked until its show. A "disable" the build started still fades in with
+    // the rest of the map: cut short, that stone alone would stand there solid.
+    if (AE::Marker* disable = to->findMarker("disable"); disable && disable->getState() != AE::Marker::kPlaying)
+        disable->skipToEnd();
     mPendingShow = to->findMarker("show");
     playMarker(from, "select");
     QV::logLine(QV::formatString("MainModeMapState: the marker walks to part %d level %d", current, mMode->getCurrentLevel()));
@@ -264,9 +275,16 @@ void MainModeMapState::updatePlayerMove(float dt) {
             if (mTimer > 0.0f) return;
             mSettling = true;
             mMovePhase = 2;
+            // The stone opens in view, before the marker sets off for it.
+            if (mPendingShow) {
+                listen(mPendingShow);
+                mPendingShow->play(true);
+                QV::logLine(QV::formatString("MainModeMapState: the stone of part %d level %d opens",
+                                             mMode->getCurrentPart(), mMode->getCurrentLevel()));
+            }
             return;
         case 2: {
-            // The stone stays locked until the marker stands on it.
+            if (mPendingShow) return;
             playMarker(buttonAt(mMarkerPart, mMarkerLevel), "unselect");
             playMarker(buttonAt(mMode->getCurrentPart(), mMode->getCurrentLevel()), "select");
             mTimer = kWalkTime;
@@ -286,7 +304,6 @@ void MainModeMapState::updatePlayerMove(float dt) {
             mSettling = true;
             mMovePhase = 4;
             mPlayerStart = mPlayerTarget;
-            openWalkTarget(dt);
             return;
         case 4: {
             mMovePhase = 0;
@@ -310,15 +327,6 @@ void MainModeMapState::updatePlayerMove(float dt) {
     }
 }
 
-void MainModeMapState::openWalkTarget(float dt) {
-    if (!mPendingShow) return;
-    listen(mPendingShow);
-    mPendingShow->play(true);
-    // The map has taken this frame's step already, and the marker is drawn on
-    // the stone in it: the stone takes the step too, so it opens in this frame.
-    if (AE::ISceneNode* stone = buttonAt(mMode->getCurrentPart(), mMode->getCurrentLevel())) stone->update(dt);
-}
-
 void MainModeMapState::updateAwardFlights(float dt) {
     if (mSilverDelay > 0.0f) {
         mSilverDelay -= dt;
@@ -332,7 +340,7 @@ void MainModeMapState::updateAwardFlights(float dt) {
         const QV::Vector2<float> s = worldPointOf(buttonAt(mMarkerPart, mMarkerLevel), "#center");
         AE::ISceneNode* icon = star ? mStarIcon : mSilverIcon;
         const QV::Vector2<float> t = scenePoint(worldPoint(icon));
-        if (flying) flying->setPosition(QV::Vector2<float>(t.x - (t.x - s.x) * f, t.y - (t.y - s.y) * f));
+        if (flying) placeAward(flying, QV::Vector2<float>(t.x - (t.x - s.x) * f, t.y - (t.y - s.y) * f));
         if (mFlightTimer > 0.0f) return;
     }
     // Arrival (also the first frame): the counter steps up, the next flight starts.
@@ -348,7 +356,7 @@ void MainModeMapState::updateAwardFlights(float dt) {
         if (mAwardStar) {
             playMarker(mAwardStar, "init");
             mAwardStar->setEnabled(true);
-            mAwardStar->setPosition(start);
+            placeAward(mAwardStar, start);
         }
         mFlightTimer = kFlightTime;
     } else if (mPendingSilver > 0) {
@@ -357,7 +365,7 @@ void MainModeMapState::updateAwardFlights(float dt) {
         if (mAwardSilver) {
             playMarker(mAwardSilver, "init");
             mAwardSilver->setEnabled(true);
-            mAwardSilver->setPosition(start);
+            placeAward(mAwardSilver, start);
         }
         mFlightTimer = kFlightTime;
     } else {

@@ -128,6 +128,7 @@ public:
     int32_t getMovePhase() const { return mMovePhase; }
     int32_t getOpenPhase() const { return mOpenPhase; }
     bool hasAwardFlights() const { return mAwardFlights; }
+    AE::ISceneNode* getAwardStar() const { return mAwardStar; }
     const CoinFlights& getBonusCoins() const { return mBonusCoins; }
     int32_t getMarkerPart() const { return mMarkerPart; }
     int32_t getMarkerLevel() const { return mMarkerLevel; }
@@ -177,8 +178,6 @@ private:
     void updateEpisodeOpening(float dt);
     void beginPlayerMove();
     void updatePlayerMove(float dt);
-    // The stone the marker walked to opens ("show") as the marker lands.
-    void openWalkTarget(float dt);
     void updateAwardFlights(float dt);
     void listen(AE::Marker* marker);
     void stopListening(AE::Marker* marker);

@@ -402,9 +402,9 @@ TEST(FlowScreenshot, ASessionDrawsTheSamePicturesOnABusyMachineAsOnAnIdleOne) {
 
 // The first level's road from a fresh profile: the intro, the daily bonus, level 1's
 // button, its start window, a refused swap, the swap the first lesson asks for, the two lessons
-// on the goal and the moves closed, two more swaps on its laid-out board, the win
-// window and back to the map, where level 2 now opens. `shots` adds the screenshot lines.
-std::string firstLevelScript(bool shots) {
+// on the goal and the moves closed, two more swaps on its laid-out board, up to the
+// win window, which stands from frame 4250. `shots` adds the screenshot lines.
+std::string firstWinScript(bool shots) {
     std::string script = playThroughTheIntro();
     script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n";
     if (shots) script += "1470 screenshot level.png\n";
@@ -418,7 +418,17 @@ std::string firstLevelScript(bool shots) {
     script += "1950 swap 8 8 8 9\n";
     // The level end: the moves left become bonus chips, which go off before the win window.
     if (shots) script += "2450 screenshot level_end.png\n4250 screenshot win.png\n";
-    script += "4350 button btnClose\n4650 click 430 615\n4750 button btnClose\n4850 close\n";
+    return script;
+}
+
+// Then the win window's Next, and back on the map (its stones fading in as one,
+// the awards flying) the camera pans to level 2, whose stone opens with the
+// marker still on level 1; the marker walks there, and then level 2's start
+// window opens by itself; its close.
+std::string firstLevelScript(bool shots) {
+    std::string script = firstWinScript(shots) + "4350 button btnNext\n";
+    if (shots) script += "4367 screenshot map_entry.png\n4534 screenshot stone_open.png\n4552 screenshot walk.png\n";
+    script += "4750 button btnClose\n4850 close\n";
     return script;
 }
 
@@ -440,7 +450,9 @@ TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWith
     expectInOrder(log, {"MainModeMapState: everyday bonus of day 1 paid", "level window of part 0 level 0",
                         "MainModeMapState: starting episode 0, part 0, level 0", "Level started: meadow_1",
                         "Level won: meadow_1", "void MainModeMapState::initializeAsync() -begin",
-                        "level window of part 0 level 1"});
+                        "MainModeMapState: the marker walks to part 0 level 1",
+                        "MainModeMapState: the stone of part 0 level 1 opens", "level window of part 0 level 1",
+                        "Window shown: play_level_window_ui"});
     EXPECT_EQ(log.find("Level failed"), std::string::npos);
     EXPECT_EQ(log.find("is not there yet"), std::string::npos) << "a stand-in acted instead of a window";
 
@@ -490,7 +502,7 @@ TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) 
     }
 }
 
-TEST(FlowScreenshot, FirstLevelMidPlayAndItsWinWindow) {
+TEST(FlowScreenshot, FirstLevelMidPlayItsWinWindowAndTheWalkToLevelTwo) {
     qvtest::TempDir dir;
     prepareRun(dir, firstLevelScript(true));
     threeSwapFirstLevel(dir);
@@ -502,6 +514,11 @@ TEST(FlowScreenshot, FirstLevelMidPlayAndItsWinWindow) {
     expectPicture(dir.file("score_bar.png"), "first_level_score_bar");
     expectPicture(dir.file("level_end.png"), "first_level_end");
     expectPicture(dir.file("win.png"), "first_level_won");
+    // The map's first frame: every stone fades in alike, level 2's locked one too.
+    expectPicture(dir.file("map_entry.png"), "first_win_map_entry");
+    // Level 2's stone open, the marker still on level 1; then on its way.
+    expectPicture(dir.file("stone_open.png"), "first_win_next_stone_open");
+    expectPicture(dir.file("walk.png"), "first_win_marker_walks");
 }
 
 // Every menu window a player can open, as drawn: the options window and its
@@ -766,8 +783,7 @@ TEST(FlowRun, TheOptionsWindowSwitchesTheWindowAndCursorSetsTheVolumesAndSavesTh
 // rest, Menu opens the menu. `shots` adds the screenshots of the flight (and of
 // Menu pressed then), the map's top and the second episode.
 std::string winAndMapScript(bool shots) {
-    std::string script = firstLevelScript(false);
-    script = script.substr(0, script.find("4650 click"));
+    std::string script = firstWinScript(false) + "4350 button btnClose\n";
     if (shots) script += "4375 screenshot flight.png\n";
     // The Menu button while the stars fly, and while the marker walks: no menu.
     script += "4380 move 104 42\n4382 press left\n4386 release left\n";

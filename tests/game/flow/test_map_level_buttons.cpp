@@ -338,68 +338,127 @@ TEST(MapPaging, TheArrowsPageToTheNextEpisodeAtItsBottomAndBackAtTheTop) {
 }
 
 // Back from a first win of level 1: two stars, then the silver fly to their
-// counters, which step up at each arrival; then the camera pans and the
-// marker walks to level 2, whose stone stays locked until the marker stands
-// on it and opens once, in that very frame.
-TEST(MapProgression, AWonLevelsAwardsFlyThenTheMarkerWalksToTheNextLevel) {
+// counters, which step up at each arrival; then the camera pans to level 2,
+// whose stone, locked until then, opens ("show") while the marker still
+// stands on level 1; then the marker walks there, and after "Next" level 2's
+// start window opens once it has landed. The stone opens once and stays open.
+TEST(MapProgression, AWonLevelsAwardsFlyThenTheNextStoneOpensAndTheMarkerWalksThere) {
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "Next" : "closed");
+        MapWorld w;
+        w.map->selectLevel(0, 0);  // the level that was played
+        hideWindowsForcibly();
+        w.map->onDeactivate();
+        PlayerProfile& profile = w.world.profile();
+        const int stars = profile.getStars() + 2, silver = profile.mSilver + 7;
+        profile.mStarsBase += 2;
+        profile.mSilver = silver;
+        w.map->startAwardFlights(2);
+        w.map->requestPlayerMove(true, next);
+        w.map->addPendingSilver(7);
+        w.map->buildMap();
+        EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 2));
+        EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
+        // Each step: level 2's open face, the walk's phase, whether awards fly,
+        // whether the marker (as drawn after the step) has left level 1 or
+        // stands on level 2, and whether level 2's start window is up.
+        struct Seen {
+            int open, phase;
+            bool flights, left, arrived, window;
+        };
+        std::vector<Seen> seen;
+        const QV::Vector2<float> from = w.pointOf(0, 0, "#user"), to = w.pointOf(0, 1, "#user");
+        const auto steps = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                w.steps(1);
+                const QV::Matrix3& marker = w.map->getPlayerScene()->mWorldMatrix;
+                seen.push_back({w.alpha(0, 1, "open"), w.map->getMovePhase(), w.map->hasAwardFlights(),
+                                std::hypot(marker.m20 - from.x, marker.m21 - from.y) > 0.5f,
+                                std::hypot(marker.m20 - to.x, marker.m21 - to.y) < 0.5f,
+                                w.map->getLevelWindow()->mState != DialogWindow::Hidden});
+            }
+        };
+        const auto first = [&](auto test) {
+            return size_t(std::find_if(seen.begin(), seen.end(), test) - seen.begin());
+        };
+
+        steps(1);
+        EXPECT_TRUE(w.map->hasAwardFlights());
+        EXPECT_EQ(w.map->getMovePhase(), 1);  // the pan waits for the flights
+        EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 2));
+        steps(5);  // the first star has landed
+        EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 1));
+        steps(5);
+        EXPECT_EQ(w.panelText("#stars"), std::to_string(stars));
+        EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
+        steps(20);  // the silver's pause and flight
+        EXPECT_EQ(w.panelText("#silver"), std::to_string(silver));
+        EXPECT_FALSE(w.map->hasAwardFlights());
+
+        steps(40);
+        const size_t landed = first([](const Seen& s) { return !s.flights; });
+        const size_t opens = first([](const Seen& s) { return s.open > 0; });
+        const size_t leaves = first([](const Seen& s) { return s.left; });
+        const size_t lands = first([](const Seen& s) { return s.arrived; });
+        const size_t window = first([](const Seen& s) { return s.window; });
+        ASSERT_LT(lands, seen.size()) << "the marker never came";
+        EXPECT_EQ(seen[opens].phase, 2) << "the stone opens once the pan is over";
+        EXPECT_GE(opens, landed + 6) << "the pan of 0.6 s after the flights";
+        EXPECT_LT(opens, leaves);
+        EXPECT_EQ(seen[leaves - 1].open, 255) << "the marker sets off once the stone is open";
+        EXPECT_GE(lands, leaves + 5) << "a walk of 0.6 s";
+        for (size_t i = opens; i < seen.size(); ++i) {
+            EXPECT_GE(seen[i].open, seen[i - 1].open) << "step " << i;
+            if (i >= lands) EXPECT_TRUE(seen[i].arrived) << "step " << i;
+        }
+        EXPECT_EQ(seen.back().open, 255);
+        EXPECT_EQ(w.map->getMovePhase(), 0);
+        const QV::Vector2<float> at = w.map->getPlayerScene()->getPosition();
+        EXPECT_NEAR(at.x, to.x, 0.5f);
+        EXPECT_NEAR(at.y, to.y, 0.5f);
+        EXPECT_EQ(w.logCount("the marker walks to part 0 level 1"), 1);
+        EXPECT_EQ(w.logCount("the stone of part 0 level 1 opens"), 1);
+        // "Next" opens level 2's start window once the marker stands there; without it no window opens.
+        if (next) {
+            EXPECT_LT(window, seen.size());
+            EXPECT_GE(window, lands);
+            EXPECT_EQ(w.map->getSelectedLevel(), 1);
+        } else {
+            EXPECT_EQ(window, seen.size());
+        }
+    }
+}
+
+// The map comes back after a level with its stones fading in together: the
+// stone the marker is about to walk to, locked until its show, fades in with
+// the other locked ones instead of standing there whole from the first frame.
+// The first star is drawn where it sets off from (level 1's stone), not at the
+// map's origin.
+TEST(MapProgression, TheNextStoneFadesInWithTheRestOfTheMap) {
     MapWorld w;
-    w.map->selectLevel(0, 0);  // the level that was played
+    w.map->selectLevel(0, 0);
     hideWindowsForcibly();
     w.map->onDeactivate();
-    PlayerProfile& profile = w.world.profile();
-    const int stars = profile.getStars() + 2, silver = profile.mSilver + 7;
-    profile.mStarsBase += 2;
-    profile.mSilver = silver;
-    w.map->startAwardFlights(2);
+    w.map->startAwardFlights(1);
     w.map->requestPlayerMove(true, false);
-    w.map->addPendingSilver(7);
     w.map->buildMap();
-    EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 2));
-    EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
-    // Level 2's open face, step by step: it only ever grows. And whether the
-    // marker, as drawn after that step, stands on level 2's stone.
-    std::vector<int> opening;
-    std::vector<bool> arrived;
-    const auto steps = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            w.steps(1);
-            opening.push_back(w.alpha(0, 1, "open"));
-            const QV::Matrix3& marker = w.map->getPlayerScene()->mWorldMatrix;
-            const QV::Vector2<float> stone = w.pointOf(0, 1, "#user");
-            arrived.push_back(std::hypot(marker.m20 - stone.x, marker.m21 - stone.y) < 0.5f);
+    std::vector<int> next, other;
+    for (int i = 0; i < 10; ++i) {
+        w.steps(1, 0.02f);
+        if (i == 0) {
+            const AE::ISceneNode* star = w.map->getAwardStar();
+            ASSERT_TRUE(star && star->mEnabled);
+            const QV::Vector2<float> from = w.pointOf(0, 0, "#center");
+            EXPECT_NEAR(star->mWorldMatrix.m20, from.x, 0.5f);
+            EXPECT_NEAR(star->mWorldMatrix.m21, from.y, 0.5f);
         }
-    };
-
-    steps(1);
-    EXPECT_TRUE(w.map->hasAwardFlights());
-    EXPECT_EQ(w.map->getMovePhase(), 1);  // the walk waits for the flights
-    EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 2));
-    steps(5);  // the first star has landed
-    EXPECT_EQ(w.panelText("#stars"), std::to_string(stars - 1));
-    steps(5);
-    EXPECT_EQ(w.panelText("#stars"), std::to_string(stars));
-    EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
-    steps(20);  // the silver's pause and flight
-    EXPECT_EQ(w.panelText("#silver"), std::to_string(silver));
-    EXPECT_FALSE(w.map->hasAwardFlights());
-    EXPECT_EQ(opening.back(), 0) << "open before the marker came";
-
-    steps(40);
-    EXPECT_EQ(opening.back(), 255);
-    EXPECT_TRUE(std::is_sorted(opening.begin(), opening.end())) << ::testing::PrintToString(opening);
-    const size_t opens = size_t(std::find_if(opening.begin(), opening.end(), [](int a) { return a > 0; }) - opening.begin());
-    const size_t lands = size_t(std::find(arrived.begin(), arrived.end(), true) - arrived.begin());
-    EXPECT_EQ(opens, lands) << "the stone opens in frame " << opens << ", the marker lands in frame " << lands;
-    EXPECT_GT(lands, 31u) << "the marker walked after the flights";
-    EXPECT_TRUE(std::all_of(arrived.begin() + std::ptrdiff_t(lands), arrived.end(), [](bool a) { return a; }));
-    EXPECT_EQ(w.map->getMovePhase(), 0);
-    const QV::Vector2<float> at = w.map->getPlayerScene()->getPosition();
-    const QV::Vector2<float> target = w.pointOf(0, 1, "#user");
-    EXPECT_NEAR(at.x, target.x, 0.5f);
-    EXPECT_NEAR(at.y, target.y, 0.5f);
-    EXPECT_EQ(w.logCount("the marker walks to part 0 level 1"), 1);
-    // Without "next" no window opened by itself.
-    EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
+        next.push_back(w.alpha(0, 1, "locked"));
+        other.push_back(w.alpha(0, 2, "locked"));
+        EXPECT_EQ(w.alpha(0, 1, "open"), 0) << "step " << i;
+    }
+    EXPECT_EQ(next, other);
+    EXPECT_LT(next.front(), 128);
+    EXPECT_EQ(next.back(), 255);
 }
 
 // The daily bonus is paid when its window closes, and its money flies there:
