@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,6 +145,55 @@ TEST(FlowRun, WithProgressPlayOpensTheMapAtOnceWhoseShopAndTheMenusAuthorsWindow
     for (const char* line : {"MainMode.read_ok = 1", "MainMode.episode.0.part.0.level.0.completed = 1",
                              "MainMode.episode.0.part.0.level.0.best_score = 800", "profile.silver = 350"})
         EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+}
+
+// The board of a picture: the cells' square, as 540..1140 by 60..660 on the screen.
+std::vector<uint8_t> boardOf(const std::string& shot) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> pixels = readPng(shot, &width, &height);
+    std::vector<uint8_t> board;
+    if (width != 1280 || height != 720) return board;
+    for (uint32_t y = 60; y < 660; ++y)
+        board.insert(board.end(), pixels.begin() + (size_t(y) * width + 540) * 4,
+                     pixels.begin() + (size_t(y) * width + 1140) * 4);
+    return board;
+}
+
+// Every launch deals its own first board: the generator the level's chip
+// colours are shuffled with starts from the performance counter when the game
+// starts, so two starts deal different boards, and two with the same
+// QV_PERF_COUNTER the same one (the first level here has only random chips).
+TEST(FlowRun, EachLaunchDealsItsOwnFirstBoard) {
+    const std::string script = "400 button btnPlay\n600 click " + std::string(kFirstStone) +
+                               "\n700 button btnPlay\n1000 screenshot board.png\n1010 close\n";
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{false, 0}}}};
+    qvtest::TempDir dirs[4];
+    for (qvtest::TempDir& dir : dirs) {
+        prepareRun(dir, script);
+        oneLevelEpisode(dir, "meadow_3", "meadow 3");
+        PlayerProfile profile;
+        writeProgressProfile(dir, profile, progress);
+    }
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+    for (int i = 0; i < 4; ++i) {
+        std::map<std::string, std::string> env = runEnvironment(dirs[i]);
+        if (i < 2) env.erase("QV_PERF_COUNTER");
+        games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
+                                                               dirs[i].path(), env));
+    }
+    std::vector<uint8_t> boards[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(games[size_t(i)]->wait()) << qvtest::readFile(dirs[i].file("QV.log"));
+        ASSERT_EQ(games[size_t(i)]->exitCode(), 0) << games[size_t(i)]->stderrText();
+        expectInOrder(qvtest::readFile(dirs[i].file("QV.log")), {"Level started: meadow_3"});
+        boards[i] = boardOf(dirs[i].file("board.png"));
+        ASSERT_FALSE(boards[i].empty());
+    }
+    EXPECT_GT(differingPixels(boards[0], boards[1]), 10000) << "two starts dealt the same board";
+    EXPECT_EQ(differingPixels(boards[2], boards[3]), 0) << "the same counter dealt another board";
 }
 
 // Leaving the map while its daily bonus closes and the star shop waits behind
