@@ -673,7 +673,7 @@ TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
 TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n636 screenshot before.png\n"
-                    "637 screenshot first.png\n737 swap 2 4 3 4\n860 screenshot swapped.png\n880 close\n");
+                    "637 screenshot first.png\n737 swap 5 1 6 1\n860 screenshot swapped.png\n880 close\n");
     writeProfileWithProgress(dir, 800, false, true);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
