@@ -237,6 +237,30 @@ TEST(FlowScreenshot, EpisodeMapWithItsTopPanelAndLevelStones) {
     expectPicture(dir.file("map.png"), "episode_map");
 }
 
+// At the ceiling (the most a player can hold of silver, gold and stars:
+// 2147483647 each): the map's counters fit their wells, and a star bought in
+// the star shop is refused before it pays: the shop says so and the silver,
+// stars and star grants are saved as they were.
+TEST(FlowScreenshot, AtTheCeilingTheCountersFitAndAStarIsNotSold) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n560 screenshot map.png\n570 command showBuyStarsWindow\n"
+                    "660 move 744 244\n661 press left\n662 release left\n668 screenshot refused.png\n"
+                    "760 close\n");
+    PlayerProfile profile;
+    profile.mSilver = 2147483647;
+    profile.mGold = 2147483647;
+    profile.mStarsBase = 2147483647;
+    writeFirstLevelWon(dir, profile);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    const std::string dump = saveDump(dir);
+    for (const char* line : {"profile.silver = 2147483647", "profile.stars_base = 2147483647",
+                             "profile.star_grants = 0", "profile.gold = 2147483647"})
+        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+    expectPicture(dir.file("map.png"), "episode_map_counters_at_the_ceiling");
+    expectPicture(dir.file("refused.png"), "star_shop_no_room_for_more_stars");
+}
+
 // The daily bonus's silver on its way: the window has closed, its coins fly
 // to the silver counter one after another, and the counter is counting up.
 TEST(FlowScreenshot, TheDailyBonusSilverFliesToItsCounterWhichCountsUp) {
