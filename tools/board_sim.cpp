@@ -1162,6 +1162,9 @@ int main(int argc, char** argv) {
         }
         input = &file;
     }
+    // As the game does at its start: without a `counter` (or QV_PERF_COUNTER)
+    // the first level differs from run to run too.
+    seedBoardRandom();
     BoardSim sim;
     for (std::string line; std::getline(*input, line);) {
         if (!sim.run(line)) break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "animationeditor/scene_node.h"
 #include "animationeditor/sprite_scene_node.h"
@@ -121,6 +122,11 @@ void BuyBonusWindow::onBuyClicked() {
     if (!profile || mKind < 0 || mKind >= kBonusKindCount) return;
     if (!mFree) {
         mResult = Pending;
+        // A stock at its ceiling would take the price and not the booster.
+        if (profile->mBoosterCounts[mKind] >= std::numeric_limits<int32_t>::max()) {
+            purchase_window::refuse(*this, mNote, "#NO_ROOM_BOOSTER", requireWidget("btnBuy"));
+            return;
+        }
         const int balance = purchase_window::balance(*profile, mCurrency);
         if (balance < mPrice) {
             purchase_window::answerShortfall(*this, mNote, this, mCurrency, requireWidget("btnBuy"));

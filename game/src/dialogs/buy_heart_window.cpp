@@ -72,12 +72,17 @@ void BuyHeartWindow::onBuyClicked() {
     GameProperties* properties = GameProperties::instancePointer();
     PlayerProfile* profile = properties ? properties->profile() : nullptr;
     if (!profile) return;
+    // Full hearts take no more: the gold would buy nothing.
+    if (uint32_t(mOwner->getHearts()) >= uint32_t(kMaxHearts)) {
+        purchase_window::refuse(*this, mNote, "#HEARTS_FULL", mBuyButton);
+        return;
+    }
     if (profile->mGold < kHeartPrice) {
         purchase_window::answerShortfall(*this, mNote, nullptr, kCurrencyGold, mBuyButton);
         return;
     }
     profile->mGold = addOwned(profile->mGold, -int64_t(kHeartPrice));
-    if (uint32_t(mOwner->getHearts()) < uint32_t(kMaxHearts)) mOwner->setHearts(mOwner->getHearts() + 1);
+    mOwner->setHearts(mOwner->getHearts() + 1);
     // The heart lives in the mode's section: saved with the gold in one write.
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     else if (properties) properties->saveProfile();

@@ -18,10 +18,12 @@ struct Offer {
     const char* icon;
     const char* title;
     const char* desc;
+    const char* noRoom;
 };
 
-const Offer kMoves = {"s_bonus_plus_step_pass_window_bonus_aktiv_psd", "BUY_MOVES_TITLE", "BUY_MOVES_DESC"};
-const Offer kTime = {"s_plus_15_time_icon_select_ui_p_psd", "BUY_TIME_TITLE", "BUY_TIME_DESC"};
+const Offer kMoves = {"s_bonus_plus_step_pass_window_bonus_aktiv_psd", "BUY_MOVES_TITLE", "BUY_MOVES_DESC",
+                      "#NO_ROOM_MOVES"};
+const Offer kTime = {"s_plus_15_time_icon_select_ui_p_psd", "BUY_TIME_TITLE", "BUY_TIME_DESC", "#NO_ROOM_TIME"};
 
 }  // namespace
 
@@ -44,6 +46,7 @@ namespace {
 void fill(BuyMovesTimeWindow& window, const Offer& offer) {
     window.build();
     window.currency = kCurrencyGold;
+    window.mNoRoomText = offer.noRoom;
     if (window.mIcon) window.mIcon->loadSprite("ui_sprites_lua", offer.icon);
     if (window.mPriceIcon) window.mPriceIcon->loadSprite("ui_sprites_lua", purchase_window::currencySprite(window.currency));
     window_nodes::setText(window.mPriceText, QV::formatString("%d", window.price), false);
@@ -82,6 +85,10 @@ void BuyMovesTimeWindow::onBuyClicked() {
     PlayerProfile* profile = purchase_window::profile();
     if (!profile) return;
     mResult = Pending;
+    if (!grantFits) {
+        purchase_window::refuse(*this, mNote, mNoRoomText, requireWidget("btnBuy"));
+        return;
+    }
     const int balance = purchase_window::balance(*profile, currency);
     if (balance < price) {
         purchase_window::answerShortfall(*this, mNote, this, currency, requireWidget("btnBuy"));

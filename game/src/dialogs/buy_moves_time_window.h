@@ -32,6 +32,9 @@ public:
 
     int price = 0;     // set by the opener before filling
     int currency = 2;  // 1 silver, 2 gold
+    // Set by the opener before filling: false when the limit can take no
+    // more, and the purchase is refused before it pays.
+    bool grantFits = true;
 
     AE::ISceneNode* mRootGroup = nullptr;
     PurchaseNote mNote;
@@ -42,6 +45,7 @@ public:
     AE::TextSceneNode* mPriceText = nullptr;
     AE::TextSceneNode* mGold = nullptr;
     AE::TextSceneNode* mSilver = nullptr;
+    const char* mNoRoomText = "";  // the refusal's text id when the grant does not fit
 
 protected:
     void onBuilt() override;

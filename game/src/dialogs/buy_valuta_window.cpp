@@ -90,6 +90,15 @@ void ValutaPurchaseItem::onItemEvent(QV::UISceneListItem*, const std::string& el
     Store* store = Store::instancePointer();
     if (!store) return;
     const QV::Vector2<float> centre = purchase_window::centreOf(mWindow->mRoot);
+    // On the pressed row's card, which the panel holds whole: the window's
+    // middle lies over another row and its side past the panel.
+    AE::ISceneNode* card = mItem && mItem->getScene() ? mItem->getScene()->findNode("card") : nullptr;
+    const QV::Vector2<float> cardCentre = card ? purchase_window::centreOf(card) : centre;
+    // Goods that cannot be granted are not sold, whatever the balance.
+    if (!Store::goodsFit(mOffer)) {
+        mWindow->mNote.showRefusal(noRoomText(mOffer.goods), cardCentre, mWindow->mRoot);
+        return;
+    }
     if (store->buy(mOffer)) {
         mWindow->mResult = 0;
         mWindow->mNote.showGain(gainText(mOffer.goods, mOffer.amount), centre);
@@ -97,11 +106,7 @@ void ValutaPurchaseItem::onItemEvent(QV::UISceneListItem*, const std::string& el
         return;
     }
     if (Store::getStarOffers(mOffer.currency).empty()) {
-        // On the pressed row's card, which the panel holds whole: the
-        // window's middle lies over another row and its side past the panel.
-        AE::ISceneNode* card = mItem && mItem->getScene() ? mItem->getScene()->findNode("card") : nullptr;
-        mWindow->mNote.showRefusal(notEnoughText(mOffer.currency), card ? purchase_window::centreOf(card) : centre,
-                                   mWindow->mRoot);
+        mWindow->mNote.showRefusal(notEnoughText(mOffer.currency), cardCentre, mWindow->mRoot);
         return;
     }
     if (!mSubShop) mSubShop = new BuyValutaWindow();

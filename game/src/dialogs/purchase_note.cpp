@@ -162,3 +162,11 @@ std::string gainText(int goods, int amount) {
 const char* notEnoughText(int currency) {
     return currency == kCurrencyGold ? "#NOT_ENOUGH_GOLD" : "#NOT_ENOUGH_SILVER";
 }
+
+const char* noRoomText(int goods) {
+    switch (goods) {
+        case kGoodsSilver: return "#NO_ROOM_SILVER";
+        case kGoodsGold: return "#NO_ROOM_GOLD";
+        default: return "#NO_ROOM_STARS";
+    }
+}

@@ -40,5 +40,7 @@ private:
 
 // Says why a purchase in that currency (1 silver, 2 gold) could not be paid.
 const char* notEnoughText(int currency);
+// Says that the player has no room for more of that goods kind (1 silver, 2 gold, 3 stars).
+const char* noRoomText(int goods);
 // Says what a purchase of that goods kind (1 silver, 2 gold, 3 stars) gave: "+5 stars".
 std::string gainText(int goods, int amount);

@@ -73,12 +73,16 @@ void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListe
         openShop(listener, currency);
         return;
     }
+    refuse(window, note, notEnoughText(currency), anchor);
+}
+
+void refuse(DialogWindow& window, PurchaseNote& note, const std::string& text, const QV::UIWidget* anchor) {
     AE::ISceneNode* panel = window.mScene ? window.mScene->findNode("#panel") : nullptr;
     AE::ISceneNode* place = window.mScene ? window.mScene->findNode("note_place") : nullptr;
     const QV::Vector2<float> spot =
         place ? QV::Vector2<float>(place->mWorldMatrix.m20, place->mWorldMatrix.m21)
               : refusalSpot(anchor ? anchor : window.mRoot, panel);
-    note.showRefusal(notEnoughText(currency), spot, window.mRoot);
+    note.showRefusal(text, spot, window.mRoot);
 }
 
 QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel) {

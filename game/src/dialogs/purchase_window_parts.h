@@ -50,6 +50,9 @@ void openShop(DialogWindowListener* listener, int currency);
 // button is covered.
 void answerShortfall(DialogWindow& window, PurchaseNote& note, DialogWindowListener* listener, int currency,
                      const QV::UIWidget* anchor);
+// A refused purchase: the window shakes and the note ("#" + text id) says why,
+// placed as answerShortfall places its own.
+void refuse(DialogWindow& window, PurchaseNote& note, const std::string& text, const QV::UIWidget* anchor);
 // Where a refusal's note centres: just over `anchor` (a widget of the window's
 // lower row), across on the middle of the window's `panel` when there is one.
 QV::Vector2<float> refusalSpot(const QV::UIWidget* anchor, AE::ISceneNode* panel);

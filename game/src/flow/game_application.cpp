@@ -23,6 +23,7 @@
 #include "flow/main_mode.h"
 #include "flow/marketing_tools.h"
 #include "board/behavior.h"
+#include "board/board_random.h"
 #include "board/chip_manager.h"
 #include "board/chip_selector.h"
 #include "board/mode.h"
@@ -161,6 +162,10 @@ void stopOnContentThatCannotCarryTheProgress(const GameProperties& properties) {
 }  // namespace
 
 void GameApplication::create() {
+    // The shared generator starts from the counter, as the board's later
+    // seeds do: a level shuffles its chip colours before it seeds, so the
+    // first level would otherwise deal the same board on every launch.
+    seedBoardRandom();
     // First: every social listener registers after it.
     createSingleton<FacebookIntegration>();
     // The sequences exist before the profile is read, so it can find them.

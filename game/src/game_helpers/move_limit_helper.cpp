@@ -1,6 +1,8 @@
 #include "game_helpers/move_limit_helper.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "animationeditor/scene_node.h"
 #include "dialogs/buy_moves_time_window.h"
@@ -27,7 +29,10 @@ void MoveLimitHelper::addMoves(int moves) {
     announce(QV::formatString("%d", moves));
 }
 
-void MoveLimitHelper::fillBuyWindow(BuyMovesTimeWindow& window) { window.openForMoves(); }
+void MoveLimitHelper::fillBuyWindow(BuyMovesTimeWindow& window) {
+    window.grantFits = int64_t(mRemaining) + mPending + kBoughtMoves <= std::numeric_limits<int>::max();
+    window.openForMoves();
+}
 
 void MoveLimitHelper::arrive() {
     setCount(mRemaining + mPending, true);

@@ -38,7 +38,12 @@ void TimerHelper::addTime(float seconds) {
     announce(clock(seconds));
 }
 
-void TimerHelper::fillBuyWindow(BuyMovesTimeWindow& window) { window.openForTime(); }
+void TimerHelper::fillBuyWindow(BuyMovesTimeWindow& window) {
+    // Far enough up a float's range the bought seconds round away.
+    const float held = mRemaining + mPending;
+    window.grantFits = (held + kBoughtSeconds) - held >= kBoughtSeconds - 1.0f;
+    window.openForTime();
+}
 
 void TimerHelper::arrive() {
     mRemaining = std::max(mRemaining + mPending, 0.0f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "player/game_properties.h"
 #include "player/owned_amount.h"
@@ -37,6 +38,7 @@ bool Store::buy(const StoreItem& item) {
     if (item.currency == kCurrencySilver) balance = silver;
     if (item.currency == kCurrencyGold) balance = gold;
     if (item.price > float(balance)) return false;
+    if (!goodsFit(item)) return false;
 
     const int price = static_cast<int>(item.price);
     // Payment and goods change the profile together and reach the disk in one
@@ -72,6 +74,30 @@ bool Store::buy(const StoreItem& item) {
     // Every purchase is on disk before it is reported.
     saveNow();
     return true;
+}
+
+bool Store::goodsFit(const StoreItem& item) {
+    GameProperties* properties = GameProperties::instancePointer();
+    if (!properties) return false;
+    const PlayerProfile* profile = properties->profile();
+    // The balance the goods join, after a payment in the same currency (a
+    // price past any balance is refused by buy before this matters).
+    const int64_t price = item.price > 0.0f && item.price < 4.0e9f ? int64_t(item.price) : 0;
+    int64_t held = 0;
+    switch (item.goods) {
+        case kGoodsSilver:
+            held = addOwned(profile->mSilver, item.currency == kCurrencySilver ? -price : 0);
+            break;
+        case kGoodsGold:
+            held = addOwned(profile->mGold, item.currency == kCurrencyGold ? -price : 0);
+            break;
+        case kGoodsStars:
+            held = profile->getStars();
+            break;
+        default:
+            return true;  // nothing is granted, so nothing overflows
+    }
+    return held + std::max<int64_t>(item.amount, 0) <= std::numeric_limits<int32_t>::max();
 }
 
 std::vector<std::pair<int, int>> Store::getBonusPack(int day) {

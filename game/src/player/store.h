@@ -60,8 +60,13 @@ public:
     Store() = default;
     ~Store() override;
 
-    // Pays and grants; false (and nothing changed) when the balance is short.
+    // Pays and grants; false (and nothing changed) when the balance is short
+    // or the goods would not fit (goodsFit).
     bool buy(const StoreItem& item);
+    // Whether the player can take the item's goods whole: what they own of
+    // them stays within its ceiling once paid for. A purchase that cannot
+    // grant is refused before it pays.
+    static bool goodsFit(const StoreItem& item);
 
     static std::vector<std::pair<int, int>> getBonusPack(int day);
     static std::vector<StoreItem> getStarOffers(int goods);

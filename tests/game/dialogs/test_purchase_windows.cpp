@@ -154,6 +154,25 @@ TEST(BoosterOffer, ExactSilverBuysAndOneLessShakesTheOfferAndSaysSo) {
     }
 }
 
+// A stock at its ceiling takes no more: the offer says so and nothing is paid.
+TEST(BoosterOffer, AStockAtItsCeilingIsNotSoldMore) {
+    World world;
+    ShopWorld& w = world.w;
+    BuyBonusWindow window;
+    w.profile().mSilver = 1000;
+    w.profile().mBoosterCounts[2] = 2147483647;
+    ASSERT_TRUE(w.properties.saveProfile());
+    const std::vector<uint8_t> before = fileBytes(w.dir.file("profile_0.dat"));
+    openAtButton(world, window, 2, false);
+    w.clickWidget(window, "btnBuy", 176, 64);
+    EXPECT_EQ(window.mNote.text(), "No room for more of this booster");
+    shoptest::expectNoteInsideClearOf(window.mNote, window.mScene, {"balance", "silver_icon", "#silver", "#desc"});
+    EXPECT_EQ(window.mState, DialogWindow::Shown);
+    EXPECT_EQ(window.mResult, BuyBonusWindow::Pending);
+    EXPECT_EQ(w.profile().mSilver, 1000);
+    EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
+}
+
 TEST(BoosterOffer, AFreeOfferCannotBeClosedAndCostsNothing) {
     World world;
     ShopWorld& w = world.w;

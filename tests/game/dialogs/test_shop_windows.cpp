@@ -162,6 +162,45 @@ TEST(CurrencyShop, OneSilverShortChangesNothingAndSaysSo) {
     EXPECT_TRUE(o.shop->mNote.isShown());
 }
 
+// Stars past the ceiling are not sold: the row says so (inside its card) and
+// nothing is paid; what still fits is sold.
+TEST(CurrencyShop, StarsPastTheCeilingAreRefusedBeforeThePayment) {
+    struct Case {
+        int32_t stars;
+        int row;
+        bool sold;
+    };
+    for (const Case& c : {Case{2147483647, 0, false}, Case{2147483640, 3, false}, Case{2147483640, 1, true}}) {
+        SCOPED_TRACE(std::to_string(c.stars) + " stars, row " + std::to_string(c.row));
+        ShopWorld w;
+        w.profile().mSilver = 1000;
+        w.profile().mStarsBase = c.stars;
+        ASSERT_TRUE(w.properties.saveProfile());
+        const std::vector<uint8_t> before = fileBytes(w.dir.file("profile_0.dat"));
+        Opened o(w);
+        w.tapRow(buyPill(*o.shop, c.row));
+        w.frames(2);
+        if (c.sold) {
+            EXPECT_EQ(stored(w)->getStars(), c.stars + 5);
+            EXPECT_EQ(stored(w)->mSilver, 850);
+            continue;
+        }
+        EXPECT_EQ(o.shop->mState, DialogWindow::Shown);
+        EXPECT_EQ(w.profile().mSilver, 1000);
+        EXPECT_EQ(w.profile().getStars(), c.stars);
+        EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
+        EXPECT_EQ(o.shop->mRows[size_t(c.row)]->mSubShop, nullptr);
+        ASSERT_TRUE(o.shop->mNote.isShown());
+        EXPECT_EQ(o.shop->mNote.text(), "No room for more stars");
+        const QV::Vector2<float> corner = o.shop->mNote.corner();
+        const QV::Vector2<float> size = o.shop->mNote.size();
+        AE::ISceneNode* card = o.shop->mList->getItems()[size_t(c.row)]->getScene()->findNode("card");
+        const QV::Vector2<float> cardCorner(card->mWorldMatrix.m20, card->mWorldMatrix.m21);
+        EXPECT_GE(corner.x, cardCorner.x);
+        EXPECT_LE(corner.x + size.x, cardCorner.x + card->getSize().x * card->mWorldMatrix.m00);
+    }
+}
+
 // The screen rectangle a scene node is drawn in: left, top, right, bottom.
 struct Box {
     float left, top, right, bottom;
@@ -252,6 +291,25 @@ TEST(PassiveBoosterOffer, ShortfallSaysSoAndTheOfferStays) {
     EXPECT_EQ(onDisk->mPassiveBoosters[2], 1);
     EXPECT_EQ(onDisk->mPassivePurchases[2].purchases, 2u);
     EXPECT_NE(onDisk->mPassivePurchases[2].time, 0u);
+}
+
+// One is held for the next level at most: a second is refused before it pays.
+TEST(PassiveBoosterOffer, OneHeldIsNotSoldAgain) {
+    ShopWorld w;
+    InfoPassiveBonusWindow offer;
+    w.profile().mSilver = 500;
+    w.profile().mPassiveBoosters[1] = 1;
+    ASSERT_TRUE(w.properties.saveProfile());
+    const std::vector<uint8_t> before = fileBytes(w.dir.file("profile_0.dat"));
+    offer.open(1, "center");
+    w.frames(4);
+    ASSERT_EQ(offer.mState, DialogWindow::Shown);
+    w.clickWidget(offer, "btnBuy", 176, 64);
+    EXPECT_EQ(offer.mNote.text(), "Yours already for the next level");
+    shoptest::expectNoteInsideClearOf(offer.mNote, offer.mScene, {"balance", "silver_icon", "#silver", "#desc"});
+    EXPECT_EQ(offer.mState, DialogWindow::Shown);
+    EXPECT_EQ(w.profile().mSilver, 500);
+    EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
 }
 
 TEST(PassiveBoosterOffer, KindsAndTheTimeVariant) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,55 @@ TEST(FlowRun, WithProgressPlayOpensTheMapAtOnceWhoseShopAndTheMenusAuthorsWindow
         EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
 }
 
+// The board of a picture: the cells' square, as 540..1140 by 60..660 on the screen.
+std::vector<uint8_t> boardOf(const std::string& shot) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> pixels = readPng(shot, &width, &height);
+    std::vector<uint8_t> board;
+    if (width != 1280 || height != 720) return board;
+    for (uint32_t y = 60; y < 660; ++y)
+        board.insert(board.end(), pixels.begin() + (size_t(y) * width + 540) * 4,
+                     pixels.begin() + (size_t(y) * width + 1140) * 4);
+    return board;
+}
+
+// Every launch deals its own first board: the generator the level's chip
+// colours are shuffled with starts from the performance counter when the game
+// starts, so two starts deal different boards, and two with the same
+// QV_PERF_COUNTER the same one (the first level here has only random chips).
+TEST(FlowRun, EachLaunchDealsItsOwnFirstBoard) {
+    const std::string script = "400 button btnPlay\n600 click " + std::string(kFirstStone) +
+                               "\n700 button btnPlay\n1000 screenshot board.png\n1010 close\n";
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{false, 0}}}};
+    qvtest::TempDir dirs[4];
+    for (qvtest::TempDir& dir : dirs) {
+        prepareRun(dir, script);
+        oneLevelEpisode(dir, "meadow_3", "meadow 3");
+        PlayerProfile profile;
+        writeProgressProfile(dir, profile, progress);
+    }
+    std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
+    for (int i = 0; i < 4; ++i) {
+        std::map<std::string, std::string> env = runEnvironment(dirs[i]);
+        if (i < 2) env.erase("QV_PERF_COUNTER");
+        games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
+                                                               dirs[i].path(), env));
+    }
+    std::vector<uint8_t> boards[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(games[size_t(i)]->wait()) << qvtest::readFile(dirs[i].file("QV.log"));
+        ASSERT_EQ(games[size_t(i)]->exitCode(), 0) << games[size_t(i)]->stderrText();
+        expectInOrder(qvtest::readFile(dirs[i].file("QV.log")), {"Level started: meadow_3"});
+        boards[i] = boardOf(dirs[i].file("board.png"));
+        ASSERT_FALSE(boards[i].empty());
+    }
+    EXPECT_GT(differingPixels(boards[0], boards[1]), 10000) << "two starts dealt the same board";
+    EXPECT_EQ(differingPixels(boards[2], boards[3]), 0) << "the same counter dealt another board";
+}
+
 // Leaving the map while its daily bonus closes and the star shop waits behind
 // it: neither follows the player to the menu, the bonus is not paid there, and
 // the next visit to the map offers it again.
@@ -185,6 +235,30 @@ TEST(FlowScreenshot, EpisodeMapWithItsTopPanelAndLevelStones) {
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     ASSERT_EQ(game.exitCode(), 0) << game.stderrText();
     expectPicture(dir.file("map.png"), "episode_map");
+}
+
+// At the ceiling (the most a player can hold of silver, gold and stars:
+// 2147483647 each): the map's counters fit their wells, and a star bought in
+// the star shop is refused before it pays: the shop says so and the silver,
+// stars and star grants are saved as they were.
+TEST(FlowScreenshot, AtTheCeilingTheCountersFitAndAStarIsNotSold) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n560 screenshot map.png\n570 command showBuyStarsWindow\n"
+                    "660 move 744 244\n661 press left\n662 release left\n668 screenshot refused.png\n"
+                    "760 close\n");
+    PlayerProfile profile;
+    profile.mSilver = 2147483647;
+    profile.mGold = 2147483647;
+    profile.mStarsBase = 2147483647;
+    writeFirstLevelWon(dir, profile);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    const std::string dump = saveDump(dir);
+    for (const char* line : {"profile.silver = 2147483647", "profile.stars_base = 2147483647",
+                             "profile.star_grants = 0", "profile.gold = 2147483647"})
+        EXPECT_TRUE(hasLine(dump, line)) << line << " in\n" << dump;
+    expectPicture(dir.file("map.png"), "episode_map_counters_at_the_ceiling");
+    expectPicture(dir.file("refused.png"), "star_shop_no_room_for_more_stars");
 }
 
 // The daily bonus's silver on its way: the window has closed, its coins fly
@@ -665,7 +739,7 @@ TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
 TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n636 screenshot before.png\n"
-                    "637 screenshot first.png\n737 swap 2 4 3 4\n860 screenshot swapped.png\n880 close\n");
+                    "637 screenshot first.png\n737 swap 5 1 6 1\n860 screenshot swapped.png\n880 close\n");
     writeProfileWithProgress(dir, 800, false, true);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");

@@ -87,24 +87,25 @@ std::string firstSession() {
 constexpr char kArrowButton[] = "click 1215 195";
 
 // The second start: the map at once, where the first left it (level 2 next).
-// Level 2 again, where the arrow is bought from its button and fired, twice:
-// its arrows break the walls and the level is won. The awards fly, level 3
-// opens, its two lessons are closed and a move made; the in-level menu to the
-// map, the map menu to the main menu, and the exit.
+// Level 2 again, where the arrow is bought from its button and fired, three
+// times: each arrow breaks five walls, so the eleven are broken whatever the
+// board and the level is won. The awards fly, level 3 opens, its two lessons
+// are closed and a move made; the in-level menu to the map, the map menu to
+// the main menu, and the exit.
 std::string secondSession() {
     Script script;
     script.at(400, "button btnPlay").at(560, "screenshot map.png");
     script.at(600, "click 430 615").at(700, "button btnPlay");
-    script.at(1050, kArrowButton).at(1120, "button btnBuy").at(1200, kArrowButton);
-    script.at(1600, kArrowButton).at(1670, "button btnBuy").at(1750, kArrowButton);
+    for (int frame : {1050, 1600, 2150})
+        script.at(frame, kArrowButton).at(frame + 70, "button btnBuy").at(frame + 150, kArrowButton);
     // The moves left go off; the win window, closed; level 3's stone.
-    script.at(4100, "button btnClose").at(4400, "click 640 540").at(4500, "button btnPlay");
-    script.at(4900, "button btnClose").at(5000, "button btnClose");
-    script.at(5100, "swap 6 4 6 5").at(5140, "screenshot level_3.png");
-    script.at(5200, "key 27").at(5290, "button btnMap").at(5360, "button btnAccept");
-    script.at(5600, "key 27").at(5660, "button btnMainMenu");
-    script.at(5800, "button btnExit").at(5860, "button btnAccept");
-    script.at(7000, "close");
+    script.at(4700, "button btnClose").at(5000, "click 640 540").at(5100, "button btnPlay");
+    script.at(5500, "button btnClose").at(5600, "button btnClose");
+    script.at(5700, "swap 6 4 6 5").at(5740, "screenshot level_3.png");
+    script.at(5800, "key 27").at(5890, "button btnMap").at(5960, "button btnAccept");
+    script.at(6200, "key 27").at(6260, "button btnMainMenu");
+    script.at(6400, "button btnExit").at(6460, "button btnAccept");
+    script.at(7600, "close");
     return script.text();
 }
 
@@ -182,12 +183,13 @@ TEST(FullRoadRun, AFreshProfileWalksTheWholeRoadAndTheSecondStartResumesOnTheMap
     ASSERT_TRUE(wonLine(second, "meadow_2", &score2, &stars2)) << second;
     expectInOrder(second, {"void MainModeMapState::initializeAsync() -begin", "level window of part 0 level 1",
                            "Level started: meadow_2", "Booster fired: arrow", "Booster done: arrow",
-                           "Booster fired: arrow", "Booster done: arrow", "Level won: meadow_2",
+                           "Booster fired: arrow", "Booster done: arrow", "Booster fired: arrow",
+                           "Booster done: arrow", "Level won: meadow_2",
                            "MainModeMapState: the marker walks to part 0 level 2", "level window of part 0 level 2",
                            "Level started: meadow_3", "void MainModeMapState::initializeAsync() -begin",
                            "MainMenu::load", "MainMenu: exit accepted"});
-    // Two arrows bought for 50 silver each and both fired; level 2 won.
-    const int silver2 = silver1 - 100 + int(double(score2) * double(0.001f));
+    // Three arrows bought for 50 silver each and all fired; level 2 won.
+    const int silver2 = silver1 - 150 + int(double(score2) * double(0.001f));
     expectLines(saveDump(profileFile(dir)),
                 {"profile.full_screen = 0", "profile.silver = " + std::to_string(silver2),
                  "profile.stars_base = " + std::to_string(stars1 + stars2), "profile.booster_count.2 = 0",

@@ -752,6 +752,25 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
     EXPECT_EQ(w.map->getSelectedLevel(), 1);
 }
 
+// Full hearts take no more: a press that comes before the window closes
+// itself is refused before it pays.
+TEST(MapHearts, FullHeartsBuyNoHeart) {
+    MapWorld w;
+    w.mode.setHearts(0);
+    PlayerProfile& profile = w.world.profile();
+    profile.mGold = 50;
+    w.clickOn(0, 1);
+    BuyHeartWindow* hearts = w.map->getHeartWindow();
+    ASSERT_NE(hearts, nullptr);
+    w.steps(6);
+    ASSERT_EQ(hearts->mState, DialogWindow::Shown);
+    w.mode.setHearts(5);
+    hearts->onBuyClicked();
+    EXPECT_EQ(hearts->note().text(), "Your hearts are full");
+    EXPECT_EQ(profile.mGold, 50);
+    EXPECT_EQ(w.mode.getHearts(), 5);
+}
+
 // The countdown's well of the top panel: the time to the next heart, or "Full".
 TEST(MapHearts, TheCountdownWellShowsTheNextHeartsTimeOrThatTheHeartsAreFull) {
     MapWorld w;

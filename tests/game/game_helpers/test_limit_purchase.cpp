@@ -141,6 +141,35 @@ TEST(LimitPurchase, GoldBuysMovesOrTimeThroughTheLimitsButton) {
     }
 }
 
+// Moves or seconds the limit cannot take are not sold: near an int's ceiling
+// of moves, and so far up a float's range that 15 seconds round away. The
+// window says so and keeps the gold.
+TEST(LimitPurchase, AnAmountTheLimitCannotTakeIsNotSold) {
+    const std::vector<LimitCase> cases = {
+        {"moves", [] { return std::make_unique<MoveLimitHelper>("limit_helper_ui", "LimitHelper", 2147483645, 0.6f); },
+         [](LimitHelper& l) { return float(static_cast<MoveLimitHelper&>(l).remaining()); }, 250, "", "", 0.0f},
+        {"time", [] { return std::make_unique<TimerHelper>("limit_helper_ui", "LimitHelper", 5.0e8f, 1.0f); },
+         [](LimitHelper& l) { return static_cast<TimerHelper&>(l).remaining(); }, 4, "", "", 0.0f},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        ShopWorld& w = world.w;
+        std::unique_ptr<LimitHelper> limit = countedIn(world, c);
+        const float before = c.left(*limit);
+        w.profile().mGold = 1000;
+        clickPanelBuy(world, *limit);
+        BuyMovesTimeWindow& window = *limit->buyWindow();
+        ASSERT_EQ(window.mState, DialogWindow::Shown);
+        w.clickWidget(window, "btnBuy", 176, 64);
+        EXPECT_EQ(window.mNote.text(), std::string("No room for more ") + c.name);
+        EXPECT_EQ(window.mState, DialogWindow::Shown);
+        EXPECT_EQ(window.mResult, BuyMovesTimeWindow::Pending);
+        EXPECT_EQ(w.profile().mGold, 1000);
+        EXPECT_EQ(c.left(*limit), before);
+    }
+}
+
 // No window while nothing is left, while an amount is still on its way (it
 // would be replaced by the bought one) or while something else is at work.
 TEST(LimitPurchase, TheBuyButtonWaitsForALimitAtRestWithSomethingLeft) {

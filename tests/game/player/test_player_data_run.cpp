@@ -494,6 +494,18 @@ TEST(PlayerDataRun, ALevelsPayStopsAtTheCeiling) {
     expectLines(saveDump(folder + "profile_0.dat"), {"profile.silver = 2147483647", "profile.stars_base = 2147483647"});
 }
 
+// The social data file is only written: a damaged one is not read, nor kept
+// aside, nor named in the log; the save at the close writes it anew.
+TEST(PlayerDataRun, ADamagedSocialDataFileIsNeitherReadNorKeptAside) {
+    auto run = prepareRun();
+    qvtest::writeFile(run->file("facebook_data.dat"), "not a save file at all");
+    runAll({run.get()});
+    const std::string log = run->log();
+    EXPECT_TRUE(linesWith(log, "facebook_data.dat").empty()) << log;
+    EXPECT_FALSE(fs::exists(run->file("facebook_data.dat.bad")));
+    expectLines(saveDump(run->file("facebook_data.dat")), {"checksum_ok = 1", "facebook.entries = 0"});
+}
+
 // On an account whose data folder does not exist yet the whole path is made
 // and locked: a second copy on the same folder hands over and leaves.
 TEST(PlayerDataRun, AMissingDataHomeIsMadeAndLocked) {

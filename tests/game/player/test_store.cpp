@@ -52,9 +52,11 @@ TEST(Store, PurchasesTable) {
         {"outside currency pays nothing", 0, 0, item(2, 50, 99999, 7), true, 0, 50, 0},
         {"outside currency over its balance", 0, 0, item(2, 50, 100501, 7), false, 0, 0, 0},
         {"unknown goods: paid, nothing granted", 10, 20, item(9, 5, 10, 1), true, 0, 20, 0},
-        // What is owned stops at its ceiling.
-        {"silver for silver at the ceiling", 2147483647, 20, item(1, 100, 50, 1), true, 2147483647, 20, 0},
-        {"gold for outside currency at the ceiling", 0, 2147483600, item(2, 50, 99999, 7), true, 0, 2147483647, 0},
+        // Goods that would pass their ceiling are refused before the payment.
+        {"silver for silver past the ceiling", 2147483647, 20, item(1, 100, 50, 1), false, 2147483647, 20, 0},
+        {"silver for silver up to the ceiling", 2147483647, 20, item(1, 50, 50, 1), true, 2147483647, 20, 0},
+        {"gold for outside currency past the ceiling", 0, 2147483600, item(2, 50, 99999, 7), false, 0, 2147483600, 0},
+        {"gold for outside currency up to the ceiling", 0, 2147483600, item(2, 47, 99999, 7), true, 0, 2147483647, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,18 +96,31 @@ TEST(Store, GoldCounterAndStarGrants) {
     EXPECT_EQ(f.stored()->mGoldPurchaseCounter, 14u);
 }
 
-// Stars earned and bought add up to at most the ceiling, and the gold
-// purchase counter stops at its own.
-TEST(Store, StarsAndCountersStopAtTheirCeiling) {
+// Stars that would pass the ceiling are not sold: such a purchase is refused
+// before it pays, and what fits is still sold. The gold purchase counter,
+// which is no goods, stops at its own ceiling.
+TEST(Store, StarsPastTheCeilingAreRefusedBeforeThePayment) {
     StoreFixture f;
     f.profile().mSilver = 1000;
     f.profile().mStarsBase = 2147483640;
     f.profile().mGoldPurchaseCounter = UINT64_MAX - 3;
-    EXPECT_TRUE(f.store.buy(item(3, 20, 600, 1)));
-    EXPECT_TRUE(f.store.buy(item(3, 15, 5, 1)));
-    EXPECT_TRUE(f.store.buy(item(2, 1, 10, 1)));
-    EXPECT_EQ(f.profile().getStars(), 2147483647);
+    ASSERT_TRUE(f.properties.saveProfile());
+    const std::vector<uint8_t> before = fileBytes(f.dir.file("profile_0.dat"));
+    EXPECT_FALSE(Store::goodsFit(item(3, 20, 600, 1)));
+    EXPECT_FALSE(f.store.buy(item(3, 20, 600, 1)));
+    EXPECT_EQ(f.profile().mSilver, 1000);
+    EXPECT_TRUE(f.profile().mStarGrants.empty());
+    EXPECT_EQ(fileBytes(f.dir.file("profile_0.dat")), before);
+
+    EXPECT_TRUE(f.store.buy(item(3, 5, 150, 1)));
+    EXPECT_TRUE(f.store.buy(item(3, 2, 75, 1)));
     EXPECT_EQ(f.stored()->getStars(), 2147483647);
+    // At the ceiling not even one star is sold.
+    EXPECT_FALSE(f.store.buy(item(3, 1, 75, 1)));
+    EXPECT_EQ(f.profile().mSilver, 775);
+    EXPECT_EQ(f.stored()->mSilver, 775);
+
+    EXPECT_TRUE(f.store.buy(item(2, 1, 10, 1)));
     EXPECT_EQ(f.stored()->mGoldPurchaseCounter, UINT64_MAX);
 }
 
