@@ -298,7 +298,8 @@ TEST(BoardSim, CommandsAfterTheWinWindowClosedTheLevelFindNoLevel) {
 }
 
 // The game refuses to start on an episode list that names a level twice; the
-// main mode here refuses it in the same words and is not entered.
+// main mode here refuses it in the same words and the run stops there, with
+// status 2, before the commands meant for that mode run in another.
 TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
     qvtest::TempDir content;
     std::string episodes = qvtest::readFile(kMedia + "/main_mode.lua");
@@ -306,13 +307,13 @@ TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
     ASSERT_NE(episodes.find(first), std::string::npos);
     episodes.insert(episodes.find(first) + first.size(), "\n{ file = \"meadow_9\", title = \"X\" },");
     qvtest::writeFile(content.file("main_mode.lua"), episodes);
-    SimRun run = runSim("content " + content.path() + "\nmode main\nwindows\n");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    SimRun run = runSim("content " + content.path() + "\nmode main\nload meadow_1\nresult\nwindows\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(lines(run.out),
               (std::vector<std::string>{"error: The level 'meadow_9' is listed twice in 'main_mode_lua' (" +
-                                            content.file("main_mode.lua") + "); each level may be listed once",
-                                        "error: unknown command 'windows'"}))
+                                            content.file("main_mode.lua") + "); each level may be listed once"}))
         << run.err;
+    EXPECT_EQ(run.err.find("Loading level"), std::string::npos) << run.err;
 }
 
 // A content script that runs away is stopped by the same work limit as a level
