@@ -403,7 +403,6 @@ void MainMode::onStateActivated(const std::string& stateName) {
     mDialogRaises = 0;  // the level state starts its count afresh
     mLevelRefused = false;
     mRefusal.clear();
-    QV::logLine(QV::formatString("Level started: %s", mLevel->mFile.c_str()));
     level->setBackground(mLevel->mBack1);
     level->setFieldScene(mLevel->mBack2);
     level->loadLevel(mLevelScript);
@@ -574,6 +573,8 @@ void MainMode::onLevelLoaded() {
         QV::logLine(QV::formatString("The level '%s' did not load; back to the map",
                                      mLevel ? mLevel->mFile.c_str() : mLevelScript.c_str()));
     }
+    // Said once the level has loaded: a refused one goes back to the map unstarted.
+    if (!mLevelRefused && mLevel) QV::logLine(QV::formatString("Level started: %s", mLevel->mFile.c_str()));
     if (mBonusChips) mBonusChips->onLevelStart();
     if (mProgress) mProgress->onLevelStart();
     if (mGoals) {
