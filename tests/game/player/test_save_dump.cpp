@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "game/player/save_test_util.h"
@@ -28,24 +29,31 @@ bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-TEST(SaveDump, ShowsContainerSectionsAndFields) {
-    qvtest::TempDir dir;
+// A profile in `dir` whose main mode holds one part of two levels, the first
+// completed with 1200 points; `more` changes the rest of the profile first.
+void saveProfile(const qvtest::TempDir& dir, int32_t hearts = 5,
+                 const std::function<void(PlayerProfile&)>& more = nullptr) {
     MainModeProgress progress;
     progress.episodes.resize(1);
     progress.episodes[0].parts.resize(1);
     progress.episodes[0].parts[0].levels.resize(2);
     progress.episodes[0].parts[0].closed = false;
     progress.episodes[0].parts[0].levels[0] = {true, 1200};
-    progress.hearts = 4;
-    {
-        GameProperties properties(dir.path());
-        ProfileSection section;
-        section.write = [&](AE::DataStream& s) { writeMainModeSection(s, progress); };
-        properties.registerSection("MainMode", section);
-        properties.profile()->mSilver = 321;
-        properties.profile()->mBoughtOffers["winter:3"] = "1";
-        ASSERT_TRUE(properties.saveProfile());
-    }
+    progress.hearts = hearts;
+    GameProperties properties(dir.path());
+    ProfileSection section;
+    section.write = [&](AE::DataStream& s) { writeMainModeSection(s, progress); };
+    properties.registerSection("MainMode", section);
+    if (more) more(*properties.profile());
+    ASSERT_TRUE(properties.saveProfile());
+}
+
+TEST(SaveDump, ShowsContainerSectionsAndFields) {
+    qvtest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(saveProfile(dir, 4, [](PlayerProfile& profile) {
+        profile.mSilver = 321;
+        profile.mBoughtOffers["winter:3"] = "1";
+    }));
     qvtest::writeFile(dir.file("main_mode.lua"),
                       "episodes = { { parts = { { levels = { { file = 'a' }, { file = 'b' } } } } } }\n");
 
@@ -97,19 +105,7 @@ TEST(SaveDump, ShowsContainerSectionsAndFields) {
 // key beside a list, or an entry after a hole, is no level.
 TEST(SaveDump, EpisodeDataListingALevelTwiceIsRefused) {
     qvtest::TempDir dir;
-    MainModeProgress progress;
-    progress.episodes.resize(1);
-    progress.episodes[0].parts.resize(1);
-    progress.episodes[0].parts[0].levels.resize(2);
-    progress.episodes[0].parts[0].closed = false;
-    progress.episodes[0].parts[0].levels[0] = {true, 1200};
-    {
-        GameProperties properties(dir.path());
-        ProfileSection section;
-        section.write = [&](AE::DataStream& s) { writeMainModeSection(s, progress); };
-        properties.registerSection("MainMode", section);
-        ASSERT_TRUE(properties.saveProfile());
-    }
+    ASSERT_NO_FATAL_FAILURE(saveProfile(dir));
     const std::string episodes = dir.file("main_mode.lua");
     const std::string refusal = "save_dump: cannot read episodes from " + episodes + ": The level 'a' is listed twice in '" +
                                 episodes + "'; each level may be listed once\n";
