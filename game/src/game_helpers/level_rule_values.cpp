@@ -99,8 +99,10 @@ std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, L
     if (absent && limitRequired) return "no move or time limit (LevelLimit or LevelTime)";
     if (!absent && !isNumber) return limitShown + " (not a number)";
     if (isNumber && limit == 0.0 && limitRequired) return limitShown + " (no move or time limit)";
-    if (isNumber && limit != 0.0 && !(limit > 0.0 && limit < kLargestLimit))
+    if (isNumber && limit != 0.0 && !(limit > 0.0))
         return limitShown + " (a limit is a number of moves or seconds above 0)";
+    if (isNumber && !(limit < kLargestLimit))
+        return limitShown + QV::formatString(" (a limit is below %.0f moves or seconds)", kLargestLimit);
 
     script.pushField("LevelLimitType");
     double type = 0.0;

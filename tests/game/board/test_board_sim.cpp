@@ -378,7 +378,7 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
         {"a time limit without a whole second", original + "\nGameField.LevelLimit = 0.5\nGameField.LevelLimitType = 2",
          named + " has LevelLimit 0.5 (a time limit is at least 1 second)"},
         {"a limit of no end", original + "\nGameField.LevelLimit = 1/0",
-         named + " has LevelLimit inf (a limit is a number of moves or seconds above 0)"},
+         named + " has LevelLimit inf (a limit is below 1000000000 moves or seconds)"},
         {"a limit kind that is no number", original + "\nGameField.LevelLimitType = 'time'",
          named + " has LevelLimitType \"time\" (a number: 0 for moves, any other for time)"},
         {"a goal kind that does not exist", original + "\nGameField.LevelGoals = { 99, 5 }",
