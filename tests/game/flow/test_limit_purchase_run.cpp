@@ -41,7 +41,7 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
                "1200 swap 2 8 2 9\n1500 swap 4 8 4 9\n1800 close\n",
                260);
     const std::string log = runGame(dir);
-    expectInOrder(log, {"Level started: meadow_1", "loading ui: buy_bonus_window_ui"});
+    expectInOrder(log, {"Level started: meadow_1", "Window shown: buy_bonus_window_ui"});
     EXPECT_EQ(log.find("Level failed"), std::string::npos) << log;
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 10")) << saveDump(profileFile(dir));
 }
