@@ -1,5 +1,6 @@
 // Arbitrary "chip_prototypes_lua" or level script text through the board's
-// loaders: fatal data errors become exceptions, nothing may crash.
+// loaders and the reading of its rule values: fatal data errors become
+// exceptions, nothing may crash.
 #include <unistd.h>
 
 #include <cctype>
@@ -18,6 +19,8 @@
 #include "board/chip_selector.h"
 #include "file_system.h"
 #include "board/game_field.h"
+#include "game_helpers/level_rule_values.h"
+#include "lua_script2.h"
 #include "log_system.h"
 #include "board/move_hint.h"
 #include "board/plain_mode.h"
@@ -31,11 +34,22 @@ public:
     int kind() const override { return 8; }
 };
 
+// The plain rules, and the level's goal and limit keys read as the main mode reads them.
+class RulesMode : public PlainMode {
+public:
+    void readLevelRules(QV::LuaScript2& script) override {
+        if (!script.openTable("GameField")) return;
+        LevelRuleValues values;
+        levelRuleValuesProblem(script, true, &values);
+        script.closeTable();
+    }
+};
+
 class Host : public BoardHost {
 public:
     Mode* mode() override { return &plain; }
     int openDialogCount() override { return 0; }
-    PlainMode plain;
+    RulesMode plain;
 };
 
 const char* const kPrototypes =

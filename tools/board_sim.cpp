@@ -5,7 +5,8 @@
 // mix, hint, selection, events, print, dump, draw, dialogs, quit; in "mode main"
 // also helpers [first words...], windows, result, close, booster. "mode bonus" is the plain
 // mode with the bonus-chip rules answering the board. A command error
-// prints "error: <why>" and the run goes on.
+// prints "error: <why>" and the run goes on; a "mode main" the episode data
+// refuses stops it with status 2.
 #include <unistd.h>
 
 #include <cmath>
@@ -76,6 +77,11 @@ public:
 };
 
 struct CommandError {
+    std::string why;
+};
+
+// An error after which the run cannot go on as asked: the program stops with status 2.
+struct RunStop {
     std::string why;
 };
 
@@ -350,10 +356,18 @@ public:
         } catch (const BoardFatalError& error) {
             std::printf("error: %s\n", error.description.c_str());
             mField.reset();
+        } catch (const RunStop& stop) {
+            std::printf("error: %s\n", stop.why.c_str());
+            std::fflush(stdout);
+            mStatus = 2;
+            return false;
         }
         std::fflush(stdout);
         return true;
     }
+
+    // The program's exit status: 0, or 2 when a command stopped the run.
+    int status() const { return mStatus; }
 
 private:
     bool dispatch(const std::string& command, const std::vector<std::string>& args) {
@@ -832,6 +846,7 @@ private:
 
     void startMainMode() {
         mWorld.reset();
+        mLevelStarted = false;
         mHost.currentMode = mMode.get();
         mBonusRules.reset();
         mBonusMode.reset();
@@ -846,11 +861,12 @@ private:
             mWorld.reset();
             fail("the content's platform configuration has no MainMode");
         }
-        // The game refuses to start on such a list; so does this mode.
+        // The game refuses to start on such a list; so does this mode, and the
+        // script's next commands, meant for it, are not run in another.
         const std::string problem = mWorld->mode->listingProblem();
         if (!problem.empty()) {
             mWorld.reset();
-            fail(problem);
+            throw RunStop{problem};
         }
     }
 
@@ -868,6 +884,7 @@ private:
         mFrame = 0;
         mEvents.clear();
         mLimitReady = false;
+        mLevelStarted = false;
         mHoldRefillOff = mHoldFallOff = false;
         if (mPendingSeed) {
             QV::seedRandom15(mSeed);
@@ -888,6 +905,7 @@ private:
             fail("the level '" + file + "' did not start" + (why.empty() ? "" : ": " + why));
         }
         GameField* board = field();
+        mLevelStarted = true;
         std::printf("loaded %dx%d\n", board->gridWidth, board->gridHeight);
     }
 
@@ -916,6 +934,8 @@ private:
             DialogWindow* pending = mWorld->windows().mPending;
             std::printf("pending %s\n", pending ? MainModeWorld::windowName(pending).c_str() : "none");
         } else if (command == "result") {
+            // The last level's outcome stays told after its window took the game back to the map.
+            if (!mLevelStarted) fail("no level loaded");
             const LevelOutcome& outcome = mWorld->mode->outcome();
             if (outcome.kind == LevelOutcome::Won) std::printf("won %d %d\n", outcome.score, outcome.starsGained);
             else if (outcome.kind == LevelOutcome::Failed) std::printf("failed %d\n", outcome.score);
@@ -1136,6 +1156,9 @@ private:
     std::unique_ptr<GameField> mField;
     std::unique_ptr<MainModeWorld> mWorld;
     bool mLimitReady = false;
+    // A level of the main mode has started since the mode began (its last load was not refused).
+    bool mLevelStarted = false;
+    int mStatus = 0;
     std::vector<std::string> mEvents;
     // The game's content folder (empty when not found) and why no content can
     // be used (empty when it can).
@@ -1169,5 +1192,5 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(*input, line);) {
         if (!sim.run(line)) break;
     }
-    return 0;
+    return sim.status();
 }

@@ -66,7 +66,17 @@ void LogSystem::write(const std::string& message) {
     for (LogStream* stream : mStreams) stream->write(message);
 }
 
+void LogSystem::writeOnce(const std::string& key, const std::string& message) {
+    MutexLock lock(&mMutex);
+    if (!mKeysWritten.insert(key).second) return;
+    for (LogStream* stream : mStreams) stream->write(message);
+}
+
 void logLine(const std::string& message) { Singleton<LogSystem>::instance()->write(message); }
+
+void logLineOnce(const std::string& key, const std::string& message) {
+    Singleton<LogSystem>::instance()->writeOnce(key, message);
+}
 
 void logFormat(const char* format, ...) {
     va_list args;

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,16 @@ public:
     ~LogSystem() override;
 
     void write(const std::string& message);
+    // Writes the message unless one with the same key was written so this run:
+    // a fault that several readers meet is said once.
+    void writeOnce(const std::string& key, const std::string& message);
 
     pthread_mutex_t* mutex() { return &mMutex; }
     std::vector<LogStream*>& streams() { return mStreams; }
 
 private:
     std::vector<LogStream*> mStreams;
+    std::set<std::string> mKeysWritten;
     pthread_mutex_t mMutex;
     bool mMutexCreated = false;
 };
@@ -57,6 +62,7 @@ extern const char* const kLogFileName;
 
 // Writes a message through the log (fatal when the log does not exist).
 void logLine(const std::string& message);
+void logLineOnce(const std::string& key, const std::string& message);
 void logFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Appends text to "QV.log" directly, without a time prefix (memory report, dumps).

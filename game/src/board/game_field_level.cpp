@@ -87,6 +87,9 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
         readLevelTable(script);
         script.closeTable();
     }
+    // A fault of the script itself, which the level's other readers (its star
+    // thresholds at the start) meet too: said once a run, by whichever met it first.
+    std::string scriptFault;
     if (!lastError.empty() && !script.failed()) {
         // A value of the wrong type or out of range, named by its key.
         haveTable = false;
@@ -95,18 +98,25 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
     } else if (script.failed()) {
         // Data whose reading raised an error or ran away: no part of it is played.
         haveTable = false;
-        lastError = "level script " + QV::contentFileText(levelScriptName) + " cannot be read: " + script.readError();
+        scriptFault = script.readError();
+        lastError = "level script " + QV::contentFileText(levelScriptName) + " cannot be read: " + scriptFault;
         clear();
     } else if (!haveTable) {
         QV::FileSystem* files = QV::FileSystem::instancePointer();
         const bool exists = files && files->hasFile("default", levelScriptName);
         const std::string named = "level script " + QV::contentFileText(levelScriptName);
+        if (exists && !ran) scriptFault = runError;
         lastError = !exists ? QV::formatString("no level script '%s'", levelScriptName.c_str())
                     : ran   ? named + " defines no GameField table"
                             : named + " failed: " + runError;
     }
     if (!haveTable) {
-        note("ERROR: " + lastError);
+        QV::LogSystem* log = QV::LogSystem::instancePointer();
+        if (log && !scriptFault.empty()) {
+            log->writeOnce(levelScriptName + ": " + scriptFault, "ERROR: " + lastError);
+        } else {
+            note("ERROR: " + lastError);
+        }
         columnHolds.clear();
     }
     levelName = levelScriptName;

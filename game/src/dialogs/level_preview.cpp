@@ -19,33 +19,21 @@ namespace {
 
 constexpr int32_t kPanelOrder[] = {1, 2, 3, 5, 6};
 
-// A number field of the table on top; 0 when absent or not a number.
+// A number field of the table on top, truncated; 0 when absent, not a number or out of range.
 int32_t intField(lua_State* L, const char* name) {
     lua_getfield(L, -1, name);
-    const int32_t value = lua_isnumber(L, -1) ? int32_t(lua_tonumber(L, -1)) : 0;
+    const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
     lua_pop(L, 1);
-    return value;
+    return value > -2147483648.0 && value < 2147483648.0 ? int32_t(value) : 0;
 }
 
-void readGoalKinds(lua_State* L, const std::string& script, LevelPreview* preview) {
+// The windows have room for two goals.
+void warnOfMoreGoals(lua_State* L, const std::string& script) {
     lua_getfield(L, -1, "LevelGoals");
-    if (lua_istable(L, -1)) {
-        const size_t entries = lua_objlen(L, -1);
-        // The windows have room for two goals.
-        if (entries > 2)
-            QV::logLine(QV::formatString("WARNING: %s names %d goals; only the first two are shown", script.c_str(),
-                                         int(entries)));
-        for (int i = 0; i < 2; ++i) {
-            lua_rawgeti(L, -1, i + 1);
-            int32_t kind = lua_isnumber(L, -1) ? int32_t(lua_tonumber(L, -1)) : 0;
-            lua_pop(L, 1);
-            if (kind < 0 || kind >= LevelPreview::kGoalKinds) {
-                QV::logLine(QV::formatString("WARNING: %s has an unknown goal kind %d", script.c_str(), kind));
-                kind = 0;
-            }
-            preview->goalKinds[i] = kind;
-        }
-    }
+    const size_t entries = lua_istable(L, -1) ? lua_objlen(L, -1) : 0;
+    if (entries > 2)
+        QV::logLine(QV::formatString("WARNING: %s names %d goals; only the first two are shown", script.c_str(),
+                                     int(entries)));
     lua_pop(L, 1);
 }
 
@@ -129,14 +117,18 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
                     (lua.loadError().empty() ? std::string("missing") : lua.loadError()));
         return false;
     }
-    // Values the level's rules refuse keep its window shut, as a level without its table does.
+    // Values the level's rules refuse keep its window shut, as a level without its table does;
+    // the goals and the limit's kind shown are the ones the rules read.
     if (lua.openTable("GameField")) {
-        const std::string problem = levelRuleValuesProblem(lua, false);
+        LevelRuleValues values;
+        const std::string problem = levelRuleValuesProblem(lua, false, &values);
         lua.closeTable();
         if (!problem.empty()) {
             QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " has " + problem);
             return false;
         }
+        for (int i = 0; i < 2; ++i) preview->goalKinds[i] = values.goalKinds[i];
+        preview->timeLimited = values.timeLimit;
     }
     if (lua.failed()) {
         QV::logLine("ERROR: Level script " + QV::contentFileText(script) + " failed: " + lua.readError());
@@ -157,8 +149,7 @@ bool readLevelPreview(const EpisodeLevel& level, const std::string& script, Leve
             if (!lua_istable(L, -1)) return;
             r->hasTable = true;
             r->preview->goalCounts[3] = intField(L, "TargetChips");
-            r->preview->timeLimited = intField(L, "LevelLimitType") != 0;
-            readGoalKinds(L, *r->script, r->preview);
+            warnOfMoreGoals(L, *r->script);
             countChips(L, r->preview);
             countTiles(L, r->preview);
         },

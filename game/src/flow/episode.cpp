@@ -156,9 +156,13 @@ bool readStarThresholds(const std::string& levelScript, int32_t thresholds[3]) {
     for (int i = 0; i < 3; ++i) thresholds[i] = kDefaultStarThresholds[i];
     QV::LuaScript2 lua(QV::createLuaState());
     lua.limitWork(QV::kScriptWorkLimit);
+    // Said once a run: the board meets the same fault of the script when the level is played.
+    auto report = [&levelScript](const std::string& why) {
+        QV::logLineOnce(levelScript + ": " + why,
+                        "ERROR: Level script " + QV::contentFileText(levelScript) + " failed: " + why);
+    };
     if (!lua.loadScript(levelScript, "default")) {
-        if (!lua.loadError().empty())
-            QV::logLine("ERROR: Level script " + QV::contentFileText(levelScript) + " failed: " + lua.loadError());
+        if (!lua.loadError().empty()) report(lua.loadError());
         return false;
     }
     if (lua.openTable("GameField")) {
@@ -174,7 +178,7 @@ bool readStarThresholds(const std::string& levelScript, int32_t thresholds[3]) {
         lua.closeTable();
     }
     if (lua.failed()) {
-        QV::logLine("ERROR: Level script " + QV::contentFileText(levelScript) + " failed: " + lua.readError());
+        report(lua.readError());
         for (int i = 0; i < 3; ++i) thresholds[i] = kDefaultStarThresholds[i];
         return false;
     }

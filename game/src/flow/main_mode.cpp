@@ -340,14 +340,6 @@ constexpr char kScoreScene[] = "score_scene_xml";
 constexpr char kLimitUi[] = "limit_helper_ui";
 constexpr char kLimitTable[] = "LimitHelper";
 
-// A number or a numeric string on top of the stack; anything else is 0.
-double numberOrZero(lua_State* L) {
-    const int type = lua_type(L, -1);
-    if ((type != LUA_TNUMBER && type != LUA_TSTRING) || !lua_isnumber(L, -1)) return 0.0;
-    const double value = lua_tonumber(L, -1);
-    return std::isfinite(value) && std::fabs(value) < 1.0e9 ? value : 0.0;
-}
-
 int starsOf(int32_t score, const int32_t thresholds[3]) {
     int stars = 0;
     while (stars < 3 && thresholds[stars] <= score) ++stars;
@@ -403,7 +395,6 @@ void MainMode::onStateActivated(const std::string& stateName) {
     mDialogRaises = 0;  // the level state starts its count afresh
     mLevelRefused = false;
     mRefusal.clear();
-    QV::logLine(QV::formatString("Level started: %s", mLevel->mFile.c_str()));
     level->setBackground(mLevel->mBack1);
     level->setFieldScene(mLevel->mBack2);
     level->loadLevel(mLevelScript);
@@ -513,9 +504,10 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
     mLimit = nullptr;
     // Without the table, or with data that failed to read, the board refuses the
     // level and says why; the state is not read again.
-    lua_State* L = script.state();
     if (!script.openTable("GameField")) return;
-    const std::string problem = levelRuleValuesProblem(script, true);
+    // The limit is made from the values checked here, read once.
+    LevelRuleValues values;
+    const std::string problem = levelRuleValuesProblem(script, true, &values);
     if (script.failed() || !problem.empty()) {
         script.closeTable();
         // A read that raised is the board's to report, in its own line.
@@ -524,29 +516,11 @@ void MainMode::readLevelRules(QV::LuaScript2& script) {
     }
     mGoals->readLevelGoals(script);
     if (mIce) mIce->readLevel(script);
-    double limit = 0.0;
-    int kind = 0;
-    if (!script.failed()) {
-        script.pushField("LevelLimit");
-        if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            script.pushField("LevelTime");
-        }
-        limit = numberOrZero(L);
-        lua_pop(L, 1);
-        script.pushField("LevelLimitType");
-        kind = static_cast<int>(numberOrZero(L));
-        lua_pop(L, 1);
-    }
     script.closeTable();
     if (script.failed()) return;
-    if (limit == 0.0) {
-        // Checked above; a table whose metamethods answer anew each time may still get here.
-        refuseLevel("no move or time limit (LevelLimit or LevelTime)");
-        return;
-    }
-    if (NomovesLevelWindow* window = noMovesWindow()) window->setLimitKind(kind != 0);
-    if (kind == 0) {
+    const double limit = values.limit;
+    if (NomovesLevelWindow* window = noMovesWindow()) window->setLimitKind(values.timeLimit);
+    if (!values.timeLimit) {
         mLimit = new MoveLimitHelper(kLimitUi, kLimitTable, addOwned(static_cast<int>(limit), mExtraMoves), 0.6f);
         mExtraMoves = 0;
     } else {
@@ -574,6 +548,8 @@ void MainMode::onLevelLoaded() {
         QV::logLine(QV::formatString("The level '%s' did not load; back to the map",
                                      mLevel ? mLevel->mFile.c_str() : mLevelScript.c_str()));
     }
+    // Said once the level has loaded: a refused one goes back to the map unstarted.
+    if (!mLevelRefused && mLevel) QV::logLine(QV::formatString("Level started: %s", mLevel->mFile.c_str()));
     if (mBonusChips) mBonusChips->onLevelStart();
     if (mProgress) mProgress->onLevelStart();
     if (mGoals) {

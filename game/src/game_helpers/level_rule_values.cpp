@@ -21,7 +21,11 @@ constexpr size_t kShownLength = 40;
 // The value on top of the stack as a report shows it.
 std::string shown(lua_State* L) {
     switch (lua_type(L, -1)) {
-        case LUA_TNUMBER: return QV::formatString("%.14g", lua_tonumber(L, -1));
+        case LUA_TNUMBER: {
+            // The sign of a NaN depends on how it was made; it says nothing to a reader.
+            const double value = lua_tonumber(L, -1);
+            return std::isnan(value) ? std::string("nan") : QV::formatString("%.14g", value);
+        }
         case LUA_TSTRING: {
             size_t length = 0;
             const char* text = lua_tolstring(L, -1, &length);
@@ -41,18 +45,25 @@ bool numberOnTop(lua_State* L, double* value) {
     return true;
 }
 
-std::string goalsProblem(QV::LuaScript2& script) {
+// A goal kind truncated, as the goals read it; false when it is no kind 0 to 6.
+bool truncatedGoalKind(double value, int32_t* kind) {
+    const double truncated = std::trunc(value);
+    if (!(truncated >= 0.0 && truncated < kLevelGoalKindCount)) return false;
+    *kind = static_cast<int32_t>(truncated);
+    return true;
+}
+
+std::string goalsProblem(QV::LuaScript2& script, int32_t kinds[2]) {
     lua_State* L = script.state();
     script.pushField("LevelGoals");
     std::string problem;
     if (lua_istable(L, -1)) {
         for (int i = 1; i <= 2 && problem.empty(); ++i) {
             lua_rawgeti(L, -1, i);
-            double kind = 0.0;
-            if (!lua_isnil(L, -1) &&
-                (!numberOnTop(L, &kind) || kind != std::floor(kind) || kind < 0 || kind >= kLevelGoalKindCount))
+            double value = 0.0;
+            if (!lua_isnil(L, -1) && (!numberOnTop(L, &value) || !truncatedGoalKind(value, &kinds[i - 1])))
                 problem = QV::formatString("LevelGoals[%d] ", i) + shown(L) +
-                          QV::formatString(" (a goal kind is a whole number 0 to %d)", kLevelGoalKindCount - 1);
+                          QV::formatString(" (a goal kind is a number 0 to %d)", kLevelGoalKindCount - 1);
             lua_pop(L, 1);
         }
     } else if (!lua_isnil(L, -1)) {
@@ -64,11 +75,12 @@ std::string goalsProblem(QV::LuaScript2& script) {
 
 }  // namespace
 
-std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired) {
+std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, LevelRuleValues* values) {
     lua_State* L = script.state();
     lua_checkstack(L, 4);
+    LevelRuleValues read;
     // The goals first: a table whose reads raise is reported by the first key read, as before.
-    const std::string goals = goalsProblem(script);
+    const std::string goals = goalsProblem(script, read.goalKinds);
     if (script.failed() || !goals.empty()) return goals;
 
     const char* key = "LevelLimit";
@@ -81,22 +93,30 @@ std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired) {
     const bool absent = lua_isnil(L, -1);
     double limit = 0.0;
     const bool isNumber = numberOnTop(L, &limit);
-    const std::string limitShown = shown(L);
+    const std::string limitShown = std::string(key) + " " + shown(L);
     lua_pop(L, 1);
     if (script.failed()) return std::string();
-    if ((absent || (isNumber && limit == 0.0)) && limitRequired) return "no move or time limit (LevelLimit or LevelTime)";
-    if (!absent && !isNumber) return std::string(key) + " " + limitShown + " (not a number)";
-    if (!absent && limit != 0.0 && !(limit > 0.0 && limit < kLargestLimit))
-        return std::string(key) + " " + limitShown + " (a limit is a number of moves or seconds above 0)";
+    if (absent && limitRequired) return "no move or time limit (LevelLimit or LevelTime)";
+    if (!absent && !isNumber) return limitShown + " (not a number)";
+    if (isNumber && limit == 0.0 && limitRequired) return limitShown + " (no move or time limit)";
+    if (isNumber && limit != 0.0 && !(limit > 0.0))
+        return limitShown + " (a limit is a number of moves or seconds above 0)";
+    if (isNumber && !(limit < kLargestLimit))
+        return limitShown + QV::formatString(" (a limit is below %.0f moves or seconds)", kLargestLimit);
 
     script.pushField("LevelLimitType");
     double type = 0.0;
     std::string problem;
-    if (!lua_isnil(L, -1) && (!numberOnTop(L, &type) || (type != 0.0 && type != 1.0)))
-        problem = "LevelLimitType " + shown(L) + " (0 for moves or 1 for time)";
+    // Truncated as a number; one that is none (a word, NaN) would be read as moves without a word.
+    if (!lua_isnil(L, -1) && (!numberOnTop(L, &type) || std::isnan(type)))
+        problem = "LevelLimitType " + shown(L) + " (a number: 0 for moves, any other for time)";
     lua_pop(L, 1);
     if (script.failed() || !problem.empty()) return problem;
-    if (type == 0.0 && limit != 0.0 && limit < 1.0)
-        return std::string(key) + " " + limitShown + " (a move limit is at least 1 move)";
+    read.timeLimit = isTimeLimitKind(type);
+    // Under one whole move or second the limit is spent before the first move.
+    if (limit != 0.0 && limit < 1.0)
+        return limitShown + (read.timeLimit ? " (a time limit is at least 1 second)" : " (a move limit is at least 1 move)");
+    read.limit = limit;
+    if (values) *values = read;
     return std::string();
 }

@@ -269,6 +269,21 @@ std::string rawStringField(lua_State* L, const char* name) {
     return text;
 }
 
+// Calls visit with each table entry 1..n of the table on top pushed, up to the first that is no table.
+template <class F>
+void forEachListEntry(lua_State* L, F visit) {
+    const int list = lua_gettop(L);
+    for (int i = 1;; ++i) {
+        lua_rawgeti(L, list, i);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        visit();
+        lua_pop(L, 1);
+    }
+}
+
 }  // namespace
 
 bool readEpisodeShapeFromLua(const std::string& path, MainModeProgress& shape, std::string* error) {
@@ -293,41 +308,29 @@ bool readEpisodeShapeFromLua(const std::string& path, MainModeProgress& shape, s
         lua_close(L);
         return false;
     }
-    // Table order, as the game walks them.
+    // Entries 1..n up to the first that is no table, as the game walks them:
+    // named keys beside a list are no part of it.
     std::vector<std::string> files;
-    const int episodes = lua_gettop(L);
-    lua_pushnil(L);
-    while (lua_next(L, episodes) != 0) {
+    forEachListEntry(L, [&] {
         MainModeEpisodeProgress episode;
+        pushRawField(L, lua_gettop(L), "parts");
         if (lua_istable(L, -1)) {
-            pushRawField(L, lua_gettop(L), "parts");
-            if (lua_istable(L, -1)) {
-                const int parts = lua_gettop(L);
-                lua_pushnil(L);
-                while (lua_next(L, parts) != 0) {
-                    MainModePartProgress part;
-                    if (lua_istable(L, -1)) {
-                        pushRawField(L, lua_gettop(L), "levels");
-                        if (lua_istable(L, -1)) {
-                            const int levels = lua_gettop(L);
-                            lua_pushnil(L);
-                            while (lua_next(L, levels) != 0) {
-                                part.levels.emplace_back();
-                                if (lua_istable(L, -1)) files.push_back(rawStringField(L, "file"));
-                                lua_pop(L, 1);
-                            }
-                        }
-                        lua_pop(L, 1);
-                    }
-                    episode.parts.push_back(std::move(part));
-                    lua_pop(L, 1);
+            forEachListEntry(L, [&] {
+                MainModePartProgress part;
+                pushRawField(L, lua_gettop(L), "levels");
+                if (lua_istable(L, -1)) {
+                    forEachListEntry(L, [&] {
+                        part.levels.emplace_back();
+                        files.push_back(rawStringField(L, "file"));
+                    });
                 }
-            }
-            lua_pop(L, 1);
+                lua_pop(L, 1);
+                episode.parts.push_back(std::move(part));
+            });
         }
-        shape.episodes.push_back(std::move(episode));
         lua_pop(L, 1);
-    }
+        shape.episodes.push_back(std::move(episode));
+    });
     lua_close(L);
     // The game refuses such a list, so its saves have no shape from it.
     const std::string problem = levelListedTwiceProblem(files, "'" + path + "'");

@@ -298,7 +298,8 @@ TEST(BoardSim, CommandsAfterTheWinWindowClosedTheLevelFindNoLevel) {
 }
 
 // The game refuses to start on an episode list that names a level twice; the
-// main mode here refuses it in the same words and is not entered.
+// main mode here refuses it in the same words and the run stops there, with
+// status 2, before the commands meant for that mode run in another.
 TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
     qvtest::TempDir content;
     std::string episodes = qvtest::readFile(kMedia + "/main_mode.lua");
@@ -306,13 +307,13 @@ TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
     ASSERT_NE(episodes.find(first), std::string::npos);
     episodes.insert(episodes.find(first) + first.size(), "\n{ file = \"meadow_9\", title = \"X\" },");
     qvtest::writeFile(content.file("main_mode.lua"), episodes);
-    SimRun run = runSim("content " + content.path() + "\nmode main\nwindows\n");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    SimRun run = runSim("content " + content.path() + "\nmode main\nload meadow_1\nresult\nwindows\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(lines(run.out),
               (std::vector<std::string>{"error: The level 'meadow_9' is listed twice in 'main_mode_lua' (" +
-                                            content.file("main_mode.lua") + "); each level may be listed once",
-                                        "error: unknown command 'windows'"}))
+                                            content.file("main_mode.lua") + "); each level may be listed once"}))
         << run.err;
+    EXPECT_EQ(run.err.find("Loading level"), std::string::npos) << run.err;
 }
 
 // A content script that runs away is stopped by the same work limit as a level
@@ -340,8 +341,9 @@ TEST(BoardSim, RunawayContentScriptsGiveErrorLinesNamingThem) {
 }
 
 // In the main mode a broken level, or one whose rule values are out of range,
-// is refused with one error line saying why, whatever broke it, and the next
-// level plays; the episode data's own failure is named too.
+// is refused with one error line saying why, whatever broke it, is never said
+// to have started and has no result; the next level plays. The episode data's
+// own failure is named too.
 TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
     qvtest::TempDir dir;
     const std::string media = dir.file("media");
@@ -369,10 +371,20 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
         // Rule values out of range, named with their key and value.
         {"a negative limit", original + "\nGameField.LevelLimit = -1",
          named + " has LevelLimit -1 (a limit is a number of moves or seconds above 0)"},
-        {"a limit kind that does not exist", original + "\nGameField.LevelLimitType = 7",
-         named + " has LevelLimitType 7 (0 for moves or 1 for time)"},
+        {"no limit", original + "\nGameField.LevelLimit = 0",
+         named + " has LevelLimit 0 (no move or time limit)"},
+        {"a move limit without a whole move", original + "\nGameField.LevelLimit = 0.9",
+         named + " has LevelLimit 0.9 (a move limit is at least 1 move)"},
+        {"a time limit without a whole second", original + "\nGameField.LevelLimit = 0.5\nGameField.LevelLimitType = 2",
+         named + " has LevelLimit 0.5 (a time limit is at least 1 second)"},
+        {"a limit of no end", original + "\nGameField.LevelLimit = 1/0",
+         named + " has LevelLimit inf (a limit is below 1000000000 moves or seconds)"},
+        {"a limit kind that is no number", original + "\nGameField.LevelLimitType = 'time'",
+         named + " has LevelLimitType \"time\" (a number: 0 for moves, any other for time)"},
         {"a goal kind that does not exist", original + "\nGameField.LevelGoals = { 99, 5 }",
-         named + " has LevelGoals[1] 99 (a goal kind is a whole number 0 to 6)"},
+         named + " has LevelGoals[1] 99 (a goal kind is a number 0 to 6)"},
+        {"a goal kind past 6 once truncated", original + "\nGameField.LevelGoals = { 1, 7.5 }",
+         named + " has LevelGoals[2] 7.5 (a goal kind is a number 0 to 6)"},
         {"a limit that is no number", original + "\nGameField.LevelLimit = 'many'",
          named + " has LevelLimit \"many\" (not a number)"},
     };
@@ -383,13 +395,31 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
         } else {
             qvtest::writeFile(level, c.text);
         }
-        SimRun run = runSim("content " + media + "\nmode main\nload meadow_2\nwindows\nload meadow_1\nquit\n");
+        SimRun run = runSim("content " + media + "\nmode main\nresult\nload meadow_2\nresult\nwindows\nload meadow_1\n"
+                            "result\nquit\n");
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> expected = {"error: the level 'meadow_2' did not start: " + c.why,
-                                                   "visible none", "pending none", "loaded 9x9"};
+        const std::vector<std::string> expected = {"error: no level loaded",
+                                                   "error: the level 'meadow_2' did not start: " + c.why,
+                                                   "error: no level loaded", "visible none", "pending none",
+                                                   "loaded 9x9", "running"};
         EXPECT_EQ(lines(run.out), expected) << run.err;
-        EXPECT_EQ(countOf(run.err, "ERROR: level script 'meadow_2_lua'"), 1u) << run.err;
+        // Each fault of the level's script said once, by whichever reader met it first (the star
+        // thresholds at the mode's start, or the board).
+        std::vector<std::string> faults;
+        for (const std::string& line : lines(run.err)) {
+            const size_t at = line.find("evel script 'meadow_2_lua' (");
+            if (line.find("ERROR: ") == std::string::npos || at == std::string::npos) continue;
+            std::string fault = line.substr(line.find(") ", at) + 2);
+            for (const std::string said : {"failed: ", "cannot be read: "})
+                if (fault.rfind(said, 0) == 0) fault = fault.substr(said.size());
+            faults.push_back(fault);
+        }
+        EXPECT_FALSE(faults.empty()) << run.err;
+        std::sort(faults.begin(), faults.end());
+        EXPECT_EQ(std::adjacent_find(faults.begin(), faults.end()), faults.end()) << run.err;
         EXPECT_EQ(countOf(run.err, "ERROR: The level 'meadow_2'"), 0u) << run.err;
+        EXPECT_EQ(countOf(run.err, "Level started: meadow_2"), 0u) << run.err;
+        EXPECT_EQ(countOf(run.err, "Level started: meadow_1"), 1u) << run.err;
     }
     qvtest::writeFile(level, original);
     // The episode data past its memory: no level at all, and the reason.

@@ -449,19 +449,36 @@ TEST(LevelPreview, CountsTheGoalsOfTheLevelScript) {
     EXPECT_FALSE(readLevelPreview(record, "no_field_lua", &preview));
 }
 
-// Rule values the level would be refused for keep its window shut too, with
-// one line naming the file and the value; a level without a limit shows.
-TEST(LevelPreview, RuleValuesOutOfRangeGiveNothingToShow) {
+// The window reads the rule values as the level's rules do: limit kinds and
+// goal kinds truncated (any kind but 0 is time; 2.5 is tiles). Values the
+// level would be refused for keep its window shut, with one line naming the
+// file and the value; a level without a limit shows.
+TEST(LevelPreview, RuleValuesAreReadAsTheRulesReadThem) {
     const struct {
         const char* file;
         const char* field;
-        const char* why;  // empty: shown
+        const char* why;  // empty: shown, with these goals and limit kind
+        int32_t goals[2];
+        bool timeLimited;
     } cases[] = {
-        {"no_limit", "LevelGoals = { 1, 0 }", ""},
+        {"no_limit", "LevelGoals = { 1, 0 }", "", {1, 0}, false},
+        {"kind_two", "LevelLimit = 90, LevelLimitType = 2", "", {0, 0}, true},
+        {"kind_half", "LevelLimit = 20, LevelLimitType = 0.5", "", {0, 0}, false},
+        {"kind_below", "LevelLimit = 20, LevelLimitType = -0.5", "", {0, 0}, false},
+        {"kind_huge", "LevelLimit = 20, LevelLimitType = 1e300", "", {0, 0}, true},
+        {"kind_text", "LevelLimit = '20', LevelLimitType = '7'", "", {0, 0}, true},
+        {"half", "LevelLimit = 20, LevelGoals = { 2.5, 6.9 }", "", {2, 6}, false},
+        {"below_zero", "LevelLimit = 20, LevelGoals = { -0.5, '1.5' }", "", {0, 1}, false},
         {"negative", "LevelLimit = -1", "has LevelLimit -1 (a limit is a number of moves or seconds above 0)"},
-        {"kind", "LevelLimit = 20, LevelLimitType = 7", "has LevelLimitType 7 (0 for moves or 1 for time)"},
-        {"goal", "LevelLimit = 20, LevelGoals = { 99, 5 }", "has LevelGoals[1] 99 (a goal kind is a whole number 0 to 6)"},
-        {"half", "LevelLimit = 20, LevelGoals = { 1, 2.5 }", "has LevelGoals[2] 2.5 (a goal kind is a whole number 0 to 6)"},
+        {"no_move", "LevelLimit = 0.5", "has LevelLimit 0.5 (a move limit is at least 1 move)"},
+        {"no_second", "LevelTime = 0.5, LevelLimitType = 1", "has LevelTime 0.5 (a time limit is at least 1 second)"},
+        {"kind_word", "LevelLimit = 20, LevelLimitType = 'time'",
+         "has LevelLimitType \"time\" (a number: 0 for moves, any other for time)"},
+        {"kind_nan", "LevelLimit = 20, LevelLimitType = 0/0",
+         "has LevelLimitType nan (a number: 0 for moves, any other for time)"},
+        {"goal", "LevelLimit = 20, LevelGoals = { 99, 5 }", "has LevelGoals[1] 99 (a goal kind is a number 0 to 6)"},
+        {"goal_seven", "LevelLimit = 20, LevelGoals = { 1, 7.5 }", "has LevelGoals[2] 7.5 (a goal kind is a number 0 to 6)"},
+        {"goal_minus", "LevelLimit = 20, LevelGoals = { -1, 2 }", "has LevelGoals[1] -1 (a goal kind is a number 0 to 6)"},
     };
     std::vector<qvtest::FontMediaFile> files;
     for (const auto& c : cases)
@@ -470,13 +487,19 @@ TEST(LevelPreview, RuleValuesOutOfRangeGiveNothingToShow) {
     LevelWorld w(qvtest::HostDevice::None, files);
     EpisodeLevel record;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         LevelPreview preview;
         const std::string script = std::string(c.file) + "_lua";
-        EXPECT_EQ(readLevelPreview(record, script, &preview), !*c.why) << c.file;
-        if (!*c.why) continue;
+        EXPECT_EQ(readLevelPreview(record, script, &preview), !*c.why);
+        if (!*c.why) {
+            EXPECT_EQ(preview.goalKinds[0], c.goals[0]);
+            EXPECT_EQ(preview.goalKinds[1], c.goals[1]);
+            EXPECT_EQ(preview.timeLimited, c.timeLimited);
+            continue;
+        }
         const std::string line = "ERROR: Level script '" + script + "' (";
-        EXPECT_EQ(w.world->log().countContaining(line), 1) << c.file;
-        EXPECT_EQ(w.world->log().countContaining(std::string("/levels/") + c.file + ".lua) " + c.why), 1) << c.file;
+        EXPECT_EQ(w.world->log().countContaining(line), 1);
+        EXPECT_EQ(w.world->log().countContaining(std::string("/levels/") + c.file + ".lua) " + c.why), 1);
     }
 }
 

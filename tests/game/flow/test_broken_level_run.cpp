@@ -1,6 +1,6 @@
 // A level file that breaks while the game runs, after its start window has
 // opened: Play refuses the level with one error line and the player is back
-// on the map, however it broke.
+// on the map, however it broke; the level is never said to have started.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,13 +57,13 @@ TEST(BrokenLevelRun, PlayAfterTheLevelFileBrokeGoesBackToTheMap) {
     const std::string named = "ERROR: level script 'meadow_1_lua' (" + level + ") ";
     const std::string window = "MainModeMapState: level window of part 0 level 0";
     const std::string back = "The level 'meadow_1' did not load; back to the map";
-    expectInOrder(log, {window, "Level started: meadow_1", named + "defines no GameField table", back,
-                        window, "Level started: meadow_1",
-                        named + "cannot be read: ran out of memory (its Lua data passed 64 MB)", back,
-                        window, "Level started: meadow_1",
-                        "ERROR: level script 'meadow_1_lua' (" + level + ", not there) failed: not found", back,
+    expectInOrder(log, {window, named + "defines no GameField table", back,
+                        window, named + "cannot be read: ran out of memory (its Lua data passed 64 MB)", back,
+                        window, "ERROR: level script 'meadow_1_lua' (" + level + ", not there) failed: not found", back,
                         // On the map again, where the stone still answers (its window now has no script to read).
                         "ERROR: Level script 'meadow_1_lua' (" + level + ", not there) failed: missing"});
+    // No level was started.
+    EXPECT_EQ(log.find("Level started"), std::string::npos) << log;
     // One error line each time (the level's only), and no loading job left running.
     const std::string errors = errorLines(log);
     EXPECT_EQ(errorLines(log, "meadow_1_lua"), "") << errors;

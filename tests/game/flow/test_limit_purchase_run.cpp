@@ -41,7 +41,7 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
                "1200 swap 2 8 2 9\n1500 swap 4 8 4 9\n1800 close\n",
                260);
     const std::string log = runGame(dir);
-    expectInOrder(log, {"Level started: meadow_1", "loading ui: buy_bonus_window_ui"});
+    expectInOrder(log, {"Level started: meadow_1", "Window shown: buy_bonus_window_ui"});
     EXPECT_EQ(log.find("Level failed"), std::string::npos) << log;
     EXPECT_TRUE(hasLine(saveDump(profileFile(dir)), "profile.gold = 10")) << saveDump(profileFile(dir));
 }
@@ -117,6 +117,41 @@ TEST(LimitPurchaseRun, OutOfTimeOnAScoreLevelShowsTheScoreAndTheRibbonSaysTimesU
     expectInOrder(log, {"Level started: meadow_1", "Level out of time: meadow_1 score ", "Level failed: meadow_1 score "});
     expectPicture(dir.file("out_of_time.png"), "nomoves_out_of_time_score_level");
     expectPicture(dir.file("times_up.png"), "fail_ribbon_times_up");
+}
+
+// Limit and goal kinds are read truncated: meadow_3 with the limit kind 2 and
+// the goals { 2.5, 0 } is a level of 90 seconds and tiles, in its start window
+// and on its panels once its two lessons (tiles, time) are closed. (Its chips
+// are pinned, with no run and one move, so the picture does not hang on the
+// random numbers.)
+TEST(LimitPurchaseRun, ALimitKindOfTwoIsTimeAndAGoalKindOfTwoAndAHalfIsTiles) {
+    qvtest::TempDir dir;
+    copyContent(dir);
+    oneLevelEpisode(dir, "meadow_3", "3");
+    const std::string level = dir.file("media/levels/meadow_3.lua");
+    qvtest::writeFile(level, qvtest::readFile(level) +
+                                 "GameField.LevelLimitType = 2\nGameField.LevelGoals = { 2.5, 0 }\n"
+                                 "local colours = { 'R', 'G', 'B', 'Y', 'M' }\n"
+                                 "for _, chip in ipairs(GameField.Chips) do\n"
+                                 "  if chip.Type == 'Random' then\n"
+                                 "    local v = (chip.PosX + 2 * chip.PosY) % 5\n"
+                                 "    if chip.PosX == 4 and chip.PosY == 3 then v = 1 end  -- one move on the board\n"
+                                 "    chip.Type = 'Simple_' .. colours[v + 1]\n"
+                                 "  end\n"
+                                 "end\n");
+    prepareFolders(dir, "400 button btnPlay\n600 click 190 640\n690 screenshot start.png\n700 button btnPlay\n"
+                        "1150 click 880 97\n1200 click 840 318\n1250 screenshot level.png\n1260 close\n");
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.episodes.resize(1);
+    progress.episodes[0].parts = {{false, {{false, 0}}}};
+    PlayerProfile profile;
+    ASSERT_NO_FATAL_FAILURE(writeProgressProfile(dir, profile, progress));
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "") << log;
+    expectInOrder(log, {"Level started: meadow_3"});
+    expectPicture(dir.file("start.png"), "level_start_time_and_tiles");
+    expectPicture(dir.file("level.png"), "level_time_and_tiles");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/player/save_test_util.h"
@@ -50,7 +52,7 @@ TEST(LevelRules, GoalSetupOfEachKindAndPair) {
     const std::string named = "level script 'h_unknown_lua' (" + kContent + "/h_unknown.lua) has LevelGoals[2] 9";
     ASSERT_EQ(unknown.out.size(), 1u) << unknown.err;
     EXPECT_EQ(unknown.out[0], "error: the level 'h_unknown' did not start: " + named +
-                                  " (a goal kind is a whole number 0 to 6)");
+                                  " (a goal kind is a number 0 to 6)");
     EXPECT_NE(unknown.err.find("ERROR: " + named), std::string::npos) << unknown.err;
 }
 
@@ -93,6 +95,26 @@ TEST(LevelRules, LimitKeys) {
         EXPECT_EQ(run.out[0], "loaded 5x5") << c.level;
         EXPECT_EQ(run.out[3], c.limit) << c.level;
     }
+    // The game's meadow_3 with its limit's kind and its goal given as numbers that truncate: kind 2 is
+    // time, 2.5 is tiles. Its 90 s run from the first move.
+    qvtest::TempDir loose;
+    std::string meadow = qvtest::readFile(std::string(QV_SOURCE_DIR) + "/media/levels/meadow_3.lua");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"field.LevelLimitType = 1", "field.LevelLimitType = 2"},
+                                   {"field.LevelGoals = { 2, 0 }", "field.LevelGoals = { 2.5, 0 }"}}) {
+        ASSERT_NE(meadow.find(from), std::string::npos) << from;
+        meadow.replace(meadow.find(from), from.size(), to);
+    }
+    qvtest::writeFile(loose.file("meadow_3.lua"), meadow);
+    SimRun timed = runSim("content " + loose.path() + "\nmode main\ncounter 5\nload meadow_3\nready\n"
+                          "helpers goals limit\nbot 1\nrun 10\nhelpers limit\n");
+    ASSERT_GE(timed.out.size(), 5u) << timed.err;
+    EXPECT_EQ(timed.out[0], "loaded 9x9");
+    EXPECT_EQ(timed.out[2], "goals tiles:0/16");
+    EXPECT_EQ(timed.out[3], "limit time 90.0");
+    float left = 0.0f;
+    ASSERT_EQ(std::sscanf(timed.out.back().c_str(), "limit time %f", &left), 1) << timed.out.back();
+    EXPECT_LT(left, 80.1f);
+    EXPECT_GT(left, 70.0f);
     // No limit: refused with one line naming the level's file, back on the map, where no level's rules are.
     SimRun none = runSim(kHead + "load h_nolimit\nhelpers goals limit\n");
     const std::string named = "level script 'h_nolimit_lua' (" + kContent + "/h_nolimit.lua) has no move or time limit";

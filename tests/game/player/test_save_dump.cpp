@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "game/player/save_test_util.h"
@@ -28,24 +29,31 @@ bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-TEST(SaveDump, ShowsContainerSectionsAndFields) {
-    qvtest::TempDir dir;
+// A profile in `dir` whose main mode holds one part of two levels, the first
+// completed with 1200 points; `more` changes the rest of the profile first.
+void saveProfile(const qvtest::TempDir& dir, int32_t hearts = 5,
+                 const std::function<void(PlayerProfile&)>& more = nullptr) {
     MainModeProgress progress;
     progress.episodes.resize(1);
     progress.episodes[0].parts.resize(1);
     progress.episodes[0].parts[0].levels.resize(2);
     progress.episodes[0].parts[0].closed = false;
     progress.episodes[0].parts[0].levels[0] = {true, 1200};
-    progress.hearts = 4;
-    {
-        GameProperties properties(dir.path());
-        ProfileSection section;
-        section.write = [&](AE::DataStream& s) { writeMainModeSection(s, progress); };
-        properties.registerSection("MainMode", section);
-        properties.profile()->mSilver = 321;
-        properties.profile()->mBoughtOffers["winter:3"] = "1";
-        ASSERT_TRUE(properties.saveProfile());
-    }
+    progress.hearts = hearts;
+    GameProperties properties(dir.path());
+    ProfileSection section;
+    section.write = [&](AE::DataStream& s) { writeMainModeSection(s, progress); };
+    properties.registerSection("MainMode", section);
+    if (more) more(*properties.profile());
+    ASSERT_TRUE(properties.saveProfile());
+}
+
+TEST(SaveDump, ShowsContainerSectionsAndFields) {
+    qvtest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(saveProfile(dir, 4, [](PlayerProfile& profile) {
+        profile.mSilver = 321;
+        profile.mBoughtOffers["winter:3"] = "1";
+    }));
     qvtest::writeFile(dir.file("main_mode.lua"),
                       "episodes = { { parts = { { levels = { { file = 'a' }, { file = 'b' } } } } } }\n");
 
@@ -92,25 +100,39 @@ TEST(SaveDump, ShowsContainerSectionsAndFields) {
 }
 
 // The game refuses a level list that names a file twice; the dump takes no
-// shape from one either, and says why in the game's words.
+// shape from one either, and says why in the game's words. Like the game it
+// reads each list's entries 1..n up to the first that is no table: a named
+// key beside a list, or an entry after a hole, is no level.
 TEST(SaveDump, EpisodeDataListingALevelTwiceIsRefused) {
     qvtest::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(saveProfile(dir));
     const std::string episodes = dir.file("main_mode.lua");
     const std::string refusal = "save_dump: cannot read episodes from " + episodes + ": The level 'a' is listed twice in '" +
                                 episodes + "'; each level may be listed once\n";
     auto episode = [](const std::string& parts) { return "{ parts = { " + parts + " } }"; };
+    const std::string saved = "{ file = 'a' }, { file = 'b' }";
     struct Case {
         const char* what;
         std::string episodes;
         bool refused;
+        bool shaped = true;  // the saved part of two levels is read against it
     } cases[] = {
-        {"each once", episode("{ levels = { { file = 'a' }, { file = 'b' } } }, { levels = { { file = 'c' } } }"), false},
-        {"twice in a part", episode("{ levels = { { file = 'a' }, { file = 'b' }, { file = 'a' } } }"), true},
-        {"in two parts", episode("{ levels = { { file = 'a' } } }, { levels = { { file = 'b' }, { file = 'a' } } }"), true},
-        {"in two episodes", episode("{ levels = { { file = 'a' } } }") + ", " + episode("{ levels = { { file = 'a' } } }"),
+        {"each once", episode("{ levels = { " + saved + " } }"), false},
+        {"twice in a part", episode("{ levels = { " + saved + ", { file = 'a' } } }"), true},
+        {"in two parts", episode("{ levels = { " + saved + " } }, { levels = { { file = 'a' } } }"), true},
+        {"in two episodes", episode("{ levels = { " + saved + " } }") + ", " + episode("{ levels = { { file = 'a' } } }"),
          true},
+        {"a named key beside the levels",
+         episode("{ levels = { " + saved + ", spare = { file = 'a', title = 'spare' } } }"), false},
+        {"a named key of another level beside the levels",
+         episode("{ levels = { " + saved + ", spare = { file = 'z' } } }"), false},
+        {"a named key beside the parts",
+         episode("{ levels = { " + saved + " } }, extra = { levels = { { file = 'a' } } }"), false},
+        {"a named key beside the episodes",
+         episode("{ levels = { " + saved + " } }") + ", spare = " + episode("{ levels = { { file = 'a' } } }"), false},
+        {"a level after a hole in the list", episode("{ levels = { " + saved + ", 'x', { file = 'a' } } }"), false},
         // Read raw: its metamethods never run outside the bounded run, where an error would end the tool.
-        {"tables that raise when read", "setmetatable({}, { __index = function() error('no') end })", false},
+        {"tables that raise when read", "setmetatable({}, { __index = function() error('no') end })", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,12 +140,18 @@ TEST(SaveDump, EpisodeDataListingALevelTwiceIsRefused) {
         int status = -1;
         const std::string out =
             run(QV_BINARY_DIR "/save_dump --episodes " + episodes + " " + dir.file("profile_0.dat") + " 2>&1", &status);
-        EXPECT_EQ(status, c.refused ? 2 : 1);  // 1: no profile to dump
+        EXPECT_EQ(status, c.refused ? 2 : 0);
         if (c.refused) {
             EXPECT_EQ(out, refusal);
-        } else {
-            EXPECT_TRUE(hasLine(out, "status = missing")) << out;
+            continue;
         }
+        EXPECT_TRUE(hasLine(out, "status = ok")) << out;
+        if (!c.shaped) continue;
+        for (const char* line : {"MainMode.read_ok = 1", "MainMode.episodes = 1", "MainMode.episode.0.parts = 1",
+                                 "MainMode.episode.0.part.0.level.0.best_score = 1200",
+                                 "MainMode.episode.0.part.0.level.1.completed = 0"})
+            EXPECT_TRUE(hasLine(out, line)) << line << "\n" << out;
+        EXPECT_EQ(out.find("MainMode.episode.0.part.0.level.2."), std::string::npos) << out;
     }
 }
 
