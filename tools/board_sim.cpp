@@ -6,7 +6,7 @@
 // also helpers [first words...], windows, result, close, booster. "mode bonus" is the plain
 // mode with the bonus-chip rules answering the board. A command error
 // prints "error: <why>" and the run goes on; a "mode main" the episode data
-// refuses stops it with status 2.
+// refuses, or content without a MainMode, stops it with status 2.
 #include <unistd.h>
 
 #include <cmath>
@@ -857,12 +857,13 @@ private:
             if (line == "readLevelRules") mLimitReady = false;  // a level (re)starts
             onModeLine(line);
         });
+        // Content the main mode cannot run on stops the run: the script's next
+        // commands, meant for that mode, are not run in another.
         if (!mWorld->mode) {
             mWorld.reset();
-            fail("the content's platform configuration has no MainMode");
+            throw RunStop{"the content's platform configuration has no MainMode"};
         }
-        // The game refuses to start on such a list; so does this mode, and the
-        // script's next commands, meant for it, are not run in another.
+        // The game refuses to start on such a list; so does this mode.
         const std::string problem = mWorld->mode->listingProblem();
         if (!problem.empty()) {
             mWorld.reset();

@@ -314,6 +314,18 @@ TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
                                             content.file("main_mode.lua") + "); each level may be listed once"}))
         << run.err;
     EXPECT_EQ(run.err.find("Loading level"), std::string::npos) << run.err;
+
+    // Without a main mode to run, the script's commands are not run in the plain one either.
+    qvtest::TempDir plain;
+    std::string config = qvtest::readFile(kMedia + "/platform_config.lua");
+    ASSERT_NE(config.find("\"MainMode\""), std::string::npos);
+    config.replace(config.find("\"MainMode\""), 10, "\"NoSuchMode\"");
+    qvtest::writeFile(plain.file("platform_config.lua"), config);
+    run = runSim("content " + plain.path() + "\nmode main\nload meadow_1\nresult\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(lines(run.out),
+              (std::vector<std::string>{"error: the content's platform configuration has no MainMode"}))
+        << run.out << run.err;
 }
 
 // A content script that runs away is stopped by the same work limit as a level
