@@ -66,6 +66,12 @@ void LogSystem::write(const std::string& message) {
     for (LogStream* stream : mStreams) stream->write(message);
 }
 
+void LogSystem::writeOnce(const std::string& message) {
+    MutexLock lock(&mMutex);
+    if (!mWrittenOnce.insert(message).second) return;
+    for (LogStream* stream : mStreams) stream->write(message);
+}
+
 void logLine(const std::string& message) { Singleton<LogSystem>::instance()->write(message); }
 
 void logFormat(const char* format, ...) {

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,16 @@ public:
     ~LogSystem() override;
 
     void write(const std::string& message);
+    // Writes the message unless this log wrote the same one before: for a
+    // fault that every visit of a screen or copy of a scene meets again.
+    void writeOnce(const std::string& message);
 
     pthread_mutex_t* mutex() { return &mMutex; }
     std::vector<LogStream*>& streams() { return mStreams; }
 
 private:
     std::vector<LogStream*> mStreams;
+    std::set<std::string> mWrittenOnce;
     pthread_mutex_t mMutex;
     bool mMutexCreated = false;
 };
