@@ -66,6 +66,8 @@ void LogSystem::write(const std::string& message) {
     for (LogStream* stream : mStreams) stream->write(message);
 }
 
+void LogSystem::writeOnce(const std::string& message) { writeOnce(message, message); }
+
 void LogSystem::writeOnce(const std::string& key, const std::string& message) {
     MutexLock lock(&mMutex);
     if (!mKeysWritten.insert(key).second) return;

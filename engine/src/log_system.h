@@ -46,6 +46,9 @@ public:
     // Writes the message unless one with the same key was written so this run:
     // a fault that several readers meet is said once.
     void writeOnce(const std::string& key, const std::string& message);
+    // The message is its own key: for a fault that every visit of a screen or
+    // copy of a scene meets again.
+    void writeOnce(const std::string& message);
 
     pthread_mutex_t* mutex() { return &mMutex; }
     std::vector<LogStream*>& streams() { return mStreams; }

@@ -80,19 +80,24 @@ std::vector<T*> SpriteManager<T>::sprites() {
     return mSprites;
 }
 
+template <class T>
+void SpriteManager<T>::sayLoadFailure(const std::string& reason, const std::string& line) {
+    MutexLock lock(&mMutex);
+    LogSystem* log = LogSystem::instancePointer();
+    if (log && mLoadFailuresReported.insert(reason).second) log->write(line);
+}
+
 template <>
 Sprite* SpriteManager<Sprite>::loadSprite(const std::string& script, const std::string& table,
-                                          const std::string& package) {
+                                          const std::string& package, std::string* why) {
     MutexLock lock(&mMutex);
     Sprite* sprite = new Sprite();
-    std::string why;
-    if (sprite->tryLoadFromScript(script, table, package, &why) != 0) {
+    std::string failure;
+    if (sprite->tryLoadFromScript(script, table, package, &failure) != 0) {
         delete sprite;
-        // Every node that draws the sprite asks again, and a script that does
-        // not load fails each of its tables alike: each reason is said once.
-        LogSystem* log = LogSystem::instancePointer();
-        if (log && mLoadFailuresReported.insert(why).second)
-            log->write(formatString("ERROR: Failed to load sprite %s %s: ", script.c_str(), table.c_str()) + why);
+        sayLoadFailure(failure,
+                       formatString("ERROR: Failed to load sprite %s %s: ", script.c_str(), table.c_str()) + failure);
+        if (why) *why = failure;
         return nullptr;
     }
     return adopt(sprite);

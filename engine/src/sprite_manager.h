@@ -37,8 +37,10 @@ public:
     T* createSpriteFromImage(const std::string& image, const std::string& package);
 
     // Sprite only.
-    // As createSprite, but a script or table that does not open gives null.
-    T* loadSprite(const std::string& script, const std::string& table, const std::string& package);
+    // As createSprite, but a script or table that does not open gives null,
+    // with why in `why` when given; the log has it once either way.
+    T* loadSprite(const std::string& script, const std::string& table, const std::string& package,
+                  std::string* why = nullptr);
     T* cloneSprite(const T* sprite);
     T* createSpriteFromTable(LuaScript2& script);
     T* createSpriteFromTexture(Texture* texture);
@@ -47,6 +49,11 @@ public:
     // Deletes a sprite this manager made; other pointers (null too) are ignored.
     void destroySprite(T* sprite);
     void destroyAllSprites();
+
+    // Logs the line unless one of the same reason was logged before: every
+    // node that draws a sprite asks again, and a script that does not load
+    // fails each of its tables alike, so each reason is said once a run.
+    void sayLoadFailure(const std::string& reason, const std::string& line);
 
     size_t spriteCount();
     // A copy of the list, in creation order.
@@ -64,7 +71,7 @@ private:
 
 template <>
 Sprite* SpriteManager<Sprite>::loadSprite(const std::string& script, const std::string& table,
-                                          const std::string& package);
+                                          const std::string& package, std::string* why);
 template <>
 Sprite* SpriteManager<Sprite>::cloneSprite(const Sprite* sprite);
 template <>

@@ -111,6 +111,8 @@ bool XmlDataReader::loadFile(const std::string& package, const std::string& name
         const std::string reason = parseFailure(result);
         logFormat("Failed to parse XML file: %s", mFileText.c_str());
         logFormat("Error description: %s", reason.c_str());
+        // The file that fails, not the one that named it, is the report's.
+        ContentFileScope content(mFileText);
         QV_FATAL("Failed to parse XML file " + mFileText + ": " + reason);
     }
     gotoRoot();

@@ -23,12 +23,14 @@ std::vector<ISceneNode*> gLiveScenes;
 std::vector<SceneLoadListener*> gLoadListeners;
 SceneLoaderFunction gLoader = nullptr;
 
-// For callers that take no reason: one line naming the file, its path and why.
+// For callers that take no reason: one line naming the file, its path and why,
+// once a run however often the scene is asked for (the map asks on every visit).
 // A listed file that is not there was reported by the file system already.
 void reportLoadFailure(const std::string& name, const std::string& reason) {
     QV::FileSystem* files = QV::FileSystem::instancePointer();
     if (reason == "missing" && files && files->hasFile("default", name)) return;
-    if (QV::LogSystem::instancePointer()) QV::logLine("ERROR: Failed to load scene " + QV::contentFileText(name) + ": " + reason);
+    if (QV::LogSystem* log = QV::LogSystem::instancePointer())
+        log->writeOnce("ERROR: Failed to load scene " + QV::contentFileText(name) + ": " + reason);
 }
 
 }  // namespace
@@ -49,7 +51,9 @@ void setSceneLoader(SceneLoaderFunction loader) {
     gLoader = loader;
 }
 
-ISceneNode* loadScene(const std::string& name, std::string* why) {
+namespace {
+
+ISceneNode* load(const std::string& name, std::string* why, bool whole) {
     SceneLoaderFunction loader;
     {
         QV::MutexLock lock(&gSceneListMutex);
@@ -57,7 +61,13 @@ ISceneNode* loadScene(const std::string& name, std::string* why) {
     }
     // Without a loader of its own the runtime reads scene XML.
     std::string reason = "not loaded";
-    ISceneNode* root = loader ? loader(name) : loadSceneXml(name, &reason);
+    std::vector<std::string> dropped;
+    ISceneNode* root = loader ? loader(name) : loadSceneXml(name, &reason, &dropped);
+    if (root && whole && !dropped.empty()) {
+        delete root;
+        root = nullptr;
+        reason = dropped.front();
+    }
     if (!root) {
         if (why) {
             *why = reason;
@@ -74,6 +84,12 @@ ISceneNode* loadScene(const std::string& name, std::string* why) {
     for (SceneLoadListener* listener : listeners) listener->onSceneLoaded(root);
     return root;
 }
+
+}  // namespace
+
+ISceneNode* loadScene(const std::string& name, std::string* why) { return load(name, why, false); }
+
+ISceneNode* loadWholeScene(const std::string& name, std::string* why) { return load(name, why, true); }
 
 void registerLiveScene(ISceneNode* root) {
     QV::MutexLock lock(&gSceneListMutex);

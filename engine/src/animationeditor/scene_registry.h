@@ -30,6 +30,10 @@ void setSceneLoader(SceneLoaderFunction loader);
 // cannot be loaded (no fatal error), with why in `why` when given. Without
 // `why` the failure goes to the log as one line naming the file and why.
 ISceneNode* loadScene(const std::string& name, std::string* why = nullptr);
+// As loadScene, for a scene the game cannot be played without: one that lost
+// an object while loading (a sprite whose picture cannot be made) is refused
+// too, and `why` names what it lost and why. Nothing is logged.
+ISceneNode* loadWholeScene(const std::string& name, std::string* why);
 
 // The live-scene list: every root the loader built and that still exists.
 void registerLiveScene(ISceneNode* root);

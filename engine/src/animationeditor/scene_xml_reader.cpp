@@ -14,6 +14,7 @@
 #include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
+#include "sprite_manager.h"
 #include "ui/wide_string.h"
 
 namespace AE {
@@ -116,6 +117,7 @@ bool SceneXmlReader::loadFromMemory(ISceneNode*& root, const std::string& name, 
 
 bool SceneXmlReader::build(ISceneNode*& root, const std::string& name) {
     mName = name;
+    mDropped.clear();
     mDepth = 0;
     mDepthReported = false;
     if (!root) {
@@ -242,17 +244,23 @@ ISceneNode* SceneXmlReader::readSpriteObject(pugi::xml_node object) {
     SpriteSceneNode* node = new SpriteSceneNode();
     const std::string fileName = object.attribute("filename").as_string();
     const std::string tableName = object.attribute("tablename").as_string();
+    std::string why;
     if (tableName == "default") {
         node->loadImage(fileName);
     } else {
-        node->loadSprite(fileName, tableName);
+        node->loadSprite(fileName, tableName, &why);
     }
     if (!node->mSprite) {
         delete node;
+        // A sprite table's failure was logged, once, by the sprite manager;
+        // a picture's is logged here, once too: every copy of a scene asks again.
         if (tableName == "default") {
-            logText(QV::formatString("Failed to create sprite from %s", fileName.c_str()));
+            why = "no package lists it";
+            QV::SpriteManager<QV::Sprite>::instance()->sayLoadFailure(
+                "picture " + fileName, QV::formatString("ERROR: Failed to create sprite from %s: ", fileName.c_str()) + why);
+            mDropped.push_back("its picture '" + fileName + "' does not load: " + why);
         } else {
-            logText(QV::formatString("Failed to create sprite from %s %s", fileName.c_str(), tableName.c_str()));
+            mDropped.push_back("its sprite '" + tableName + "' does not load: " + why);
         }
         return nullptr;
     }
@@ -427,13 +435,14 @@ ISceneNode* SceneXmlReader::readSoundObject(pugi::xml_node object) {
     return node;
 }
 
-ISceneNode* loadSceneXml(const std::string& name, std::string* why) {
+ISceneNode* loadSceneXml(const std::string& name, std::string* why, std::vector<std::string>* dropped) {
     SceneXmlReader reader;
     ISceneNode* root = nullptr;
     if (!reader.load(root, name)) {
         if (why) *why = reader.error();
         return nullptr;
     }
+    if (dropped) *dropped = reader.dropped();
     return root;
 }
 

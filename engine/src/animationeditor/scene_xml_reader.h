@@ -32,6 +32,9 @@ public:
     bool loadFromMemory(ISceneNode*& root, const std::string& name, const void* data, size_t size);
     // Why the last load gave no scene.
     const std::string& error() const { return mError; }
+    // What the last load left out of its scene and why, one entry per object
+    // (a sprite whose picture cannot be made).
+    const std::vector<std::string>& dropped() const { return mDropped; }
 
     ISceneNode* readObject(ISceneNode* parent, pugi::xml_node object);
     // The key fields every kind shares: position, pivot, angle, scale with their curves, colour.
@@ -59,11 +62,14 @@ private:
     pugi::xml_document mDocument;
     std::string mName;
     std::string mError;
+    std::vector<std::string> mDropped;
     int mDepth = 0;
     bool mDepthReported = false;
 };
 
-// The loader that loadScene uses: a new tree, or null and why.
-ISceneNode* loadSceneXml(const std::string& name, std::string* why = nullptr);
+// The loader that loadScene uses: a new tree, or null and why; with `dropped`,
+// what the tree left out (SceneXmlReader::dropped).
+ISceneNode* loadSceneXml(const std::string& name, std::string* why = nullptr,
+                         std::vector<std::string>* dropped = nullptr);
 
 }  // namespace AE

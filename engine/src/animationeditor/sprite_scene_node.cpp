@@ -139,7 +139,7 @@ void SpriteSceneNode::setSprite(QV::Sprite* sprite) {
     if (mSprite) takeFrameZero();
 }
 
-void SpriteSceneNode::loadSprite(const std::string& fileName, const std::string& tableName) {
+void SpriteSceneNode::loadSprite(const std::string& fileName, const std::string& tableName, std::string* why) {
     if (mSprite) sprites()->destroySprite(mSprite);
     mSprite = nullptr;
     if (contentVersion > 0) {
@@ -151,7 +151,7 @@ void SpriteSceneNode::loadSprite(const std::string& fileName, const std::string&
         }
         if (reader) QV::XmlCachedFilesManager::releaseDocument(reader);
     }
-    if (!mSprite) mSprite = sprites()->loadSprite(fileName, tableName, "default");
+    if (!mSprite) mSprite = sprites()->loadSprite(fileName, tableName, "default", why);
     if (!mSprite) return;
     mFileName = fileName;
     mResourceName = tableName;

@@ -81,8 +81,9 @@ public:
 
     // Takes the sprite (null: none); the node owns it from then on.
     void setSprite(QV::Sprite* sprite);
-    // A sprite description by script (or its XML twin) and table.
-    void loadSprite(const std::string& fileName, const std::string& tableName);
+    // A sprite description by script (or its XML twin) and table; without
+    // it, no sprite is left, and why is in `why` when given.
+    void loadSprite(const std::string& fileName, const std::string& tableName, std::string* why = nullptr);
     // A plain picture, from the current language's package when it has it.
     // False, with no sprite left, when no package lists the picture.
     bool loadImage(const std::string& imageName);

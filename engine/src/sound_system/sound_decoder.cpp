@@ -1,11 +1,75 @@
 #include "sound_decoder.h"
 
+#include <ogg/ogg.h>
+
 #include <climits>
 #include <cstring>
 
-#include "sound_log.h"
+#include "file_system.h"
+#include "format_string.h"
+#include "log_system.h"
 
 namespace QV {
+
+namespace {
+
+// The file a sound came from, with its path when the content holds it.
+std::string soundFileText(const std::string& name) {
+    FileSystem* files = FileSystem::instancePointer();
+    return files && files->hasFile("default", name) ? contentFileText(name) : "'" + name + "'";
+}
+
+// A sound registered again (a level's own sounds, each level) says its damage once a run.
+void sayOnce(const std::string& line) {
+    if (LogSystem* log = LogSystem::instancePointer()) log->writeOnce(line);
+}
+
+const char* vorbisErrorText(int code) {
+    switch (code) {
+        case OV_EREAD: return "OV_EREAD, a read failed";
+        case OV_ENOTVORBIS: return "OV_ENOTVORBIS, no Vorbis stream found";
+        case OV_EVERSION: return "OV_EVERSION, a Vorbis version it does not know";
+        case OV_EBADHEADER: return "OV_EBADHEADER, a damaged Vorbis header";
+        case OV_EFAULT: return "OV_EFAULT, a fault inside the decoder";
+        default: return "an unknown error";
+    }
+}
+
+// Where the Ogg framing of the bytes breaks, or empty when every page is whole.
+std::string oggDamage(const unsigned char* bytes, size_t count) {
+    if (count == 0) return "the file is empty";
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(count));
+    std::string damage;
+    if (buffer) {
+        std::memcpy(buffer, bytes, count);
+        ogg_sync_wrote(&sync, static_cast<long>(count));
+        ogg_page page;
+        size_t offset = 0;
+        while (offset < count) {
+            const long step = ogg_sync_pageseek(&sync, &page);
+            if (step > 0) {
+                offset += static_cast<size_t>(step);
+                continue;
+            }
+            const size_t left = count - offset;
+            if (std::memcmp(bytes + offset, "OggS", left < 4 ? left : 4) != 0) {
+                damage = offset == 0 ? "it does not begin an Ogg stream"
+                                     : formatString("byte %zu begins no Ogg page", offset);
+            } else if (step == 0) {
+                damage = formatString("it ends inside the Ogg page at byte %zu: the file is cut short", offset);
+            } else {
+                damage = formatString("the Ogg page at byte %zu fails its checksum", offset);
+            }
+            break;
+        }
+    }
+    ogg_sync_clear(&sync);
+    return damage;
+}
+
+}  // namespace
 
 SoundDecoder::SoundDecoder() { std::memset(&mVorbis, 0, sizeof(mVorbis)); }
 
@@ -58,10 +122,12 @@ long SoundDecoder::tellCallback(void* source) {
 
 bool SoundDecoder::openData(const void* bytes, size_t count, const std::string& name) {
     close();
-    if (count > static_cast<size_t>(INT32_MAX)) {
-        soundLogFormat("WARNING. Sound too large %s", name.c_str());
+    // One line names the file and why it does not play.
+    auto refuse = [&name](const std::string& why) {
+        sayOnce("ERROR: Sound " + soundFileText(name) + " does not play: " + why);
         return false;
-    }
+    };
+    if (count > static_cast<size_t>(INT32_MAX)) return refuse("it is larger than 2 GB");
     mData.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + count);
     mSize = static_cast<int32_t>(count);
     mPosition = 0;
@@ -71,30 +137,39 @@ bool SoundDecoder::openData(const void* bytes, size_t count, const std::string& 
     callbacks.seek_func = &SoundDecoder::seekCallback;
     callbacks.close_func = &SoundDecoder::closeCallback;
     callbacks.tell_func = &SoundDecoder::tellCallback;
-    if (ov_open_callbacks(this, &mVorbis, nullptr, 0, callbacks) < 0) {
+    const int opened = ov_open_callbacks(this, &mVorbis, nullptr, 0, callbacks);
+    if (opened < 0) {
         ov_clear(&mVorbis);
         std::memset(&mVorbis, 0, sizeof(mVorbis));
-        soundLogFormat("WARNING. Sound is not Ogg Vorbis %s", name.c_str());
-        return false;
+        // The framing says where the file is damaged; vorbisfile only what it missed.
+        const std::string damage = oggDamage(mData.data(), mData.size());
+        return refuse(std::string("vorbisfile refuses it (") + vorbisErrorText(opened) + ")" +
+                      (damage.empty() ? "" : ": " + damage));
     }
     mOpened = true;
     vorbis_info* info = ov_info(&mVorbis, -1);
     ogg_int64_t total = ov_pcm_total(&mVorbis, -1);
     // Two channels at most fit a chunk buffer and the two output formats.
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT32_MAX) {
-        soundLogFormat("WARNING. Sound has %i channels, only mono and stereo play %s", info ? info->channels : 0,
-                       name.c_str());
+    const int channels = info ? info->channels : 0;
+    const long rate = info ? info->rate : 0;
+    if (channels < 1 || channels > 2) {
         close();
-        return false;
+        return refuse(formatString("it has %i channels; only mono and stereo play", channels));
+    }
+    if (rate <= 0 || rate > INT32_MAX) {
+        close();
+        return refuse(formatString("its sample rate of %ld Hz does not play", rate));
     }
     if (total < 0 || total > static_cast<ogg_int64_t>(UINT32_MAX)) {
-        soundLogFormat("WARNING. Sound length not readable %s", name.c_str());
         close();
-        return false;
+        return refuse("its length cannot be read");
     }
-    mChannels = info->channels;
-    mRate = static_cast<int32_t>(info->rate);
+    mChannels = channels;
+    mRate = static_cast<int32_t>(rate);
     mTotalFrames = static_cast<uint32_t>(total);
+    // Damage past the headers only cuts the sound short where it lies: said once, here.
+    const std::string damage = oggDamage(mData.data(), mData.size());
+    if (!damage.empty()) sayOnce("ERROR: Sound " + soundFileText(name) + " is damaged: " + damage + "; it plays what decodes");
     return true;
 }
 

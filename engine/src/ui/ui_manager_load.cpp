@@ -249,7 +249,9 @@ AE::ISceneNode* UIManager::resolveSceneNode(const std::string& scene, UIWidget* 
         failure = "scene " + contentFileText(scene) + ": " + reason;
     }
     if (!node) {
-        logFormat("ERROR: Can't load scene node from %s! %s", scene.c_str(), failure.c_str());
+        // Once a run: a screen built again meets the same fault.
+        Singleton<LogSystem>::instance()->writeOnce(
+            formatString("ERROR: Can't load scene node from %s! %s", scene.c_str(), failure.c_str()));
         if (why) *why = failure;
     }
     return node;

@@ -127,15 +127,19 @@ void GameLevel::initialize() {
 }
 
 AE::ISceneNode* GameLevel::loadSceneOrSay(const std::string& name, const char* what) {
+    // Said once a run: every level loads it again.
+    QV::LogSystem* log = QV::LogSystem::instancePointer();
     if (!hasResource(name)) {
-        QV::logLine(QV::formatString("ERROR: The level's %s '%s' is missing; the level plays without it", what, name.c_str()));
+        if (log)
+            log->writeOnce(
+                QV::formatString("ERROR: The level's %s '%s' is missing; the level plays without it", what, name.c_str()));
         return nullptr;
     }
     std::string why;
     AE::ISceneNode* scene = AE::loadScene(name, &why);
-    if (!scene)
-        QV::logLine(QV::formatString("ERROR: The level's %s ", what) + QV::contentFileText(name) + " does not load (" +
-                    why + "); the level plays without it");
+    if (!scene && log)
+        log->writeOnce(QV::formatString("ERROR: The level's %s ", what) + QV::contentFileText(name) + " does not load (" +
+                       why + "); the level plays without it");
     return scene;
 }
 

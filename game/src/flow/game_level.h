@@ -34,6 +34,10 @@ class GameLevel : public IGameState, public AE::MarkerListener, public BoardHost
 public:
     static constexpr int kEffectCount = 5;
 
+    // A scene of the level screen the level plays without: a missing or
+    // damaged one is one line naming it (`what`), its path and why; null then.
+    static AE::ISceneNode* loadSceneOrSay(const std::string& name, const char* what);
+
     GameLevel();
     ~GameLevel() override;
 
@@ -97,7 +101,6 @@ private:
     void placeEffectScene();
     void nameFailCause();
     void startAmbientSound();
-    AE::ISceneNode* loadSceneOrSay(const std::string& name, const char* what);
 
     AE::ISceneNode* mBackground = nullptr;
     AE::ISceneNode* mFieldScene = nullptr;

@@ -21,6 +21,7 @@
 #include "dialogs/map_menu_window.h"
 #include "dialogs/window_nodes.h"
 #include "dialogs/play_level_window.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "function.h"
 #include "player/game_properties.h"
@@ -55,6 +56,7 @@ namespace {
 constexpr uint8_t kEscapeKey = 0x1B;
 constexpr uint64_t kDay = 86400;
 constexpr int32_t kBonusDays = 5;
+constexpr char kLevelButtonScene[] = "level_scene_xml";
 constexpr const char* kCommands[] = {"showMenu", "showMail", "showBuyGoldWindow", "showBuySilverWindow",
                                      "showBuyStarsWindow", "buyHolidayPurchase"};
 
@@ -261,10 +263,13 @@ void MainModeMapState::buildLevelButtons() {
     mHoveredButton = nullptr;
     const EpisodeList& episodes = mMode->getEpisodes();
     const Episode* episode = episodes[size_t(mEpisodeIndex)];
-    AE::ISceneNode* levelScene = AE::loadScene("level_scene_xml");
-    AE::ISceneNode* prototype = levelScene ? levelScene->findNode("level") : nullptr;
-    if (!prototype) QV::logLine("ERROR: The level button scene 'level_scene_xml' has no node 'level'");
-    if (prototype) prototype->stop(true);
+    // Without its stones whole the map can be neither drawn nor clicked.
+    std::string why;
+    AE::ISceneNode* levelScene = AE::loadWholeScene(kLevelButtonScene, &why);
+    if (!levelScene) QV_FATAL("The map's level buttons " + QV::contentFileText(kLevelButtonScene) + " do not load: " + why);
+    AE::ISceneNode* prototype = levelScene->findNode("level");
+    if (!prototype) QV_FATAL("The map's level buttons " + QV::contentFileText(kLevelButtonScene) + " have no node 'level'");
+    prototype->stop(true);
     std::set<AE::ISceneNode*> made;
     for (const EpisodePart* part : episode->mParts) {
         LevelButtonGroup group;

@@ -27,6 +27,7 @@
 #include "log_system.h"
 #include "player/player_profile.h"
 #include "render_system.h"
+#include "report_assert.h"
 #include "tutorial/game_event.h"
 #include "tutorial/tutorial_registry.h"
 #include "ui/ui_manager.h"
@@ -66,15 +67,16 @@ AE::ISceneNode* standInButton(const char* name) {
     return button;
 }
 
-// The file when the run draws, else the stand-in; a file that is missing is said.
+// The file when the run draws, else the stand-in. A player's boosters are
+// pressed on these scenes' pictures: one that does not load whole stops the
+// game with a report naming it and why, rather than leave boosters bought and
+// lessons waiting on buttons that cannot be pressed.
 AE::ISceneNode* loadPanelScene(const std::string& name, AE::ISceneNode* (*standIn)(const char*)) {
-    if (QV::RenderSystem::instancePointer()) {
-        QV::FileSystem* files = QV::FileSystem::instancePointer();
-        if (AE::ISceneNode* scene = files && files->hasFile("default", name) ? AE::loadScene(name) : nullptr)
-            return scene;
-        QV::logLine(QV::formatString("ERROR: The boosters panel cannot load '%s'", name.c_str()));
-    }
-    return standIn(name.c_str());
+    if (!QV::RenderSystem::instancePointer()) return standIn(name.c_str());
+    std::string why;
+    AE::ISceneNode* scene = AE::loadWholeScene(name, &why);
+    if (!scene) QV_FATAL("The boosters panel's scene " + QV::contentFileText(name) + " does not load: " + why);
+    return scene;
 }
 
 void enableNode(AE::ISceneNode* node, bool enabled) {

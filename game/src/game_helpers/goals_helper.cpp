@@ -67,7 +67,7 @@ GoalsHelper::GoalsHelper(const std::string& sceneName) {
     QV::FileSystem* files = QV::FileSystem::instancePointer();
     // A headless run draws nothing and has no sprites to build the dial from.
     if (files && files->hasFile("default", sceneName) && QV::RenderSystem::instancePointer())
-        mScene = AE::loadScene(sceneName);
+        mScene = GameLevel::loadSceneOrSay(sceneName, "goals dial");
     for (int i = 0; i < 2; ++i) mSlots[i].text = textNode(mScene, QV::formatString("#text%d", i));
     mSlots[2].text = textNode(mScene, "#score_text");
     mSlots[2].kind = kGoalScore;

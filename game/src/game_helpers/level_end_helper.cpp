@@ -47,10 +47,14 @@ GameLevel* gameLevel() {
 }
 
 // Scenes are drawn only with a render system; a headless run stands an empty
-// scene in, whose marker ends at its first update.
+// scene in, whose marker ends at its first update. So does a scene that does
+// not load: the level said so when it loaded its effects, and a win is never
+// lost to its decoration.
 AE::ISceneNode* loadShownScene(const std::string& name) {
     QV::FileSystem* files = QV::FileSystem::instancePointer();
-    if (QV::RenderSystem::instancePointer() && files && files->hasFile("default", name)) return AE::loadScene(name);
+    std::string why;
+    if (QV::RenderSystem::instancePointer() && files && files->hasFile("default", name))
+        if (AE::ISceneNode* scene = AE::loadScene(name, &why)) return scene;
     auto* scene = new AE::ISceneNode();
     scene->addMarker(new AE::Marker("init"));
     return scene;

@@ -70,13 +70,23 @@ LimitHelper::LimitHelper(const std::string& uiResource, const std::string& uiTab
         if (mRoot) {
             mRoot->show();
             QV::UIWidget* scene = mRoot->findChild("scene");
-            if (scene && scene->getType() == QV::kUISceneNode)
-                mPanelScene = static_cast<QV::UISceneNode*>(scene)->getNode();
+            if (scene && scene->getType() == QV::kUISceneNode) {
+                auto* sceneWidget = static_cast<QV::UISceneNode*>(scene);
+                mPanelScene = sceneWidget->getNode();
+                // No level plays without its count: a panel scene that did not load names its file and why.
+                if (!mPanelScene)
+                    QV_FATAL("The moves and time panel of " + QV::contentFileText(uiResource) + " has no scene: " +
+                             sceneWidget->mSceneError);
+            }
             if (QV::UIWidget* buy = mRoot->findChild("btnBuy"))
                 buy->connect("clicked", new QV::Function<LimitHelper>(this, &LimitHelper::showBuyWindow));
             AE::ISceneNode* text = mPanelScene ? mPanelScene->findNode("#textNode") : nullptr;
-            if (!text || text->getType() != AE::kTextNode)
+            if (!text || text->getType() != AE::kTextNode) {
+                // The report says which scene lacks the node.
+                QV::ContentFileScope content(QV::contentFileText(mPanelScene ? mPanelScene->mFileName : uiResource));
                 QV::reportAssert("QV", "#textNode node does not found", "limit_helper", 23);
+                QV::breakpointTrap();
+            }
             mCounterText = static_cast<AE::TextSceneNode*>(text);
             mCounterText->mTranslate = false;
             playPanelMarker("init", false);

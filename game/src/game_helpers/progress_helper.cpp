@@ -8,6 +8,7 @@
 #include "animationeditor/scene_registry.h"
 #include "animationeditor/text_scene_node.h"
 #include "file_system.h"
+#include "flow/game_level.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "render_system.h"
@@ -25,7 +26,7 @@ ProgressHelper::ProgressHelper(const std::string& sceneResource) {
     QV::FileSystem* files = QV::FileSystem::instancePointer();
     // A headless run counts without a scene to show it.
     if (QV::RenderSystem::instancePointer() && files && files->hasFile("default", sceneResource))
-        mScene = AE::loadScene(sceneResource);
+        mScene = GameLevel::loadSceneOrSay(sceneResource, "score bar");
     findNodes();
 }
 

@@ -6,6 +6,7 @@
 #include "animationeditor/marker.h"
 #include "animationeditor/movie_camera.h"
 #include "animationeditor/particle_scene_node.h"
+#include "animationeditor/scene_registry.h"
 #include "animationeditor/scene_xml_reader.h"
 #include "animationeditor/sound_scene_node.h"
 #include "animationeditor/sprite_scene_node.h"
@@ -181,8 +182,17 @@ TEST(SceneXmlReader, SpriteObjects) {
     EXPECT_EQ(scene.root->findNode("gone"), nullptr);
     EXPECT_EQ(scene.root->findNode("lost"), nullptr);
     EXPECT_EQ(scene.root->findNode("bad"), nullptr);
-    EXPECT_TRUE(scene.world.log().has("Failed to create sprite from nothing_png"));
-    EXPECT_TRUE(scene.world.log().has("Failed to create sprite from frames_sprites nope"));
+    // One error line each, with why, however often the scene is loaded.
+    EXPECT_TRUE(scene.world.log().has("ERROR: Failed to create sprite from nothing_png: no package lists it"));
+    EXPECT_EQ(scene.world.log().countContaining("ERROR: Failed to load sprite frames_sprites nope: 'frames_sprites' ("), 1);
+    EXPECT_EQ(scene.world.log().countContaining("): no table \"nope\""), 1);
+    load("test_xml");
+    EXPECT_EQ(scene.world.log().countContaining("nothing_png"), 1);
+    EXPECT_EQ(scene.world.log().countContaining("nope"), 1);
+    // A scene the game cannot go without is refused when it lost an object, and says which and why.
+    std::string why;
+    EXPECT_EQ(AE::loadWholeScene("test_xml", &why), nullptr);
+    EXPECT_EQ(why, "its picture 'nothing_png' does not load: no package lists it");
 
     auto* pic = dynamic_cast<AE::SpriteSceneNode*>(scene.root->findNode("pic"));
     ASSERT_NE(pic, nullptr);

@@ -127,15 +127,30 @@ TEST(SoundDecoder, UnplayableDataGivesNoChunks) {
     QV::LogSystem log;
     std::string good = qvtest::makeToneOgg(10000);
     std::vector<float> six(6 * 1000, 0.1f);
+    // A zero byte in the page of the comment and setup headers.
+    const size_t headers = good.find("OggS", 4);
+    ASSERT_NE(headers, std::string::npos);
+    std::string zeroed = good;
+    zeroed[headers + 100] = '\0';
     struct Case {
         const char* name;
         std::string bytes;
-        const char* logged;
+        std::string logged;
     } cases[] = {
-        {"text", "not an ogg file at all", "WARNING. Sound is not Ogg Vorbis text"},
-        {"empty", "", "WARNING. Sound is not Ogg Vorbis empty"},
-        {"truncated", good.substr(0, good.size() / 20), "WARNING. Sound is not Ogg Vorbis truncated"},
-        {"six", qvsound::encodeOggVorbis(six, 6, 22050), "WARNING. Sound has 6 channels, only mono and stereo play six"},
+        {"text", "not an ogg file at all",
+         "ERROR: Sound 'text' does not play: vorbisfile refuses it (OV_ENOTVORBIS, no Vorbis stream found): it "
+         "does not begin an Ogg stream"},
+        {"empty", "",
+         "ERROR: Sound 'empty' does not play: vorbisfile refuses it (OV_ENOTVORBIS, no Vorbis stream found): the file is "
+         "empty"},
+        {"truncated", good.substr(0, good.size() / 20),
+         "ERROR: Sound 'truncated' does not play: vorbisfile refuses it (OV_ENOTVORBIS, no Vorbis stream found): it "
+         "ends inside the Ogg page at byte " + std::to_string(headers) + ": the file is cut short"},
+        {"zeroed", zeroed,
+         "ERROR: Sound 'zeroed' does not play: vorbisfile refuses it (OV_EBADHEADER, a damaged Vorbis header): the Ogg "
+         "page at byte " + std::to_string(headers) + " fails its checksum"},
+        {"six", qvsound::encodeOggVorbis(six, 6, 22050),
+         "ERROR: Sound 'six' does not play: it has 6 channels; only mono and stereo play"},
     };
     for (const Case& c : cases) {
         QV::SoundResource resource{QV::SoundDescription()};
@@ -144,7 +159,47 @@ TEST(SoundDecoder, UnplayableDataGivesNoChunks) {
         EXPECT_EQ(resource.chunkCount(), 0) << c.name;
         char pcm[64];
         EXPECT_EQ(resource.decoder.decodeChunk(0, 8, pcm, sizeof(pcm)), 0);
-        EXPECT_NE(qvtest::readFile("QV.log").find(c.logged), std::string::npos) << c.name;
+        EXPECT_NE(qvtest::readFile("QV.log").find(c.logged), std::string::npos) << qvtest::readFile("QV.log");
+    }
+}
+
+// Damage past the headers: the sound opens and plays what decodes, and the log says where it is damaged.
+TEST(SoundDecoder, DamageInTheSoundItselfIsSaidOnce) {
+    qvtest::TempDir dir;
+    qvtest::ScopedChdir cd(dir.path());
+    QV::LogSystem log;
+    const std::string good = qvtest::makeToneOgg(30000);
+    const size_t last = good.rfind("OggS");
+    ASSERT_GT(last, good.find("OggS", 4));
+    std::string zeroed = good;
+    // A byte of the last page's body.
+    const size_t body = last + (good.size() - last) / 2;
+    zeroed[body] = char(zeroed[body] ^ 0x5a);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string logged;
+    } cases[] = {
+        {"good", good, ""},
+        {"zeroed", zeroed, "ERROR: Sound 'zeroed' is damaged: the Ogg page at byte " + std::to_string(last) +
+                               " fails its checksum; it plays what decodes"},
+        {"cut", good.substr(0, body), "ERROR: Sound 'cut' is damaged: it ends inside the Ogg page at byte " +
+                                               std::to_string(last) + ": the file is cut short; it plays what decodes"},
+    };
+    // Each registered twice, as a level's sound is on every level.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QV::SoundDecoder decoder;
+        EXPECT_TRUE(decoder.openData(c.bytes.data(), c.bytes.size(), c.name));
+        EXPECT_TRUE(decoder.openData(c.bytes.data(), c.bytes.size(), c.name));
+        const std::string text = qvtest::readFile("QV.log");
+        if (c.logged.empty()) {
+            EXPECT_EQ(text.find(std::string("Sound '") + c.name + "'"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+            const std::string named = std::string("Sound '") + c.name + "'";
+            EXPECT_EQ(text.find(named), text.rfind(named)) << text;
+        }
     }
 }
 

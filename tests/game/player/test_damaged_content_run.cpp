@@ -469,48 +469,31 @@ void spoilPictureCrc(const std::string& path) {
     FAIL() << "no IDAT chunk in " << path;
 }
 
-// Damaged content met at start, on the menu, on the map and at a level's start:
-// the fatal report names the file with its path and says why; the progress stays.
-TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
-    struct Case {
-        const char* file;  // in media
-        std::function<void(const std::string& path)> damage;
-        const char* why;
-    };
-    auto syntax = [](const char* from, const char* to) {
-        return [from, to](const std::string& path) { spoil(path, from, to); };
-    };
-    auto halve = [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); };
-    auto cut = [](uintmax_t bytes) { return [bytes](const std::string& path) { fs::resize_file(path, bytes); }; };
-    const std::vector<Case> cases = {
-        {"board/gamefield.lua", syntax("Parameters = {", "Parameters = ["), "unexpected symbol near '['"},
-        {"shop/shop_sprites.lua", syntax("shop_close = {", "shop_close = ["), "unexpected symbol near '['"},
-        {"sprites/board_backing.lua", syntax("for k = 0, 15 do", "for k = 0, 15 dx"), "'do' expected near 'dx'"},
-        {"sprites/screen_borders_sprites.lua", syntax("screen_leftborder = {", "screen_leftborder = ["),
-         "unexpected symbol near '['"},
-        {"shop/small_panel_scene.xml", halve, "): Error parsing "},
-        {"level/play_level_window_scene.xml", halve, "): Error parsing "},
-        {"tutorial/meadow_1.lua", syntax("lessons = {", "lessons = ["), "unexpected symbol near '['"},
-        {"filelists/social.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
-        {"filelists/level.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
-        {"images/menu_backdrop.png", spoilPictureCrc, "IDAT: CRC error"},
-        {"images/menu_backdrop.png", cut(0), "): the file is empty"},
-        {"images/logo_title.png", cut(2), "): its 2 bytes begin no PNG, DDS, QVT or JPEG picture"},
-        {"particles/particles.xml", cut(100), "particles.xml): Error parsing start element tag at byte 99"},
-        {"particles/burst.xml", cut(100), "Failed to parse xml: Error parsing element attribute at byte 93 in content file"},
-        {"fonts/font2.lua", syntax("CharList = {", "CharList = ["), "Font script 'font2_fnt' ("},
-        // Faults in a sprite table are the table's file's, not those of the chip prototypes naming it.
-        {"sprites/chips.lua", syntax("s_chip_R = {", "s_chiq_R = {"),
-         "Failed to open table 's_chip_R' in sprite script 'chips_sprites' ("},
-        {"sprites/chips.lua", syntax("SrcRect0 = {0, 0, 64, 64},", "Mesh = { sizeX = 0 },     "),
-         "Bad mesh size specified: \"sizeX\" is 0, not 1 to 256 in content file 'chips_sprites' ("},
-        // A deleted level file is no fatal report: the stone's window stays shut with one error line
-        // (BrokenLevelRun).
-    };
-    // A player with progress: the menu, the map, the first stone's window and its level.
+struct FatalCase {
+    const char* file;  // in media
+    std::function<void(const std::string& path)> damage;
+    const char* why;
+    const char* also = nullptr;  // further words of the report
+};
+
+std::function<void(const std::string&)> syntax(const char* from, const char* to) {
+    return [from, to](const std::string& path) { spoil(path, from, to); };
+}
+
+void halve(const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }
+
+std::function<void(const std::string&)> cut(uintmax_t bytes) {
+    return [bytes](const std::string& path) { fs::resize_file(path, bytes); };
+}
+
+// A player with progress goes from the menu onto the map, opens the first stone's
+// window and plays its level; each case stops with a fatal report naming the
+// damaged file with its path and why, and only it. Restored, the game starts on
+// the same progress and closes normally.
+void expectFatalReports(const std::vector<FatalCase>& cases) {
     const std::string script = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
     std::vector<std::unique_ptr<GameRun>> runs;
-    for (const Case& c : cases) {
+    for (const FatalCase& c : cases) {
         runs.push_back(prepareRun());
         GameRun& run = *runs.back();
         c.damage(run.media(c.file));
@@ -536,11 +519,12 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
     };
     const auto damaged = runAll();
     for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].file);
+        SCOPED_TRACE(std::string(cases[i].file) + ": " + cases[i].why);
         const std::string report = damaged[i]->stderrText();
         EXPECT_TRUE(damaged[i]->exited() && damaged[i]->exitCode() == 255) << report << runs[i]->log();
         EXPECT_NE(report.find(runs[i]->media(cases[i].file)), std::string::npos) << report;
         EXPECT_NE(report.find(cases[i].why), std::string::npos) << report;
+        if (cases[i].also) EXPECT_NE(report.find(cases[i].also), std::string::npos) << report;
         // The report names the damaged file alone.
         const size_t description = report.rfind("Description:");
         EXPECT_EQ(report.substr(std::min(description, report.size()), report.find("\nFile:", description) - description)
@@ -551,13 +535,64 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         restoreContent(*runs[i], cases[i].file);
         qvtest::writeFile(runs[i]->dir.file("input.txt"), "60 close\n");
     }
-    // Restored, the game starts on the same progress and closes normally.
     const auto restored = runAll();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].file);
         EXPECT_TRUE(restored[i]->exited() && restored[i]->exitCode() == 0) << restored[i]->stderrText() << runs[i]->log();
         expectLevelsWon(*runs[i]);
     }
+}
+
+// Damaged content met at start, on the menu, on the map and at a level's start.
+TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
+    expectFatalReports({
+        {"board/gamefield.lua", syntax("Parameters = {", "Parameters = ["), "unexpected symbol near '['"},
+        {"shop/shop_sprites.lua", syntax("shop_close = {", "shop_close = ["), "unexpected symbol near '['"},
+        {"sprites/board_backing.lua", syntax("for k = 0, 15 do", "for k = 0, 15 dx"), "'do' expected near 'dx'"},
+        {"sprites/screen_borders_sprites.lua", syntax("screen_leftborder = {", "screen_leftborder = ["),
+         "unexpected symbol near '['"},
+        {"shop/small_panel_scene.xml", halve, "): Error parsing "},
+        {"level/play_level_window_scene.xml", halve, "): Error parsing "},
+        {"tutorial/meadow_1.lua", syntax("lessons = {", "lessons = ["), "unexpected symbol near '['"},
+        {"filelists/social.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
+        {"filelists/level.lua", syntax("filelist = {", "filelist = ["), "unexpected symbol near '['"},
+        {"images/menu_backdrop.png", spoilPictureCrc, "IDAT: CRC error"},
+        {"images/menu_backdrop.png", cut(0), "): the file is empty"},
+        {"images/logo_title.png", cut(2), "): its 2 bytes begin no PNG, DDS, QVT or JPEG picture"},
+        {"particles/particles.xml", cut(100), "particles.xml): Error parsing start element tag at byte 99"},
+        {"particles/burst.xml", cut(100), "Failed to parse xml: Error parsing element attribute at byte 93 in content file"},
+        {"fonts/font2.lua", syntax("CharList = {", "CharList = ["), "Font script 'font2_fnt' ("},
+        // Faults in a sprite table are the table's file's, not those of the chip prototypes naming it.
+        {"sprites/chips.lua", syntax("s_chip_R = {", "s_chiq_R = {"),
+         "Failed to open table 's_chip_R' in sprite script 'chips_sprites' ("},
+        {"sprites/chips.lua", syntax("SrcRect0 = {0, 0, 64, 64},", "Mesh = { sizeX = 0 },     "),
+         "Bad mesh size specified: \"sizeX\" is 0, not 1 to 256 in content file 'chips_sprites' ("},
+        // A deleted level file is no fatal report: the stone's window stays shut with one error line
+        // (BrokenLevelRun).
+    });
+}
+
+// What the map's stones, the level's count, board and boosters are made of:
+// damaged, nothing could be clicked or counted, so the game stops and says
+// which file and why.
+TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamaged) {
+    expectFatalReports({
+        {"level/level_sprites.lua", cut(514), "The map's level buttons 'level_scene_xml' (",
+         "level_sprites.lua): [string \"-- Sprites of the level windows and the map's level buttons ove...\"]:7: "
+         "unfinished string"},
+        {"level/level_scene.xml", halve, "The map's level buttons 'level_scene_xml' (", "level_scene.xml) do not load: "},
+        {"level/ingame/limit_panel.xml", cut(0), "The moves and time panel of 'limit_helper_ui' (",
+         "limit_panel.xml): No document element found at byte 0"},
+        {"level/ingame/limit_panel.xml", syntax("name=\"#textNode\"", "name=\"#textNodf\""),
+         "#textNode node does not found in content file 'limit_panel_scene_xml' ("},
+        {"cells.lua", cut(0), "Failed to open table \"CellSprites\" in content file 'cells_lua' ("},
+        {"boosters/booster_sprites.lua", syntax("booster_well = {", "booster_well = ["),
+         "The boosters panel's scene 'busters_panel_scene_xml' (", "unexpected symbol near '['"},
+        {"boosters/busters_panel.xml", halve, "The boosters panel's scene 'busters_panel_scene_xml' (",
+         "busters_panel.xml) does not load: Error parsing"},
+        // Read while the chip prototypes are: the report is the sprite file's.
+        {"particles/board/board_fx.xml", halve, "Failed to parse XML file 'board_fx_sxml' ("},
+    });
 }
 
 // A tutorial sequence file that loads but has no lessons, or a wrong name in
@@ -593,45 +628,76 @@ TEST(DamagedContentRun, TutorialReportsNameTheListToo) {
     }
 }
 
+// The first level's file holds a board won with its one move (the swap of
+// the bottom row's third chip with the one above it), without the lessons
+// that would hold its cells.
+void oneMoveFirstLevel(GameRun& run) {
+    qvtest::writeFile(run.media("levels/meadow_1.lua"), qvtest::readFile(QV_SOURCE_DIR "/bench/content/bench_soak.lua"));
+    spoil(run.media("tutorial/tutorial.lua"), "\"tutorial_meadow_1_lua\",", "                        ");
+}
+
 // Damaged content the game goes on without, met at start, on the menu, on the
 // map and in a level: one error line names the file with its path and says
-// why, and the game plays its script to the end.
+// why, however often it is met, and the game plays its script to the end.
 TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
     struct Case {
         const char* file;  // in media
         std::function<void(const std::string& path)> damage;
         const char* script;
-        const char* line;  // the error line up to the file's path
-        const char* why;   // after the path
+        const char* line;     // the error line up to the file's path
+        const char* why;      // after the path
+        const char* reached;  // in the log: how far the game went
+        std::function<void(GameRun&)> prepare = nullptr;
     };
-    auto syntax = [](const char* from, const char* to) {
-        return [from, to](const std::string& path) { spoil(path, from, to); };
-    };
-    auto halve = [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); };
-    auto empty = [](const std::string& path) { fs::resize_file(path, 0); };
-    // A player with progress: the menu, the map, the first stone's window and its level.
+    // A player with progress: the menu, the map (twice: the menu in between), the first stone's window and its level.
     const char* start = "60 close\n";
     const char* menu = "400 close\n";
-    const char* map = "400 button btnPlay\n600 button btnOk\n700 close\n";
+    const char* mapTwice = "400 button btnPlay\n600 button btnOk\n700 command setState:MainMenu\n900 button btnPlay\n1100 close\n";
     const char* level = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
+    const char* won = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 swap 2 9 2 8\n"
+                      "1700 close\n";
+    const char* logoShown = "First frame drawn: LogoGameState";
+    const char* mapShown = "MainModeMapState: the map of episode 0 takes input";
+    const char* levelShown = "First frame drawn: GameLevel";
     const std::vector<Case> cases = {
         // Zero bytes once cut the script there, unseen.
         {"ui/ui_presets.lua", [](const std::string& path) { spoil(path, "ui_button = { font", std::string(18, '\0')); },
-         start, "ERROR: Failed to load font preset 'ui_button' of 'ui_presets_lua' (", "]:6: unexpected symbol"},
-        {"ui/ui_presets.lua", empty, start, "ERROR: Failed to load font preset 'ui_button' of 'ui_presets_lua' (",
-         "): no table \"ui_button\""},
-        {"scenes/main_menu_scene.xml", empty, menu,
+         start, "ERROR: Failed to load font preset 'ui_button' of 'ui_presets_lua' (", "]:6: unexpected symbol", logoShown},
+        {"ui/ui_presets.lua", cut(0), start, "ERROR: Failed to load font preset 'ui_button' of 'ui_presets_lua' (",
+         "): no table \"ui_button\"", logoShown},
+        {"scenes/main_menu_scene.xml", cut(0), menu,
          "ERROR: Can't load scene node from main_menu_scene_xml! scene 'main_menu_scene_xml' (",
-         "): No document element found at byte 0"},
-        {"scenes/flow/map_interface.xml", empty, map,
+         "): No document element found at byte 0", "First frame drawn: MainMenu"},
+        {"scenes/flow/map_interface.xml", cut(0), mapTwice,
          "ERROR: Can't load scene node from map_interface_scene_xml! scene 'map_interface_scene_xml' (",
-         "): No document element found at byte 0"},
-        {"scenes/flow/award_gold.xml", halve, map, "ERROR: Failed to load scene 'award_gold_xml' (", "): Error parsing"},
-        {"level/level_sprites.lua", syntax("level_tick = {", "level_tick = ["), map,
-         "ERROR: Failed to load sprite level_sprites_lua level_tick: 'level_sprites_lua' (", "unexpected symbol near '['"},
+         "): No document element found at byte 0", mapShown},
+        {"scenes/flow/award_gold.xml", halve, mapTwice, "ERROR: Failed to load scene 'award_gold_xml' (", "): Error parsing",
+         mapShown},
+        // A table the start window's ticks are drawn from: the map's stones are whole.
+        {"level/level_sprites.lua", syntax("level_tick = {", "level_tixk = {"), level,
+         "ERROR: Failed to load sprite level_sprites_lua level_tick: 'level_sprites_lua' (", "): no table \"level_tick\"",
+         levelShown},
+        // The goals' pictures: the dial and the windows show the counts without them.
         {"shop/targets_sprites.lua", syntax("s_walls_ui_p_psd = {", "s_walls_ui_p_psd = ["), level,
          "ERROR: Failed to load sprite targets_sprites_lua s_walls_ui_p_psd: 'targets_sprites_lua' (",
-         "unexpected symbol near '['"},
+         "unexpected symbol near '['", levelShown},
+        {"level/ingame/goals_dial.xml", cut(0), level, "ERROR: The level's goals dial 'goals_dial_scene_xml' (",
+         ") does not load (No document element found at byte 0); the level plays without it", levelShown},
+        {"level/ingame/score_bar.xml", cut(0), level, "ERROR: The level's score bar 'score_scene_xml' (",
+         ") does not load (No document element found at byte 0); the level plays without it", levelShown},
+        // The win is played and kept without its effect.
+        {"level/ingame/win_effect.xml", halve, won, "ERROR: The level's effect scene 'win_effect_scene_xml' (",
+         ") does not load (Error parsing", "Level won: meadow_1", oneMoveFirstLevel},
+        {"sounds/combo9.ogg",
+         [](const std::string& path) {
+             std::string bytes = qvtest::readFile(path);
+             bytes[2733] = '\0';
+             qvtest::writeFile(path, bytes);
+         },
+         start, "ERROR: Sound 'combo9_sound' (",
+         ") does not play: vorbisfile refuses it (OV_EBADHEADER, a damaged Vorbis header): the Ogg page at byte 58 fails "
+         "its checksum",
+         logoShown},
     };
     std::vector<std::unique_ptr<GameRun>> runs;
     std::vector<std::unique_ptr<qvtest::ChildProcess>> games;
@@ -640,6 +706,7 @@ TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
         GameRun& run = *runs.back();
         c.damage(run.media(c.file));
         givePlayerWithProgress(run, c.script);
+        if (c.prepare) c.prepare(run);
         // Four games at a time: each holds a few hundred megabytes under the address sanitizer.
         if (games.size() >= 4) games[games.size() - 4]->wait();
         games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
@@ -650,13 +717,15 @@ TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
         ASSERT_TRUE(games[i]->wait());
         const std::string log = runs[i]->log();
         EXPECT_TRUE(games[i]->exited() && games[i]->exitCode() == 0) << games[i]->stderrText() << log;
+        EXPECT_NE(log.find(cases[i].reached), std::string::npos) << log;
         const std::string path = runs[i]->media(cases[i].file);
         const std::string errors = gamerun::errorLines(log);
         const size_t named = errors.find(cases[i].line + path);
         ASSERT_NE(named, std::string::npos) << errors;
         EXPECT_NE(errors.substr(named, errors.find('\n', named) - named).find(cases[i].why), std::string::npos) << errors;
-        // One line, however many ask for what the file holds.
-        EXPECT_EQ(errors.find(path), errors.rfind(path)) << errors;
+        // One line, however many ask for what the file holds, and no other line of the log names it.
+        EXPECT_EQ(log.find(path), log.rfind(path)) << log;
+        EXPECT_EQ(log.find("Failed to create sprite"), std::string::npos) << log;
     }
 }
 

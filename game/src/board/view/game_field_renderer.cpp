@@ -24,6 +24,7 @@
 #include "particle_fx.h"
 #include "particle_system.h"
 #include "render_system.h"
+#include "report_assert.h"
 #include "sprite.h"
 #include "sprite_manager.h"
 
@@ -102,9 +103,12 @@ GameFieldRenderer::~GameFieldRenderer() {
 }
 
 void GameFieldRenderer::loadCellSprites() {
+    // A report names the file, and Lua's reason when the script does not load.
+    QV::ContentFileScope content(QV::contentFileText("cells_lua"));
     QV::LuaScript2 script(QV::createLuaState());
-    if (!script.loadScript("cells_lua", "default")) boardFatal("Failed to load script", "GameFieldRenderer", 198);
-    if (!script.openTable("CellSprites")) boardFatal("Failed to open table", "GameFieldRenderer", 200);
+    if (!script.loadScript("cells_lua", "default"))
+        boardFatal("Failed to load script: " + script.describeLoadFailure("cells_lua"), "GameFieldRenderer", 198);
+    if (!script.openTable("CellSprites")) boardFatal("Failed to open table \"CellSprites\"", "GameFieldRenderer", 200);
     lua_State* L = script.state();
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
