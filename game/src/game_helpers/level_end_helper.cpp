@@ -52,7 +52,7 @@ GameLevel* gameLevel() {
 // lost to its decoration.
 AE::ISceneNode* loadShownScene(const std::string& name) {
     QV::FileSystem* files = QV::FileSystem::instancePointer();
-    std::string why;
+    std::string why;  // asked for, so the load is not said a second time
     if (QV::RenderSystem::instancePointer() && files && files->hasFile("default", name))
         if (AE::ISceneNode* scene = AE::loadScene(name, &why)) return scene;
     auto* scene = new AE::ISceneNode();
