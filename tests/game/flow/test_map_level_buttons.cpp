@@ -45,7 +45,7 @@ std::vector<qvtest::FontMediaFile> flowMedia() {
             continue;
         files.push_back(qvtest::repositoryFile(name, (*it)[2]));
     }
-    // The friends' faces on a stone: the map takes its stones whole or not at all.
+    // The friends' faces on a stone come from the social list in the game.
     files.push_back(qvtest::repositoryFile("face1_image", "social/face1.png"));
     return files;
 }
