@@ -596,13 +596,16 @@ TEST(FlowScreenshot, FirstLevelMidPlayItsWinWindowAndTheWalkToLevelTwo) {
 }
 
 // Every menu window a player can open, as drawn: the options window and its
-// reset question from the main menu, the map menu (Escape on the map) and the
-// in-level menu (Escape in a replayed level, whose lessons are over), whose
-// leave button asks first and then returns to the map.
+// reset question from the main menu (its Hold pill pressed while held, at rest
+// again once let go), the map menu (Escape on the map) and the in-level menu
+// (Escape in a replayed level, whose lessons are over), whose leave button
+// asks first and then returns to the map.
 TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnOptions\n480 screenshot options.png\n490 button btnReset\n560 screenshot reset.png\n"
-                    "570 button btnReject\n640 button btnClose\n700 button btnPlay\n860 key 27\n940 screenshot map_menu.png\n"
+                    "561 move 550 430\n562 press left\n568 screenshot reset_held.png\n569 release left\n"
+                    "571 screenshot reset_released.png\n"
+                    "580 button btnReject\n640 button btnClose\n700 button btnPlay\n860 key 27\n940 screenshot map_menu.png\n"
                     "950 button btnClose\n1020 click 190 640\n1100 button btnPlay\n1450 key 27\n1530 screenshot ingame_menu.png\n"
                     "1540 button btnMap\n1610 screenshot confirm_exit.png\n1620 button btnAccept\n1900 close\n");
     writeProfileWithProgress(dir);
@@ -618,6 +621,8 @@ TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
     EXPECT_EQ(log.find("Level won"), std::string::npos);
     expectPicture(dir.file("options.png"), "options_window");
     expectPicture(dir.file("reset.png"), "reset_question_window");
+    expectPicture(dir.file("reset_held.png"), "reset_question_window_held");
+    expectPicture(dir.file("reset_released.png"), "reset_question_window");
     expectPicture(dir.file("map_menu.png"), "map_menu_window");
     expectPicture(dir.file("ingame_menu.png"), "ingame_menu_window");
     expectPicture(dir.file("confirm_exit.png"), "confirm_exit_level_window");
