@@ -14,23 +14,28 @@ namespace {
 
 using namespace gamerun;
 
+// Lua for a level script that finds what the game has been through in its
+// own log so far: `text`, and `count(text, line)`, the times a line is in it.
+const char* const kLogReader =
+    "local function count(text, line)\n"
+    "  local n, at = 0, 1\n"
+    "  while true do\n"
+    "    local s, e = text:find(line, at, true)\n"
+    "    if not s then return n end\n"
+    "    n, at = n + 1, e + 1\n"
+    "  end\n"
+    "end\n"
+    "local log = io.open('QV.log')\n"
+    "local text = log and log:read('*a') or ''\n"
+    "if log then log:close() end\n";
+
 // The first level's script, wrapped so that it reads well wherever the game
 // reads it (the thresholds at the start, each start window) but breaks for
 // the board at each Play, in turn: no GameField table, past its memory, and
 // deleted by the start window's read before the third Play. What it has been
 // through it finds in the game's own log.
 std::string breakingLevel(const std::string& path, const std::string& original) {
-    return "local function count(text, line)\n"
-           "  local n, at = 0, 1\n"
-           "  while true do\n"
-           "    local s, e = text:find(line, at, true)\n"
-           "    if not s then return n end\n"
-           "    n, at = n + 1, e + 1\n"
-           "  end\n"
-           "end\n"
-           "local log = io.open('QV.log')\n"
-           "local text = log and log:read('*a') or ''\n"
-           "if log then log:close() end\n"
+    return std::string(kLogReader) +
            "local windows = count(text, 'MainModeMapState: level window of part 0 level 0')\n"
            "local back = count(text, \"The level 'meadow_1' did not load; back to the map\")\n"
            "if windows > back then\n"
@@ -75,18 +80,7 @@ TEST(BrokenLevelRun, PlayAfterTheLevelFileBrokeGoesBackToTheMap) {
 // (the start's and the window's reads see it whole): nothing to deal, only a
 // name no prototype has, then that name beside the level's own colours.
 std::string levelWithChangingChips(const std::string& original) {
-    return original +
-           "\nlocal function count(text, line)\n"
-           "  local n, at = 0, 1\n"
-           "  while true do\n"
-           "    local s, e = text:find(line, at, true)\n"
-           "    if not s then return n end\n"
-           "    n, at = n + 1, e + 1\n"
-           "  end\n"
-           "end\n"
-           "local log = io.open('QV.log')\n"
-           "local text = log and log:read('*a') or ''\n"
-           "if log then log:close() end\n"
+    return original + "\n" + kLogReader +
            "local windows = count(text, 'MainModeMapState: level window of part 0 level 0')\n"
            "local back = count(text, '; back to the map')\n"
            "if windows > back then\n"
