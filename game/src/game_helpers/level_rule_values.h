@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct lua_State;
+
 namespace QV {
 class LuaScript2;
 }
@@ -29,4 +31,10 @@ inline bool isTimeLimitKind(double kind) { return !(kind > -1.0 && kind < 1.0); 
 // wrong, naming the key and its value ("LevelLimit -1 (...)"). Without
 // `limitRequired` a level without a limit passes. A read that raises is left
 // in the script (failed()) for the caller, which reports it as any other read.
+// While chip prototypes are loaded (a ChipManager exists), "AvailableChips"
+// must name one of them (availableChipsProblem), after the goals.
 std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, LevelRuleValues* values = nullptr);
+
+// The value on top of the stack as a report quotes it: a number, a string in
+// quotes (cut to 40 characters, on one line) or the name of its type.
+std::string shownLevelValue(lua_State* L);

@@ -130,7 +130,7 @@ TEST(LevelRules, AWallIsCountedOnceAndTheLevelIsWonThenClosed) {
     const std::string win = kHead + "load h_walls\nready\ndialogs\n" + kMove +
                             "run 3\nhelpers goals limit\nresult\nwindows\nclose WinLevelWindow 0\nrun 0.1\nwindows\nquit\n";
     SimRun run = runSim(home, win);
-    ASSERT_EQ(run.out.size(), 11u) << run.err;
+    ASSERT_EQ(run.out.size(), 12u) << run.err;
     EXPECT_EQ(run.out[2], "dialogs 0");
     EXPECT_EQ(run.out[3].rfind("settled", 0), 0u);
     EXPECT_EQ(run.out[4], "goals chips:1/1");  // the wall, reported once
@@ -138,11 +138,12 @@ TEST(LevelRules, AWallIsCountedOnceAndTheLevelIsWonThenClosed) {
     EXPECT_EQ(run.out[6], "won 90 3");  // 3 x 20 + the wall's 30; thresholds 10/20/30
     EXPECT_EQ(run.out[7], "visible WinLevelWindow");
     EXPECT_EQ(run.out[8], "pending none");
-    EXPECT_EQ(run.out[9], "visible none");  // closed, staying in the level
+    EXPECT_EQ(run.out[9], "error: no level loaded");  // closed: back to the map, the level freed
+    EXPECT_EQ(run.out[10], "visible none");
     EXPECT_NE(run.err.find("Level won: h_walls score 90 stars 3"), std::string::npos);
     // The best score was saved: the same score again gains no star.
     SimRun again = runSim(home, win);
-    ASSERT_EQ(again.out.size(), 11u) << again.err;
+    ASSERT_EQ(again.out.size(), 12u) << again.err;
     EXPECT_EQ(again.out[6], "won 90 0");
 }
 
