@@ -829,13 +829,17 @@ private:
     }
 
     void loadCommand(const std::string& level) {
-        mField.reset();
         if (!mContentError.empty()) fail("no content: " + mContentError);
         ensureChipManager();
         if (mWorld) {
             loadMainLevel(level);
             return;
         }
+        // A level that is not there leaves the running one as it was.
+        QV::FileSystem* files = QV::FileSystem::instancePointer();
+        if (files && !files->hasFile("default", level + "_lua"))
+            fail(QV::formatString("no level script '%s'", (level + "_lua").c_str()));
+        mField.reset();
         mFrame = 0;
         mEvents.clear();
         mHoldRefillOff = mHoldFallOff = false;
@@ -974,6 +978,7 @@ private:
             need(args, 2);
             if (args[0] == "NomovesLevelWindow") {
                 closeNoMovesWindow(parseInt(args[1]));
+                std::printf("closed %s %s\n", args[0].c_str(), args[1].c_str());
                 return true;
             }
             HeadlessWindow* window = mWorld->standIn(args[0]);
@@ -985,6 +990,7 @@ private:
             // Its close is taken in full: a close that leaves the level has freed it
             // before the next command, which cannot act on the level on its way out.
             for (int i = 0; i < 600 && window->mState == DialogWindow::Hiding; ++i) step();
+            std::printf("closed %s %s\n", args[0].c_str(), args[1].c_str());
         } else if (command == "menu") {
             // The in-level menu window, which Escape and the menu button open.
             field();

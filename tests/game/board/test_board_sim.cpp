@@ -274,7 +274,7 @@ TEST(BoardSim, ATinyStepAndALoadOverAnOpenWindowAreRefused) {
         if (line.rfind("bot ", 0) != 0) out.push_back(line);
     const std::vector<std::string> expected = {"error: dt must be above 0 and at most 0.033", "loaded 9x9",
                                                "error: a window is open: WinLevelWindow; close it before load",
-                                               "loaded 9x9", "visible none", "pending none"};
+                                               "closed WinLevelWindow 0", "loaded 9x9", "visible none", "pending none"};
     EXPECT_EQ(out, expected) << run.out;
 }
 
@@ -292,16 +292,18 @@ TEST(BoardSim, CommandsAfterTheWinWindowClosedTheLevelFindNoLevel) {
     std::vector<std::string> out = lines(run.out);
     const auto won = std::find_if(out.begin(), out.end(), [](const std::string& line) { return line.rfind("won ", 0) == 0; });
     ASSERT_NE(won, out.end()) << run.out;
-    std::vector<std::string> expected(readers.size(), "error: no level loaded");
+    std::vector<std::string> expected = {"closed WinLevelWindow 1"};
+    expected.insert(expected.end(), readers.size(), "error: no level loaded");
     for (const char* line : {"visible none", "pending none", "loaded 9x9"}) expected.push_back(line);
     EXPECT_EQ(std::vector<std::string>(won + 1, out.end()), expected) << run.out;
 }
 
-// Each command of these sequences answers in one line: a load of a level the
-// episodes lack leaves the running level as it was; a close that leaves the
-// level frees it for the very next command, whose answer says so; a click off
-// the board, or before the board takes clicks, says why. A line ending in "*"
-// is matched to there; the bot's lines are left out.
+// Each command of these sequences answers in one line: a load of a level that
+// is not there leaves the running level as it was; a close says what it closed,
+// and one that leaves the level frees it for the very next command, whose
+// answer says so; a click off the board, or before the board takes clicks,
+// says why. A line ending in "*" is matched to there; the bot's lines are left
+// out.
 TEST(BoardSim, EachCommandAtALevelsEdgeAnswersOneLine) {
     const std::string main = "mode main\n";
     const struct {
@@ -315,8 +317,16 @@ TEST(BoardSim, EachCommandAtALevelsEdgeAnswersOneLine) {
           "limit time 90.0", "dialogs 0"}},
         {"the won level closed", main + "counter 3\nload meadow_1\nready\nbot 100\nresult\nclose WinLevelWindow 1\n"
                                         "ready\nmenu\nwindows\nclose IngameMenuWindow 0\nload meadow_2\n",
-         {"loaded 9x9", "ready *", "won *", "error: no level loaded", "error: no level loaded", "visible none",
-          "pending none", "error: no shown window 'IngameMenuWindow'", "loaded 9x9"}},
+         {"loaded 9x9", "ready *", "won *", "closed WinLevelWindow 1", "error: no level loaded",
+          "error: no level loaded", "visible none", "pending none", "error: no shown window 'IngameMenuWindow'",
+          "loaded 9x9"}},
+        {"a load of no level in the plain mode", kContent + "load level_5x5\nready\nload nosuch\nselection\nclick 1 1\n"
+                                                            "selection\n",
+         {"loaded 5x5", "ready *", "error: no level script 'nosuch_lua'", "none", "1 1"}},
+        {"the in-level menu closed", main + "counter 4\nload meadow_2\nready\nmenu\nwindows\nclose IngameMenuWindow 1\n"
+                                            "windows\n",
+         {"loaded 9x9", "ready *", "visible IngameMenuWindow", "pending none", "closed IngameMenuWindow 1",
+          "visible none", "pending none"}},
         {"clicks of the main mode", main + "counter 4\nload meadow_2\nclick 4 4\nready\nclick -1 -1\n"
                                            "click 999999 999999\nclick 4 4\nselection\n",
          {"loaded 9x9", "error: the board is not ready yet", "ready *",
