@@ -263,7 +263,6 @@ void MainModeMapState::beginPlayerMove() {
         disable->skipToEnd();
     mPendingShow = to->findMarker("show");
     playMarker(from, "select");
-    QV::logLine(QV::formatString("MainModeMapState: the marker walks to part %d level %d", current, mMode->getCurrentLevel()));
 }
 
 void MainModeMapState::updatePlayerMove(float dt) {
@@ -290,6 +289,9 @@ void MainModeMapState::updatePlayerMove(float dt) {
             mTimer = kWalkTime;
             mMovePhase = 3;
             playMarker(mPlayerScene, "move");
+            // Said as it sets off, after its stone has opened: the log follows the screen.
+            QV::logLine(QV::formatString("MainModeMapState: the marker walks to part %d level %d",
+                                         mMode->getCurrentPart(), mMode->getCurrentLevel()));
             return;
         }
         case 3:
