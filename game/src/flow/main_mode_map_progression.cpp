@@ -257,8 +257,8 @@ void MainModeMapState::beginPlayerMove() {
     mPlayerScene->setWorldPosition(mPlayerStart);
     mCameraTarget = cameraPositionForLevel(current, mMode->getCurrentLevel());
     mPlayerTarget = worldPointOf(to, "#user");
-    // Locked until its show. A "disable" the build started still fades in with
-    // the rest of the map: cut short, that stone alone would stand there solid.
+    // Locked until its show. A "disable" the build started plays on as the other
+    // stones' do: cut short, that stone alone would run ahead of them.
     if (AE::Marker* disable = to->findMarker("disable"); disable && disable->getState() != AE::Marker::kPlaying)
         disable->skipToEnd();
     mPendingShow = to->findMarker("show");
