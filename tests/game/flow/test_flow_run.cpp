@@ -495,7 +495,7 @@ std::string firstWinScript(bool shots) {
     return script;
 }
 
-// Then the win window's Next, and back on the map (its stones fading in as one,
+// Then the win window's Next, and back on the map (whole from its first frame,
 // the awards flying) the camera pans to level 2, whose stone opens with the
 // marker still on level 1; the marker walks there, and then level 2's start
 // window opens by itself; its close.
@@ -524,8 +524,8 @@ TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWith
     expectInOrder(log, {"MainModeMapState: everyday bonus of day 1 paid", "level window of part 0 level 0",
                         "MainModeMapState: starting episode 0, part 0, level 0", "Level started: meadow_1",
                         "Level won: meadow_1", "void MainModeMapState::initializeAsync() -begin",
-                        "MainModeMapState: the marker walks to part 0 level 1",
-                        "MainModeMapState: the stone of part 0 level 1 opens", "level window of part 0 level 1",
+                        "MainModeMapState: the stone of part 0 level 1 opens",
+                        "MainModeMapState: the marker walks to part 0 level 1", "level window of part 0 level 1",
                         "Window shown: play_level_window_ui"});
     EXPECT_EQ(log.find("Level failed"), std::string::npos);
     EXPECT_EQ(log.find("is not there yet"), std::string::npos) << "a stand-in acted instead of a window";
@@ -588,7 +588,9 @@ TEST(FlowScreenshot, FirstLevelMidPlayItsWinWindowAndTheWalkToLevelTwo) {
     expectPicture(dir.file("score_bar.png"), "first_level_score_bar");
     expectPicture(dir.file("level_end.png"), "first_level_end");
     expectPicture(dir.file("win.png"), "first_level_won");
-    // The map's first frame: every stone fades in alike, level 2's locked one too.
+    // The map's first frame with its pictures (the frame that builds it draws before
+    // they are uploaded, at its end): the top panel, the Menu button and every
+    // stone whole, level 2's still locked like the rest.
     expectPicture(dir.file("map_entry.png"), "first_win_map_entry");
     // Level 2's stone open, the marker still on level 1; then on its way.
     expectPicture(dir.file("stone_open.png"), "first_win_next_stone_open");
