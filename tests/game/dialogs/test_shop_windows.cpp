@@ -293,23 +293,25 @@ TEST(PassiveBoosterOffer, ShortfallSaysSoAndTheOfferStays) {
     EXPECT_NE(onDisk->mPassivePurchases[2].time, 0u);
 }
 
-// One is held for the next level at most: a second is refused before it pays.
-TEST(PassiveBoosterOffer, OneHeldIsNotSoldAgain) {
+// One held for the next level is sold again and paid again: the purchase is
+// counted, and the booster stays set for the next level.
+TEST(PassiveBoosterOffer, OneHeldIsSoldAndPaidAgain) {
     ShopWorld w;
     InfoPassiveBonusWindow offer;
     w.profile().mSilver = 500;
     w.profile().mPassiveBoosters[1] = 1;
-    ASSERT_TRUE(w.properties.saveProfile());
-    const std::vector<uint8_t> before = fileBytes(w.dir.file("profile_0.dat"));
+    w.profile().mPassivePurchases[1].purchases = 1;
     offer.open(1, "center");
     w.frames(4);
     ASSERT_EQ(offer.mState, DialogWindow::Shown);
     w.clickWidget(offer, "btnBuy", 176, 64);
-    EXPECT_EQ(offer.mNote.text(), "Yours already for the next level");
-    shoptest::expectNoteInsideClearOf(offer.mNote, offer.mScene, {"balance", "silver_icon", "#silver", "#desc"});
-    EXPECT_EQ(offer.mState, DialogWindow::Shown);
-    EXPECT_EQ(w.profile().mSilver, 500);
-    EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
+    EXPECT_EQ(offer.mResult, InfoPassiveBonusWindow::Bought);
+    EXPECT_EQ(offer.mState, DialogWindow::Hiding);
+    std::unique_ptr<PlayerProfile> onDisk = stored(w);
+    EXPECT_EQ(onDisk->mSilver, 450);
+    EXPECT_EQ(onDisk->mPassiveBoosters[1], 1);
+    EXPECT_EQ(onDisk->mPassivePurchases[1].purchases, 2u);
+    EXPECT_NE(onDisk->mPassivePurchases[1].time, 0u);
 }
 
 TEST(PassiveBoosterOffer, KindsAndTheTimeVariant) {
