@@ -49,15 +49,15 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     replaceIn(media + "/en/strings.xml", "<text>BONUS_ZEUS_TITLE</text>", "<text>BONUS_ZEUS_TITEL</text>");
     replaceIn(media + "/boosters/busters_panel.xml", "<name>hotspot</name>", "<name>hotspots</name>");
     // Rule values: none at all, and each kind of value the game refuses a level for; kinds
-    // that truncate to ones the game plays (2 is time, 2.5 is tiles) are no fault.
+    // that truncate to ones the game plays (2 is time, 2.5 is tiles) and half a second are no fault.
     const std::pair<const char*, const char*> levelEdits[] = {
         {"meadow_2", "GameField.LevelLimit = nil"},
         {"meadow_3", "GameField.LevelLimit = -1"},
         {"meadow_4", "GameField.LevelLimitType = 'time'"},
         {"meadow_5", "GameField.LevelGoals = { 99, 5 }"},
-        {"meadow_6", "GameField.LevelLimitType = 2\nGameField.LevelGoals = { 2.5, 0 }"},
+        {"meadow_6", "GameField.LevelLimitType = 2\nGameField.LevelGoals = { 2.5, 0 }\nGameField.LevelLimit = 0.5"},
         {"meadow_7", "GameField.LevelLimit = 0"},
-        {"meadow_8", "GameField.LevelLimit = 0.5\nGameField.LevelLimitType = 1"},
+        {"meadow_8", "GameField.LevelLimit = 0.5\nGameField.LevelLimitType = 0"},
         // Chip lists: none to deal, only names no prototype has, and one such name beside loaded ones (no fault).
         {"glade_1", "\nGameField.AvailableChips = {}"},
         {"glade_2", "\nGameField.AvailableChips = { 'Nope_X' }"},
@@ -85,8 +85,7 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "any other for time)",
              "content_check: meadow_5_lua at '/levels/meadow_5.lua' has LevelGoals[1] 99 (a goal kind is a number 0 to 6)",
              "content_check: meadow_7_lua at '/levels/meadow_7.lua' has LevelLimit 0 (no move or time limit)",
-             "content_check: meadow_8_lua at '/levels/meadow_8.lua' has LevelLimit 0.5 (a time limit is at least 1 "
-             "second)",
+             "content_check: meadow_8_lua at '/levels/meadow_8.lua' has LevelLimit 0.5 (a move limit is at least 1 move)",
              "content_check: glade_1_lua at '/levels/glade_1.lua' has AvailableChips {} (names no loaded chip prototype)",
              "content_check: glade_2_lua at '/levels/glade_2.lua' has AvailableChips {\"Nope_X\"} (names no loaded chip "
              "prototype)",

@@ -122,9 +122,8 @@ std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, L
     lua_pop(L, 1);
     if (script.failed() || !problem.empty()) return problem;
     read.timeLimit = isTimeLimitKind(type);
-    // Under one whole move or second the limit is spent before the first move.
-    if (limit != 0.0 && limit < 1.0)
-        return limitShown + (read.timeLimit ? " (a time limit is at least 1 second)" : " (a move limit is at least 1 move)");
+    // Under one whole move the count truncates to none; seconds are taken as they are.
+    if (!read.timeLimit && limit != 0.0 && limit < 1.0) return limitShown + " (a move limit is at least 1 move)";
     read.limit = limit;
     if (values) *values = read;
     return std::string();

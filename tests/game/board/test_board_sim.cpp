@@ -446,8 +446,6 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
          named + " has LevelLimit 0 (no move or time limit)"},
         {"a move limit without a whole move", original + "\nGameField.LevelLimit = 0.9",
          named + " has LevelLimit 0.9 (a move limit is at least 1 move)"},
-        {"a time limit without a whole second", original + "\nGameField.LevelLimit = 0.5\nGameField.LevelLimitType = 2",
-         named + " has LevelLimit 0.5 (a time limit is at least 1 second)"},
         {"a limit of no end", original + "\nGameField.LevelLimit = 1/0",
          named + " has LevelLimit inf (a limit is below 1000000000 moves or seconds)"},
         {"a limit kind that is no number", original + "\nGameField.LevelLimitType = 'time'",

@@ -51,19 +51,11 @@ struct SmallWindow {
 };
 
 // The message windows open with their title on the ribbon, their text and
-// their buttons; the blocker's says how many stars are missing, and the help
-// speaks of any level's limit, or of the time when a timed level asks for it
-// (told before the window is built).
+// their buttons; the blocker's says how many stars are missing.
 TEST(SmallWindowsScreenshot, HelpBlockerAndSaveFailedAtRest) {
     qvtest::keepDriverLoaded();
     const SmallWindow windows[] = {
         {"small_window_help.png", [] { return std::make_unique<HelpWindow>(); }},
-        {"small_window_help_time.png",
-         [] {
-             auto help = std::make_unique<HelpWindow>(DialogWindow::Build::OnFirstOpen);
-             help->setLimit(HelpWindow::Limit::Time);
-             return help;
-         }},
         {"small_window_blocker.png",
          [] {
              auto blocker = std::make_unique<BlockerMessageWindow>();

@@ -630,10 +630,10 @@ TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
     expectPicture(dir.file("confirm_exit.png"), "confirm_exit_level_window");
 }
 
-// The help speaks of the limit where it is asked: from the map's menu of any
-// level's moves or time, from the level's menu of the level's own limit, its
-// moves or, with the run's copy of the first level timed, its time.
-TEST(FlowScreenshot, TheHelpSpeaksOfTheLimitWhereItIsAsked) {
+// The help says the same from the map's menu and from the level's menu, on a
+// level of moves and, with the run's copy of the first level timed, on a
+// timed one: its one text speaks of moves or time.
+TEST(FlowScreenshot, TheHelpSaysTheSameOnTheMapAndInEveryLevel) {
     for (const bool timed : {false, true}) {
         SCOPED_TRACE(timed ? "a timed level" : "a level of moves");
         qvtest::TempDir dir;

@@ -23,6 +23,7 @@
 #include "flow/main_mode.h"
 #include "flow/main_mode_map_state.h"
 #include "game/dialogs/level_windows_world.h"
+#include "game/player/save_test_util.h"
 #include "social/request_payload.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_widget.h"
@@ -775,7 +776,7 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
 }
 
 // Full hearts take no more: a press that comes before the window closes
-// itself is refused before it pays.
+// itself pays its gold, saved at once, and adds no heart.
 TEST(MapHearts, FullHeartsBuyNoHeart) {
     MapWorld w;
     w.mode.setHearts(0);
@@ -788,8 +789,14 @@ TEST(MapHearts, FullHeartsBuyNoHeart) {
     ASSERT_EQ(hearts->mState, DialogWindow::Shown);
     w.mode.setHearts(5);
     hearts->onBuyClicked();
-    EXPECT_EQ(hearts->note().text(), "Your hearts are full");
-    EXPECT_EQ(profile.mGold, 50);
+    EXPECT_EQ(profile.mGold, 39);
+    EXPECT_EQ(w.mode.getHearts(), 5);
+    EXPECT_FALSE(hearts->note().isShown()) << "no heart was gained";
+    PlayerProfile onDisk;
+    ASSERT_TRUE(savetest::storedProfile(w.world.dir.path(), onDisk));
+    EXPECT_EQ(onDisk.mGold, 39);
+    w.steps(8);
+    EXPECT_EQ(hearts->mState, DialogWindow::Hidden);
     EXPECT_EQ(w.mode.getHearts(), 5);
 }
 

@@ -115,6 +115,22 @@ TEST(LevelRules, LimitKeys) {
     ASSERT_EQ(std::sscanf(timed.out.back().c_str(), "limit time %f", &left), 1) << timed.out.back();
     EXPECT_LT(left, 80.1f);
     EXPECT_GT(left, 70.0f);
+    // Half a second is taken as it is. It waits for the first move; having no whole second, it is
+    // spent in the first frame the clock counts after it, and the level takes its time-up path
+    // (the offer of more time, declined: the level is lost).
+    qvtest::TempDir half;
+    std::filesystem::copy(kContent, half.path(), std::filesystem::copy_options::recursive);
+    qvtest::writeFile(half.file("h_time.lua"), qvtest::readFile(kContent + "/h_time.lua") + "GameField.LevelTime = 0.5\n");
+    SimRun brief = runSim("content " + half.path() + "\nmode main\ncounter 5\nload h_time\nready\nrun 2\nhelpers limit\n" +
+                          kMove + "helpers limit\nrun 1\nresult\nwindows\nclose NomovesLevelWindow 0\nrun 3\nresult\n");
+    ASSERT_EQ(brief.out.size(), 9u) << brief.err;
+    EXPECT_EQ(brief.out[0], "loaded 5x5");
+    EXPECT_EQ(brief.out[2], "limit time 0.5");
+    EXPECT_EQ(brief.out[4], "limit time 0.5");
+    EXPECT_EQ(brief.out[5], "running");
+    EXPECT_EQ(brief.out[6], "visible NomovesLevelWindow");
+    EXPECT_EQ(brief.out[8], "failed 60");
+    EXPECT_NE(brief.err.find("Level out of time: h_time score 60"), std::string::npos) << brief.err;
     // No limit: refused with one line naming the level's file, back on the map, where no level's rules are.
     SimRun none = runSim(kHead + "load h_nolimit\nhelpers goals limit\n");
     const std::string named = "level script 'h_nolimit_lua' (" + kContent + "/h_nolimit.lua) has no move or time limit";
