@@ -123,13 +123,14 @@ TEST(LevelRules, LimitKeys) {
     qvtest::writeFile(half.file("h_time.lua"), qvtest::readFile(kContent + "/h_time.lua") + "GameField.LevelTime = 0.5\n");
     SimRun brief = runSim("content " + half.path() + "\nmode main\ncounter 5\nload h_time\nready\nrun 2\nhelpers limit\n" +
                           kMove + "helpers limit\nrun 1\nresult\nwindows\nclose NomovesLevelWindow 0\nrun 3\nresult\n");
-    ASSERT_EQ(brief.out.size(), 9u) << brief.err;
+    ASSERT_EQ(brief.out.size(), 10u) << brief.err;
     EXPECT_EQ(brief.out[0], "loaded 5x5");
     EXPECT_EQ(brief.out[2], "limit time 0.5");
     EXPECT_EQ(brief.out[4], "limit time 0.5");
     EXPECT_EQ(brief.out[5], "running");
     EXPECT_EQ(brief.out[6], "visible NomovesLevelWindow");
-    EXPECT_EQ(brief.out[8], "failed 60");
+    EXPECT_EQ(brief.out[8], "closed NomovesLevelWindow 0");
+    EXPECT_EQ(brief.out[9], "failed 60");
     EXPECT_NE(brief.err.find("Level out of time: h_time score 60"), std::string::npos) << brief.err;
     // No limit: refused with one line naming the level's file, back on the map, where no level's rules are.
     SimRun none = runSim(kHead + "load h_nolimit\nhelpers goals limit\n");
