@@ -501,7 +501,7 @@ std::string firstWinScript(bool shots) {
 // window opens by itself; its close.
 std::string firstLevelScript(bool shots) {
     std::string script = firstWinScript(shots) + "4350 button btnNext\n";
-    if (shots) script += "4367 screenshot map_entry.png\n4534 screenshot stone_open.png\n4552 screenshot walk.png\n";
+    if (shots) script += "4366 screenshot map_entry.png\n4534 screenshot stone_open.png\n4552 screenshot walk.png\n";
     script += "4750 button btnClose\n4850 close\n";
     return script;
 }
@@ -588,9 +588,8 @@ TEST(FlowScreenshot, FirstLevelMidPlayItsWinWindowAndTheWalkToLevelTwo) {
     expectPicture(dir.file("score_bar.png"), "first_level_score_bar");
     expectPicture(dir.file("level_end.png"), "first_level_end");
     expectPicture(dir.file("win.png"), "first_level_won");
-    // The map's first frame with its pictures (the frame that builds it draws before
-    // they are uploaded, at its end): the top panel, the Menu button and every
-    // stone whole, level 2's still locked like the rest.
+    // The map's first frame: the top panel, the Menu button and every stone whole,
+    // level 2's still locked like the rest.
     expectPicture(dir.file("map_entry.png"), "first_win_map_entry");
     // Level 2's stone open, the marker still on level 1; then on its way.
     expectPicture(dir.file("stone_open.png"), "first_win_next_stone_open");
