@@ -12,7 +12,9 @@
 // same 180 frames (three seconds of the effect) to the finished picture
 // (waiting for the rasterizer's queue before the clock starts and before it
 // stops). A fixed time instead let the faster side carry its clump further
-// along its path, so the two drew different pictures. Compare them on an X
+// along its path. The two share the workload (count, box, speeds, pull,
+// spins, curves, picture), not the pixels: each side places its particles
+// with its own random numbers. Compare them on an X
 // server: the headless video driver gives the engine's window a surface of
 // the screen's size (so that the window can grow), which puts the picture at
 // another place in a software rasterizer's tiles than LOVE's.

@@ -3,7 +3,8 @@
 // The engine pieces the renderer stands on, over a scratch content folder,
 // with a shown window of the given size on the machine's OpenGL: what the
 // drawing benchmarks share. Shown, as LOVE shows its own, so both put
-// their frames on the screen.
+// their frames on the screen, and without waiting for the display (swap
+// interval 0), as LOVE's side is told with vsync = 0.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "engine_notification_dispatcher.h"
 #include "file_system.h"
 #include "log_system.h"
+#include "platform/gfx/gfx_types.h"
 #include "platform/window.h"
 #include "render_system.h"
 #include "texture.h"
@@ -67,6 +69,10 @@ public:
         mRender = std::make_unique<QV::RenderSystem>(nullptr);
         mRender->setWindowRecord(&mRecord);
         mRender->createDevice(mWindow->nativeHandle());
+        // Frames back to back, as LOVE's side asks with vsync = 0: the engine's
+        // default interval would cap this side alone on a display that waits.
+        mRender->getDeviceRecord()->presentParameters.presentationInterval = QV::Gfx::PRESENT_INTERVAL_IMMEDIATE;
+        mRender->reset();
     }
 
     ~RenderRig() {

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a scene file and builds its tree with every node
 // kind (without a file system, so pictures, effects and sounds are missing and
-// their nodes take the failure paths), then plays its markers and timelines,
+// their nodes take the failure paths, and what a lost sprite held is looked
+// up by name as a caller would), then plays its markers and timelines,
 // copies the tree and writes and reads back every node's binary snapshot.
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AE::ISceneNode* raw = nullptr;
     if (!reader.loadFromMemory(raw, "fuzz_xml", data, size)) return 0;
     std::unique_ptr<AE::ISceneNode> root(raw);
+    for (const AE::DroppedObject& lost : reader.dropped())
+        if (AE::findDropped(reader.dropped(), lost.names.back()) == nullptr) __builtin_trap();
     std::vector<AE::ISceneNode*> nodes = root->collectDescendants();
     for (AE::Marker* marker : root->mMarkers) marker->play(true);
     root->play(true);

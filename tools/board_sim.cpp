@@ -47,6 +47,7 @@
 #include "dialogs/dialog_window.h"
 #include "dialogs/dialog_window_manager.h"
 #include "dialogs/nomoves_level_window.h"
+#include "flow/episode.h"
 #include "flow/game_level.h"
 #include "flow/game_state_manager.h"
 #include "flow/main_mode.h"
@@ -201,14 +202,19 @@ private:
     }
 };
 
-// Where a level returns to; the map itself is not part of the simulator.
-class MapStandIn : public IGameState {
+// Where a level returns to (the map, or the main menu after the road's last
+// level); neither is part of the simulator.
+class StateStandIn : public IGameState {
 public:
+    explicit StateStandIn(const char* name) : mName(name) {}
     void load() override { setLoaded(true); }
     void unload() override { setLoaded(false); }
     void update(float) override {}
     void render() override {}
-    std::string getName() const override { return "MainModeMap"; }
+    std::string getName() const override { return mName; }
+
+private:
+    const char* mName;
 };
 
 // The game's states, windows, profile and main mode around one level state.
@@ -220,7 +226,8 @@ public:
         mWindows = std::make_unique<DialogWindowManager>();
         mStates = std::make_unique<GameStateManager>(1726, 970);
         mLevel = new GameLevel();
-        mStates->registerState(new MapStandIn());
+        mStates->registerState(new StateStandIn("MainModeMap"));
+        mStates->registerState(new StateStandIn("MainMenu"));
         mStates->registerState(mLevel);
         mProperties = std::make_unique<GameProperties>();
         // What pays or grants saves at once, as in the game.
@@ -412,7 +419,7 @@ private:
             setCommand(args[0], args[1]);
         } else if (command == "click") {
             need(args, 2);
-            field()->onCellClicked(parseInt(args[0]), parseInt(args[1]));
+            clickCommand(parseInt(args[0]), parseInt(args[1]));
         } else if (command == "bot") {
             need(args, 1);
             botCommand(args[0]);
@@ -613,6 +620,18 @@ private:
         level->clickPoint(QV::Vector2<float>((column + 0.5f) * size, (row + 0.5f) * size));
     }
 
+    // The click command: a cell off the board, or a board still coming in
+    // (the level fading in, in the main mode), is an error line; a click the
+    // board takes, or the level's gate holds back, prints nothing.
+    void clickCommand(int column, int row) {
+        GameField* board = field();
+        if (column < 0 || column >= board->gridWidth || row < 0 || row > board->gridHeight)
+            fail(QV::formatString("no cell %d %d on the board (columns 0..%d, rows 0..%d)", column, row,
+                                  board->gridWidth - 1, board->gridHeight));
+        if (!board->levelBegun || (mWorld && mWorld->level()->isFading())) fail("the board is not ready yet");
+        clickCell(column, row);
+    }
+
     // The swaps of neighbours, left to right and top to bottom, that make a match.
     static std::vector<std::pair<Cell*, Cell*>> matchingSwaps(GameField* board) {
         std::vector<std::pair<Cell*, Cell*>> moves;
@@ -810,13 +829,17 @@ private:
     }
 
     void loadCommand(const std::string& level) {
-        mField.reset();
         if (!mContentError.empty()) fail("no content: " + mContentError);
         ensureChipManager();
         if (mWorld) {
             loadMainLevel(level);
             return;
         }
+        // A level that is not there leaves the running one as it was.
+        QV::FileSystem* files = QV::FileSystem::instancePointer();
+        if (files && !files->hasFile("default", level + "_lua"))
+            fail(QV::formatString("no level script '%s'", (level + "_lua").c_str()));
+        mField.reset();
         mFrame = 0;
         mEvents.clear();
         mHoldRefillOff = mHoldFallOff = false;
@@ -882,6 +905,12 @@ private:
         std::string open;
         for (DialogWindow* window : mWorld->windows().mVisible) open += " " + MainModeWorld::windowName(window);
         if (!open.empty()) fail("a window is open:" + open + "; close it before load");
+        // A level the episodes lack leaves the running one as it was.
+        if (!inEpisodes(file)) {
+            // Without episodes the reason is the episode data's.
+            const std::string why = mWorld->mode->getEpisodes().empty() ? mWorld->mode->contentProblem() : "";
+            fail("no level '" + file + "' in the episodes" + (why.empty() ? "" : ": " + why));
+        }
         mFrame = 0;
         mEvents.clear();
         mLimitReady = false;
@@ -891,11 +920,7 @@ private:
             QV::seedRandom15(mSeed);
             mPendingSeed = false;
         }
-        if (!mWorld->mode->startLevelByFile(file)) {
-            // Without episodes the reason is the episode data's.
-            const std::string why = mWorld->mode->getEpisodes().empty() ? mWorld->mode->contentProblem() : "";
-            fail("no level '" + file + "' in the episodes" + (why.empty() ? "" : ": " + why));
-        }
+        if (!mWorld->mode->startLevelByFile(file)) fail("the level '" + file + "' did not start");
         // A refused level goes back to the map in its first frame.
         for (int i = 0; i < 3 && mWorld->levelShown() && !mWorld->mode->getHelper(kHelperMoveLimit) &&
                         !mWorld->mode->getHelper(kHelperTimer);
@@ -908,6 +933,14 @@ private:
         GameField* board = field();
         mLevelStarted = true;
         std::printf("loaded %dx%d\n", board->gridWidth, board->gridHeight);
+    }
+
+    bool inEpisodes(const std::string& file) const {
+        for (const Episode* episode : mWorld->mode->getEpisodes())
+            for (const EpisodePart* part : episode->mParts)
+                for (const EpisodeLevel* level : part->mLevels)
+                    if (level->mFile == file) return true;
+        return false;
     }
 
     bool dispatchMain(const std::string& command, const std::vector<std::string>& args) {
@@ -945,6 +978,7 @@ private:
             need(args, 2);
             if (args[0] == "NomovesLevelWindow") {
                 closeNoMovesWindow(parseInt(args[1]));
+                std::printf("closed %s %s\n", args[0].c_str(), args[1].c_str());
                 return true;
             }
             HeadlessWindow* window = mWorld->standIn(args[0]);
@@ -953,6 +987,10 @@ private:
             if (!window || window->mState != DialogWindow::Shown) fail("no shown window '" + args[0] + "'");
             window->mResult = parseInt(args[1]);
             window->hide();
+            // Its close is taken in full: a close that leaves the level has freed it
+            // before the next command, which cannot act on the level on its way out.
+            for (int i = 0; i < 600 && window->mState == DialogWindow::Hiding; ++i) step();
+            std::printf("closed %s %s\n", args[0].c_str(), args[1].c_str());
         } else if (command == "menu") {
             // The in-level menu window, which Escape and the menu button open.
             field();
@@ -962,12 +1000,7 @@ private:
             boosterCommand(args);
         } else if (command == "click") {
             need(args, 2);
-            // The level's own gate: no clicks while a window or an in-level dialog is open.
-            GameLevel* level = mWorld->level();
-            GameField* board = field();
-            if (level->dialogBlocksBoard() || level->openDialogCount() > 0 || level->isFading()) return true;
-            const float size = static_cast<float>(board->cellSize);
-            level->clickPoint(QV::Vector2<float>((parseInt(args[0]) + 0.5f) * size, (parseInt(args[1]) + 0.5f) * size));
+            clickCommand(parseInt(args[0]), parseInt(args[1]));
         } else {
             return false;
         }

@@ -7,7 +7,8 @@
 // stream; every sprite a scene draws is in its table;
 // every scene has the nodes and markers the code looks up in it; every level of
 // the episodes runs, defines its board and has rule values the game takes
-// (goal kinds, a move or time limit and its kind); every text id the code and the
+// (goal kinds, a move or time limit and its kind, chips to deal among the
+// loaded chip prototypes); every text id the code and the
 // content ask for has an English text. Prints one line per fault and exits 1
 // when there is one, else a summary line and 0.
 extern "C" {
@@ -27,11 +28,16 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "board/behavior.h"
+#include "board/board_fatal.h"
+#include "board/chip_manager.h"
+#include "board/chip_selector.h"
 #include "config_manager.h"
 #include "file_system.h"
 #include "game_helpers/level_rule_values.h"
 #include "log_system.h"
 #include "lua_script2.h"
+#include "report_assert.h"
 #include "sound_system/sound_decoder.h"
 
 namespace fs = std::filesystem;
@@ -236,6 +242,25 @@ std::vector<std::string> episodeLevels(const Content& content) {
     return levels;
 }
 
+// The chip prototypes the game loads, which a level's chip list must name
+// (while they are loaded the rule values' check asks for one); null, and the
+// fault said, when they do not load.
+std::unique_ptr<ChipManager> loadChipPrototypes() {
+    // The board's and the engine's fatal reports become a fault here.
+    const BoardFatalHandler board = setBoardFatalHandler([](const std::string& why) { throw BoardFatalError{why}; });
+    const QV::FatalReportHandler engine = QV::setFatalReportHandler(
+        [](const std::string& why, const std::string&, int) { throw BoardFatalError{why}; });
+    std::unique_ptr<ChipManager> chips;
+    try {
+        chips = std::make_unique<ChipManager>();
+    } catch (const BoardFatalError& error) {
+        fault("the chip prototypes do not load: " + error.description);
+    }
+    QV::setFatalReportHandler(engine);
+    setBoardFatalHandler(board);
+    return chips;
+}
+
 void checkLevel(const Content& content, const std::string& stem) {
     const std::string name = stem + "_lua";
     if (!content.has(name)) {
@@ -428,6 +453,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> levels = episodeLevels(content);
     if (levels.empty()) fault("main_mode_lua lists no level");
     std::set<std::string> listed;
+    std::unique_ptr<ChipManager> chips = loadChipPrototypes();
     for (const std::string& level : levels) {
         // The game refuses to start on a level listed twice: its stone and its progress would be shared.
         if (!listed.insert(level).second) {
@@ -437,6 +463,9 @@ int main(int argc, char** argv) {
         }
         checkLevel(content, level);
     }
+    chips.reset();
+    Behavior::clearRegistry();
+    ChipSelector::clearCache();
 
     const std::set<std::string> english = englishTexts(content);
     for (const std::string& id : textIds)

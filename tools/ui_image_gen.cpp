@@ -9,7 +9,8 @@
 // to the dark layer beneath windows), ui/ui_check.png (the check box and its tick, 40 x 40 each) and
 // ui/ui_bar.png (slider track, fill and knob), and the pieces of scene lists:
 // a list frame and its well, a row with a star and a small button, a scroll
-// bar's track and thumb, a page dot and two arrow buttons. One light from the top left,
+// bar's track (and a longer one, the authors window's) and thumb, a page dot
+// and two arrow buttons. One light from the top left,
 // soft shadows down-right, edges anti-aliased by 4 x 4 supersampling.
 static constexpr const char* kPictureTool = "ui_image_gen";
 #include "picture_shading.h"
@@ -159,9 +160,10 @@ Rgba listButton(double x, double y) {
     return shade(pill, x, y);
 }
 
-// 10 x 228 track and 16 x 40 thumb of a scroll bar.
-Rgba scrollTrack(double x, double y) {
-    const double d = roundedBox(x, y, 1, 0, 9, 228, 4);
+// A 10 px wide track of a scroll bar, of the given height (228 for the lists,
+// 336 for the authors window), and a 16 x 40 thumb.
+Rgba scrollTrack(double x, double y, double height) {
+    const double d = roundedBox(x, y, 1, 0, 9, height, 4);
     if (d > 0) return {};
     return d > -1.5 ? hex(0x6B4421) : hex(0xB08A5E, 0.9);
 }
@@ -213,7 +215,10 @@ int main(int argc, char** argv) {
                     writePicture(dir + "ui_list_row.png", 264, 44, listRow) &&
                     writePicture(dir + "ui_list_star.png", 32, 32, listStar) &&
                     writePicture(dir + "ui_list_button.png", 72, 36, listButton) &&
-                    writePicture(dir + "ui_scroll_track.png", 10, 228, scrollTrack) &&
+                    writePicture(dir + "ui_scroll_track.png", 10, 228,
+                                 [](double x, double y) { return scrollTrack(x, y, 228); }) &&
+                    writePicture(dir + "ui_scroll_track_long.png", 10, 336,
+                                 [](double x, double y) { return scrollTrack(x, y, 336); }) &&
                     writePicture(dir + "ui_scroll_thumb.png", 16, 40, scrollThumb) &&
                     writePicture(dir + "ui_page_dot.png", 16, 16, pageDot) &&
                     writePicture(dir + "ui_arrow_left.png", 32, 32, [](double x, double y) { return arrow(x, y, true); }) &&

@@ -38,7 +38,8 @@ function love.load(args)
     ps:setSpread(1)
     -- The engine's side gives every particle the speed its curve has when the
     -- pool fills (20) and a spin drawn between 0 and 170 degrees a second:
-    -- the same here, so both draw the same clump.
+    -- the same here, so both draw a clump of the same size (each places its
+    -- particles with its own random numbers).
     ps:setSpeed(20, 20)
     ps:setLinearAcceleration(0, 30, 0, 30)
     ps:setColors(1, 1, 1, 1, 1, 0.5, 0.2, 0)

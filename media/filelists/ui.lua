@@ -20,6 +20,7 @@ filelist = {
     { name = "ui_list_star_png", filename = "/ui/ui_list_star.png" },
     { name = "ui_list_button_png", filename = "/ui/ui_list_button.png" },
     { name = "ui_scroll_track_png", filename = "/ui/ui_scroll_track.png" },
+    { name = "ui_scroll_track_long_png", filename = "/ui/ui_scroll_track_long.png" },
     { name = "ui_scroll_thumb_png", filename = "/ui/ui_scroll_thumb.png" },
     { name = "ui_page_dot_png", filename = "/ui/ui_page_dot.png" },
     { name = "ui_arrow_left_png", filename = "/ui/ui_arrow_left.png" },

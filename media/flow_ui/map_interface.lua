@@ -26,8 +26,10 @@ local function states(id)
     }
 end
 
+-- The map's first frame shows the panel and its buttons whole: the tree is
+-- loaded in its idle look ("initialState"), so showing it changes nothing.
 MapInterface = {
-    id = "MapInterface", class = "UIWidget", position = {0, 0},
+    id = "MapInterface", class = "UIWidget", position = {0, 0}, initialState = "onIdle",
     childs = {
         { id = "gui", class = "UISceneNode", scene = "map_interface_scene_xml" },
         -- Each button takes clicks on the shape it draws only, not on its picture's

@@ -1,5 +1,5 @@
--- The small windows: blocker message, a save that failed, authors, help, everyday bonus, holiday
--- offer and the passive booster offer.
+-- The small windows: blocker message, a save that failed, help, everyday bonus, holiday offer
+-- and the passive booster offer.
 
 -- Each embedded button gives the shape its picture draws as its hit
 -- rectangle: embedding clears the shared button's own.
@@ -47,8 +47,6 @@ BlockerMessageWindow = message("BlockerMessageWindow", "#BLOCKER_TITLE", "#BLOCK
       closeButton(318, -6) })
 
 SaveFailedWindow = message("SaveFailedWindow", "#SAVE_FAILED_TITLE", "", { button("btnOk", 92, 162, "#BTN_OK") })
-
-AuthorsWindow = message("AuthorsWindow", "#AUTHORS_TITLE", "#AUTHORS_TEXT", { button("btnClose", 92, 162, "#BTN_CLOSE") })
 
 HelpWindow = message("HelpWindow", "#HELP_TITLE", "#HELP_TEXT", { button("btnClose", 92, 162, "#BTN_CLOSE") })
 

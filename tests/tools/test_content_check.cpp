@@ -1,6 +1,7 @@
 // The content check passes on the shipped content and names each fault of a
 // damaged copy: a text id without English text, a marker the code needs, a
-// level without a limit or with rule values out of range, a sprite missing
+// level without a limit, with rule values out of range or with no loaded chip
+// prototype to deal, a sprite missing
 // from its table, a listed file that is gone, a sound the code formats by
 // number, a sound file that does not play, a level listed twice.
 #include <gtest/gtest.h>
@@ -48,15 +49,19 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     replaceIn(media + "/en/strings.xml", "<text>BONUS_ZEUS_TITLE</text>", "<text>BONUS_ZEUS_TITEL</text>");
     replaceIn(media + "/boosters/busters_panel.xml", "<name>hotspot</name>", "<name>hotspots</name>");
     // Rule values: none at all, and each kind of value the game refuses a level for; kinds
-    // that truncate to ones the game plays (2 is time, 2.5 is tiles) are no fault.
+    // that truncate to ones the game plays (2 is time, 2.5 is tiles) and half a second are no fault.
     const std::pair<const char*, const char*> levelEdits[] = {
         {"meadow_2", "GameField.LevelLimit = nil"},
         {"meadow_3", "GameField.LevelLimit = -1"},
         {"meadow_4", "GameField.LevelLimitType = 'time'"},
         {"meadow_5", "GameField.LevelGoals = { 99, 5 }"},
-        {"meadow_6", "GameField.LevelLimitType = 2\nGameField.LevelGoals = { 2.5, 0 }"},
+        {"meadow_6", "GameField.LevelLimitType = 2\nGameField.LevelGoals = { 2.5, 0 }\nGameField.LevelLimit = 0.5"},
         {"meadow_7", "GameField.LevelLimit = 0"},
-        {"meadow_8", "GameField.LevelLimit = 0.5\nGameField.LevelLimitType = 1"}};
+        {"meadow_8", "GameField.LevelLimit = 0.5\nGameField.LevelLimitType = 0"},
+        // Chip lists: none to deal, only names no prototype has, and one such name beside loaded ones (no fault).
+        {"glade_1", "\nGameField.AvailableChips = {}"},
+        {"glade_2", "\nGameField.AvailableChips = { 'Nope_X' }"},
+        {"glade_3", "\nGameField.AvailableChips = { 'Simple_R', 'Nope_X', 'Simple_G' }"}};
     for (const auto& [level, edit] : levelEdits) {
         const std::string file = media + "/levels/" + level + ".lua";
         qvtest::writeFile(file, qvtest::readFile(file) + edit + "\n");
@@ -80,8 +85,10 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "any other for time)",
              "content_check: meadow_5_lua at '/levels/meadow_5.lua' has LevelGoals[1] 99 (a goal kind is a number 0 to 6)",
              "content_check: meadow_7_lua at '/levels/meadow_7.lua' has LevelLimit 0 (no move or time limit)",
-             "content_check: meadow_8_lua at '/levels/meadow_8.lua' has LevelLimit 0.5 (a time limit is at least 1 "
-             "second)",
+             "content_check: meadow_8_lua at '/levels/meadow_8.lua' has LevelLimit 0.5 (a move limit is at least 1 move)",
+             "content_check: glade_1_lua at '/levels/glade_1.lua' has AvailableChips {} (names no loaded chip prototype)",
+             "content_check: glade_2_lua at '/levels/glade_2.lua' has AvailableChips {\"Nope_X\"} (names no loaded chip "
+             "prototype)",
              "content_check: gefest_bonus_button_xml: sprite 'booster_icon_nope' is not in 'booster_sprites_lua'",
              "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
              "content_check: the code asks for 'combo7_sound', which no list has",
@@ -89,7 +96,8 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "content_check: main_mode_lua at '/main_mode.lua' lists the level 'meadow_9' twice",
          })
         EXPECT_NE(result.out.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << result.out;
-    EXPECT_EQ(result.out.find("meadow_6_lua"), std::string::npos) << result.out;
+    for (const char* fine : {"meadow_6_lua", "glade_3_lua"})
+        EXPECT_EQ(result.out.find(fine), std::string::npos) << fine << " in\n" << result.out;
 }
 
 }  // namespace

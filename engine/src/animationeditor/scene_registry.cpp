@@ -51,23 +51,16 @@ void setSceneLoader(SceneLoaderFunction loader) {
     gLoader = loader;
 }
 
-namespace {
-
-ISceneNode* load(const std::string& name, std::string* why, bool whole) {
+ISceneNode* loadScene(const std::string& name, std::string* why, std::vector<DroppedObject>* dropped) {
     SceneLoaderFunction loader;
     {
         QV::MutexLock lock(&gSceneListMutex);
         loader = gLoader;
     }
+    if (dropped) dropped->clear();
     // Without a loader of its own the runtime reads scene XML.
     std::string reason = "not loaded";
-    std::vector<std::string> dropped;
-    ISceneNode* root = loader ? loader(name) : loadSceneXml(name, &reason, &dropped);
-    if (root && whole && !dropped.empty()) {
-        delete root;
-        root = nullptr;
-        reason = dropped.front();
-    }
+    ISceneNode* root = loader ? loader(name) : loadSceneXml(name, &reason, dropped);
     if (!root) {
         if (why) {
             *why = reason;
@@ -84,12 +77,6 @@ ISceneNode* load(const std::string& name, std::string* why, bool whole) {
     for (SceneLoadListener* listener : listeners) listener->onSceneLoaded(root);
     return root;
 }
-
-}  // namespace
-
-ISceneNode* loadScene(const std::string& name, std::string* why) { return load(name, why, false); }
-
-ISceneNode* loadWholeScene(const std::string& name, std::string* why) { return load(name, why, true); }
 
 void registerLiveScene(ISceneNode* root) {
     QV::MutexLock lock(&gSceneListMutex);

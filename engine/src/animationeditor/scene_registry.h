@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "animationeditor/dropped_object.h"
+
 namespace AE {
 
 class ISceneNode;
@@ -29,11 +31,11 @@ void setSceneLoader(SceneLoaderFunction loader);
 // A new root loaded from the scene resource, owned by the caller; null when it
 // cannot be loaded (no fatal error), with why in `why` when given. Without
 // `why` the failure goes to the log as one line naming the file and why.
-ISceneNode* loadScene(const std::string& name, std::string* why = nullptr);
-// As loadScene, for a scene the game cannot be played without: one that lost
-// an object while loading (a sprite whose picture cannot be made) is refused
-// too, and `why` names what it lost and why. Nothing is logged.
-ISceneNode* loadWholeScene(const std::string& name, std::string* why);
+// With `dropped`, what the scene left out as it loaded (each lost picture is
+// logged once a run either way), for a caller to judge what it cannot go
+// without.
+ISceneNode* loadScene(const std::string& name, std::string* why = nullptr,
+                      std::vector<DroppedObject>* dropped = nullptr);
 
 // The live-scene list: every root the loader built and that still exists.
 void registerLiveScene(ISceneNode* root);

@@ -26,6 +26,21 @@ int attrInt(pugi::xml_node e, const char* name) { return e.attribute(name).as_in
 bool attrBool(pugi::xml_node e, const char* name) { return e.attribute(name).as_bool(false); }
 bool has(pugi::xml_node e, const char* name) { return static_cast<bool>(e.attribute(name)); }
 
+// The names of an object and of every object under it, as the reader would
+// have met them; without recursion, however deep a damaged file nests.
+std::vector<std::string> objectNames(pugi::xml_node object) {
+    std::vector<std::string> names;
+    std::vector<pugi::xml_node> pending{object};
+    while (!pending.empty()) {
+        const pugi::xml_node next = pending.back();
+        pending.pop_back();
+        names.push_back(next.attribute("name").as_string());
+        for (pugi::xml_node child = next.child("Childs").child("Object"); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) pending.push_back(child);
+    }
+    return names;
+}
+
 QV::Color attrColor(pugi::xml_node e) {
     return QV::Color(attrFloat(e, "R"), attrFloat(e, "G"), attrFloat(e, "B"), attrFloat(e, "A"));
 }
@@ -118,6 +133,7 @@ bool SceneXmlReader::loadFromMemory(ISceneNode*& root, const std::string& name, 
 bool SceneXmlReader::build(ISceneNode*& root, const std::string& name) {
     mName = name;
     mDropped.clear();
+    mPath.clear();
     mDepth = 0;
     mDepthReported = false;
     if (!root) {
@@ -163,9 +179,11 @@ ISceneNode* SceneXmlReader::readObject(ISceneNode* parent, pugi::xml_node object
     pugi::xml_node childs = object.child("Childs");
     // From the first "Object" on, every later element is read as an object.
     ++mDepth;
+    mPath.push_back(node->mName);
     for (pugi::xml_node child = childs.child("Object"); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) readObject(node, child);
     }
+    mPath.pop_back();
     --mDepth;
     readMarkers(object, node);
     return node;
@@ -258,10 +276,11 @@ ISceneNode* SceneXmlReader::readSpriteObject(pugi::xml_node object) {
             why = "no package lists it";
             QV::SpriteManager<QV::Sprite>::instance()->sayLoadFailure(
                 "picture " + fileName, QV::formatString("ERROR: Failed to create sprite from %s: ", fileName.c_str()) + why);
-            mDropped.push_back("its picture '" + fileName + "' does not load: " + why);
+            why = "its picture '" + fileName + "' does not load: " + why;
         } else {
-            mDropped.push_back("its sprite '" + tableName + "' does not load: " + why);
+            why = "its sprite '" + tableName + "' does not load: " + why;
         }
+        mDropped.push_back(DroppedObject{mPath, objectNames(object), why});
         return nullptr;
     }
     node->mName = object.attribute("name").as_string();
@@ -435,7 +454,7 @@ ISceneNode* SceneXmlReader::readSoundObject(pugi::xml_node object) {
     return node;
 }
 
-ISceneNode* loadSceneXml(const std::string& name, std::string* why, std::vector<std::string>* dropped) {
+ISceneNode* loadSceneXml(const std::string& name, std::string* why, std::vector<DroppedObject>* dropped) {
     SceneXmlReader reader;
     ISceneNode* root = nullptr;
     if (!reader.load(root, name)) {

@@ -6,6 +6,8 @@
 
 #include <pugixml.hpp>
 
+#include "animationeditor/dropped_object.h"
+
 namespace AE {
 
 class IFrameData;
@@ -34,7 +36,7 @@ public:
     const std::string& error() const { return mError; }
     // What the last load left out of its scene and why, one entry per object
     // (a sprite whose picture cannot be made).
-    const std::vector<std::string>& dropped() const { return mDropped; }
+    const std::vector<DroppedObject>& dropped() const { return mDropped; }
 
     ISceneNode* readObject(ISceneNode* parent, pugi::xml_node object);
     // The key fields every kind shares: position, pivot, angle, scale with their curves, colour.
@@ -62,7 +64,9 @@ private:
     pugi::xml_document mDocument;
     std::string mName;
     std::string mError;
-    std::vector<std::string> mDropped;
+    std::vector<DroppedObject> mDropped;
+    // The names of the objects being read, outermost first.
+    std::vector<std::string> mPath;
     int mDepth = 0;
     bool mDepthReported = false;
 };
@@ -70,6 +74,6 @@ private:
 // The loader that loadScene uses: a new tree, or null and why; with `dropped`,
 // what the tree left out (SceneXmlReader::dropped).
 ISceneNode* loadSceneXml(const std::string& name, std::string* why = nullptr,
-                         std::vector<std::string>* dropped = nullptr);
+                         std::vector<DroppedObject>* dropped = nullptr);
 
 }  // namespace AE

@@ -6,6 +6,7 @@
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
 #include "fast_sprite.h"
+#include "file.h"
 #include "file_system.h"
 #include "format_string.h"
 #include "lex_binded_function_manager.h"
@@ -40,6 +41,15 @@ std::string readFailure(const LuaScript2& script, const std::string& what, const
     return script.failed() ? "Failed to read UI description " + what + ": " + script.readError() : otherwise;
 }
 
+// Why a description that loaded has no such table: the file is empty, or it
+// holds other tables only.
+std::string missingTableReason(const std::string& scriptName, const std::string& package, const std::string& table) {
+    FileSystem* files = FileSystem::instancePointer();
+    std::unique_ptr<File> file(files ? files->open(package, scriptName) : nullptr);
+    if (file && file->size() == 0) return "the file is empty";
+    return formatString("no table \"%s\"", table.c_str());
+}
+
 }  // namespace
 
 UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& table, UIWidget* parent,
@@ -71,7 +81,8 @@ UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& ta
     if (!script.openTable(table.c_str())) {
         loadFatal(readFailure(script, name,
                               formatString("Failed to load UI table %s from %s", table.c_str(), scriptName.c_str()) +
-                                  " " + contentFileText(scriptName, package)),
+                                  " " + contentFileText(scriptName, package) + ": " +
+                                  missingTableReason(scriptName, package, table)),
                   120);
     }
     {

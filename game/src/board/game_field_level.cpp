@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 extern "C" {
 #include <lua.h>
@@ -228,21 +230,27 @@ void GameField::readCells(QV::LuaScript2& script) {
 void GameField::readAvailableChips(QV::LuaScript2& script) {
     lua_State* L = script.state();
     lua_checkstack(L, 6);
+    std::vector<std::string> unknown;
+    bool entered = false;
     lua_pushnil(L);
     while (script.next()) {
         std::string name;
         if (valueAsName(script, &name)) {
             ChipPrototype* prototype = chipManager->findPrototype(name);
             if (!prototype) {
-                note(QV::formatString("ERROR: AvailableChips names '%s', which is no chip prototype",
-                                      name.c_str()));
+                unknown.push_back(std::move(name));
             } else {
                 chipManager->available[name] = prototype;
                 chipManager->dropRateSum += prototype->dropRate;
+                entered = true;
             }
         }
         lua_pop(L, 1);
     }
+    // A list that names no loaded prototype is the level's rules' to refuse, in their one line.
+    if (!entered) return;
+    for (const std::string& name : unknown)
+        note(QV::formatString("ERROR: AvailableChips names '%s', which is no chip prototype", name.c_str()));
 }
 
 void GameField::readChips(QV::LuaScript2& script) {

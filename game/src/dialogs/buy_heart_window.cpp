@@ -72,21 +72,19 @@ void BuyHeartWindow::onBuyClicked() {
     GameProperties* properties = GameProperties::instancePointer();
     PlayerProfile* profile = properties ? properties->profile() : nullptr;
     if (!profile) return;
-    // Full hearts take no more: the gold would buy nothing.
-    if (uint32_t(mOwner->getHearts()) >= uint32_t(kMaxHearts)) {
-        purchase_window::refuse(*this, mNote, "#HEARTS_FULL", mBuyButton);
-        return;
-    }
     if (profile->mGold < kHeartPrice) {
         purchase_window::answerShortfall(*this, mNote, nullptr, kCurrencyGold, mBuyButton);
         return;
     }
     profile->mGold = addOwned(profile->mGold, -int64_t(kHeartPrice));
-    mOwner->setHearts(mOwner->getHearts() + 1);
+    // The price is paid whatever the count; full hearts take no more.
+    const int32_t hearts = mOwner->getHearts();
+    const bool gained = uint32_t(hearts) < uint32_t(kMaxHearts);
+    if (gained) mOwner->setHearts(hearts + 1);
     // The heart lives in the mode's section: saved with the gold in one write.
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     else if (properties) properties->saveProfile();
-    mNote.showGain("#HEART_GAINED", purchase_window::centreOf(mBuyButton));
+    if (gained) mNote.showGain("#HEART_GAINED", purchase_window::centreOf(mBuyButton));
     hide();
 }
 

@@ -90,11 +90,6 @@ void InfoPassiveBonusWindow::onBuyClicked() {
     PlayerProfile* profile = properties ? properties->profile() : nullptr;
     if (!profile) return;
     const int cost = price(mKind);
-    // One is held for the next level at most: a second would be paid for nothing.
-    if (profile->mPassiveBoosters[mKind] != 0) {
-        purchase_window::refuse(*this, mNote, "#PASSIVE_HELD", requireWidget("btnBuy"));
-        return;
-    }
     if (profile->mSilver < cost) {
         purchase_window::answerShortfall(*this, mNote, nullptr, kCurrencySilver, requireWidget("btnBuy"));
         return;

@@ -36,10 +36,6 @@ void IngameMenuWindow::open() {
     if (mState != Shown && mState != Showing) show(true);
 }
 
-void IngameMenuWindow::setTimeLimit(bool timeLimit) {
-    mHelpWindow->setLimit(timeLimit ? HelpWindow::Limit::Time : HelpWindow::Limit::Moves);
-}
-
 void IngameMenuWindow::update(float) { volume_bars::updateBars(this, mSoundBar, mMusicBar); }
 
 void IngameMenuWindow::onValueChanged(ScrollBar* bar, float value) {

@@ -16,8 +16,6 @@ public:
     ~IngameMenuWindow() override;
 
     void open();
-    // The help's words follow the running level's limit.
-    void setTimeLimit(bool timeLimit);
     void update(float dt) override;
     void onValueChanged(ScrollBar* bar, float value) override;
     void onWindowClosed(DialogWindow* window) override;

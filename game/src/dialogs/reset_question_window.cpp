@@ -14,6 +14,8 @@
 namespace {
 
 constexpr float kSlack = 0.001f;
+// How far the pressed face is drawn lower than the face at rest.
+constexpr float kPressedSink = 2.0f;
 
 }  // namespace
 
@@ -26,6 +28,10 @@ void ResetQuestionWindow::onBuilt() {
     bindButton("btnReject", static_cast<DialogWindow*>(this), &DialogWindow::hide);
     mAcceptNode = mScene ? mScene->findNode("btnAccept") : nullptr;
     mTimerText = window_nodes::text(mScene, "#timer");
+    mAcceptFace = mScene ? mScene->findNode("acceptFace") : nullptr;
+    mAcceptPressed = mScene ? mScene->findNode("acceptPressed") : nullptr;
+    mAcceptText = mScene ? mScene->findNode("acceptText") : nullptr;
+    if (mAcceptText) mCaptionY = mAcceptText->getPosition().y;
 }
 
 void ResetQuestionWindow::show(bool queued) {
@@ -34,6 +40,15 @@ void ResetQuestionWindow::show(bool queued) {
     mHeldSeconds = 0.0f;
     DialogWindow::show(queued);
     window_nodes::enable(mTimerText, false);
+    showPressed(false);
+}
+
+void ResetQuestionWindow::showPressed(bool pressed) {
+    // Without its pressed face the pill keeps its face at rest.
+    if (!mAcceptPressed) return;
+    window_nodes::enable(mAcceptPressed, pressed);
+    window_nodes::enable(mAcceptFace, !pressed);
+    if (mAcceptText) mAcceptText->setPosition({mAcceptText->getPosition().x, mCaptionY + (pressed ? kPressedSink : 0.0f)});
 }
 
 void ResetQuestionWindow::showCount(int count) {
@@ -53,6 +68,7 @@ void ResetQuestionWindow::update(float dt) {
             mHeldSeconds = 0.0f;
             mShownCount = -1;
             window_nodes::enable(mTimerText, true);
+            showPressed(true);
             showCount(static_cast<int>(kHoldSeconds));
         }
         return;
@@ -60,6 +76,7 @@ void ResetQuestionWindow::update(float dt) {
     if (!mHolding) return;
     if (input->isMouseReleased()) {
         window_nodes::enable(mTimerText, false);
+        showPressed(false);
         mHolding = 0;
         return;
     }
@@ -72,6 +89,7 @@ void ResetQuestionWindow::update(float dt) {
     showCount(count);
     if (count == 0) {
         mHolding = 0;
+        showPressed(false);
         mResult = 0;
         hide();
     }

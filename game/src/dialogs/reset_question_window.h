@@ -10,8 +10,8 @@ class TextSceneNode;
 }  // namespace AE
 
 // Asks before the game starts over: the accept area must be held for three
-// seconds while a countdown shows 3, 2, 1. Closes with 0 after a completed
-// hold, 1 otherwise.
+// seconds while a countdown shows 3, 2, 1 and the pill shows its pressed face.
+// Closes with 0 after a completed hold, 1 otherwise.
 class ResetQuestionWindow : public DialogWindow {
 public:
     static constexpr float kHoldSeconds = 3.0f;
@@ -23,6 +23,9 @@ public:
 
     AE::ISceneNode* mAcceptNode = nullptr;     // the scene node "btnAccept" (no button binding)
     AE::TextSceneNode* mTimerText = nullptr;   // "#timer"
+    AE::ISceneNode* mAcceptFace = nullptr;     // "acceptFace", the pill at rest
+    AE::ISceneNode* mAcceptPressed = nullptr;  // "acceptPressed", its pressed face
+    AE::ISceneNode* mAcceptText = nullptr;     // "acceptText", the caption
     uint8_t mHolding = 0;
     // The hold's length, summed from the clock's frame times so that a
     // scripted run with a fixed frame time repeats exactly.
@@ -38,6 +41,9 @@ protected:
 
 private:
     void showCount(int count);
+    // The pill pressed (its pressed face, the caption sunk with it) or at rest.
+    void showPressed(bool pressed);
 
     int mShownCount = -1;  // the number last shown, logged once as it changes
+    float mCaptionY = 0.0f;  // the caption's place at rest
 };

@@ -337,8 +337,11 @@ void GameApplication::showSaveFailure() {
 }
 
 void GameApplication::render() {
-    mRenderSystem->beginFrame();
     IGameState* state = mGameStateManager ? mGameStateManager->getCurrentState() : nullptr;
+    // Pictures reach the device at a frame's end: a state's first frame would
+    // otherwise be drawn without those its load decoded.
+    if (state && state->isLoaded() && state != mLastDrawnState && mTextureManager) mTextureManager->update();
+    mRenderSystem->beginFrame();
     if (state && state->isLoaded()) state->render();
     if (mFFIcon && mFFIcon->scene) AE::drawScene(mFFIcon->scene);
     mRenderSystem->endFrame();

@@ -929,9 +929,7 @@ bool MainMode::onNeighbourDestroyed(Chip* destroyed, Chip* neighbour) {
 
 void MainMode::openIngameMenu() {
     if (!mMenuAllowed) return;
-    LevelWindowRequest request;
-    request.timeLimit = mLimit && mLimit->getKind() == kHelperTimer;
-    openLevelWindow("IngameMenuWindow", request);
+    openLevelWindow("IngameMenuWindow", LevelWindowRequest());
 }
 
 void MainMode::setLevelWindowOpener(const std::string& className, LevelWindowOpener opener) {

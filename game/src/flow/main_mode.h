@@ -44,8 +44,6 @@ struct LevelWindowRequest {
     int32_t friendScore = 0;
     // A failed level: what ran out and how far each goal came (kind 0: no goal).
     bool outOfTime = false;
-    // The in-level menu: the running level counts time, not moves.
-    bool timeLimit = false;
     int32_t goalKinds[2] = {0, 0};
     int32_t goalDone[2] = {0, 0};
     int32_t goalTarget[2] = {0, 0};

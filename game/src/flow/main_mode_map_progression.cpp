@@ -257,13 +257,12 @@ void MainModeMapState::beginPlayerMove() {
     mPlayerScene->setWorldPosition(mPlayerStart);
     mCameraTarget = cameraPositionForLevel(current, mMode->getCurrentLevel());
     mPlayerTarget = worldPointOf(to, "#user");
-    // Locked until its show. A "disable" the build started still fades in with
-    // the rest of the map: cut short, that stone alone would stand there solid.
+    // Locked until its show. A "disable" the build started plays on as the other
+    // stones' do: cut short, that stone alone would run ahead of them.
     if (AE::Marker* disable = to->findMarker("disable"); disable && disable->getState() != AE::Marker::kPlaying)
         disable->skipToEnd();
     mPendingShow = to->findMarker("show");
     playMarker(from, "select");
-    QV::logLine(QV::formatString("MainModeMapState: the marker walks to part %d level %d", current, mMode->getCurrentLevel()));
 }
 
 void MainModeMapState::updatePlayerMove(float dt) {
@@ -290,6 +289,9 @@ void MainModeMapState::updatePlayerMove(float dt) {
             mTimer = kWalkTime;
             mMovePhase = 3;
             playMarker(mPlayerScene, "move");
+            // Said as it sets off, after its stone has opened: the log follows the screen.
+            QV::logLine(QV::formatString("MainModeMapState: the marker walks to part %d level %d",
+                                         mMode->getCurrentPart(), mMode->getCurrentLevel()));
             return;
         }
         case 3:

@@ -263,12 +263,21 @@ void MainModeMapState::buildLevelButtons() {
     mHoveredButton = nullptr;
     const EpisodeList& episodes = mMode->getEpisodes();
     const Episode* episode = episodes[size_t(mEpisodeIndex)];
-    // Without its stones whole the map can be neither drawn nor clicked.
+    // The template, the nodes and marker the map uses on every button, and the
+    // stone's face, without which a stone can be neither seen nor clicked, stop
+    // the game with a report naming the file and why. Any other lost picture is
+    // decoration: its node is left out, with one line.
     std::string why;
-    AE::ISceneNode* levelScene = AE::loadWholeScene(kLevelButtonScene, &why);
-    if (!levelScene) QV_FATAL("The map's level buttons " + QV::contentFileText(kLevelButtonScene) + " do not load: " + why);
-    AE::ISceneNode* prototype = levelScene->findNode("level");
-    if (!prototype) QV_FATAL("The map's level buttons " + QV::contentFileText(kLevelButtonScene) + " have no node 'level'");
+    std::vector<AE::DroppedObject> dropped;
+    AE::ISceneNode* levelScene = AE::loadScene(kLevelButtonScene, &why, &dropped);
+    const std::string buttons = "The map's level buttons " + QV::contentFileText(kLevelButtonScene);
+    if (!levelScene) QV_FATAL(buttons + " do not load: " + why);
+    const auto owner = [&buttons] { return buttons + " have"; };
+    AE::ISceneNode* prototype = AE::requireNode(levelScene, "level", dropped, owner);
+    for (const char* node : {"#user", "#center", "#roller"}) AE::requireNode(prototype, node, dropped, owner);
+    if (!prototype->findMarker("select")) QV_FATAL(buttons + " have no marker 'select' on their node 'level'");
+    if (const AE::DroppedObject* face = AE::findDropped(dropped, "face"))
+        QV_FATAL(buttons + " have no stone face '" + face->names.front() + "': " + face->why);
     prototype->stop(true);
     std::set<AE::ISceneNode*> made;
     for (const EpisodePart* part : episode->mParts) {

@@ -71,8 +71,7 @@ MainModeWindows::MainModeWindows(MainMode& mode) : mMode(mode) {
         return passed;
     });
     IngameMenuWindow* menu = mMenu;
-    mMode.setLevelWindowOpener("IngameMenuWindow", [menu](const LevelWindowRequest& request) -> DialogWindow* {
-        menu->setTimeLimit(request.timeLimit);
+    mMode.setLevelWindowOpener("IngameMenuWindow", [menu](const LevelWindowRequest&) -> DialogWindow* {
         menu->open();
         return menu;
     });

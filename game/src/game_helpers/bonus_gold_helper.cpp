@@ -67,16 +67,25 @@ AE::ISceneNode* standInButton(const char* name) {
     return button;
 }
 
-// The file when the run draws, else the stand-in. A player's boosters are
-// pressed on these scenes' pictures: one that does not load whole stops the
-// game with a report naming it and why, rather than leave boosters bought and
-// lessons waiting on buttons that cannot be pressed.
-AE::ISceneNode* loadPanelScene(const std::string& name, AE::ISceneNode* (*standIn)(const char*)) {
+// The file when the run draws, else the stand-in, with what its load left out.
+// A scene that does not load stops the game with a report naming it and why.
+AE::ISceneNode* loadPanelScene(const std::string& name, AE::ISceneNode* (*standIn)(const char*),
+                               std::vector<AE::DroppedObject>& dropped) {
+    dropped.clear();
     if (!QV::RenderSystem::instancePointer()) return standIn(name.c_str());
     std::string why;
-    AE::ISceneNode* scene = AE::loadWholeScene(name, &why);
+    AE::ISceneNode* scene = AE::loadScene(name, &why, &dropped);
     if (!scene) QV_FATAL("The boosters panel's scene " + QV::contentFileText(name) + " does not load: " + why);
     return scene;
+}
+
+// What a slot is used and shown by: without it the game stops with a report
+// naming the scene and why. A picture lost elsewhere (a well, a glow) leaves
+// its node out, with one line, and the level plays.
+AE::ISceneNode* requireSlotNode(AE::ISceneNode* within, const std::string& name, const std::string& scene,
+                                const std::vector<AE::DroppedObject>& dropped) {
+    return AE::requireNode(within, name, dropped,
+                           [&scene] { return "The boosters panel's scene " + QV::contentFileText(scene) + " has"; });
 }
 
 void enableNode(AE::ISceneNode* node, bool enabled) {
@@ -110,8 +119,12 @@ BonusGoldHelper* findBoostersPanel() {
 }
 
 BonusGoldHelper::BonusGoldHelper(GoalsHelper* goals) : mGoals(goals) {
-    mPanelScene = loadPanelScene(kPanelScene, [](const char*) { return standInPanel(); });
-    for (int i = 0; i < kSlots; ++i) mSlotNodes[i] = mPanelScene->findNode(QV::formatString("#bonus:%d", i));
+    std::vector<AE::DroppedObject> dropped;
+    mPanelScene = loadPanelScene(kPanelScene, [](const char*) { return standInPanel(); }, dropped);
+    for (int i = 0; i < kSlots; ++i) {
+        mSlotNodes[i] = requireSlotNode(mPanelScene, QV::formatString("#bonus:%d", i), kPanelScene, dropped);
+        requireSlotNode(mSlotNodes[i], "#lock_icon", kPanelScene, dropped);
+    }
     // The purchase window is a widget tree: only a run with an interface has one.
     if (QV::UIManager::instancePointer()) {
         mBuyWindow = new BuyBonusWindow(this, DialogWindow::Build::OnFirstOpen);
@@ -154,12 +167,15 @@ void BonusGoldHelper::addBoosterButton(int kind) {
     const BonusKindInfo* info = bonusKindInfo(kind);
     // Four slots: a profile that lists more boosters shows the first four.
     if (!info || mButtonCount >= kSlots || !mSlotNodes[mButtonCount]) return;
-    AE::ISceneNode* scene = loadPanelScene(info->buttonScene, standInButton);
+    std::vector<AE::DroppedObject> dropped;
+    AE::ISceneNode* scene = loadPanelScene(info->buttonScene, standInButton, dropped);
     Bonus* bonus = createBooster(kind, mGoals);
     scene->mName = kButtonRoot;
     bonus->panel = this;
     // Placed by its slot: the button sits where the slot is, however the panel lies now.
     mSlotNodes[mButtonCount]->addChild(scene, AE::KeepTransform::Local);
+    for (const char* node : {"#plus", "#count", "#buy", "#active", "#center"})
+        requireSlotNode(mSlotNodes[mButtonCount], node, info->buttonScene, dropped);
     auto* record = new BonusButton(scene, this);
     record->reset();
     mButtons[mButtonCount] = record;

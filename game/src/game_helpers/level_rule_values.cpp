@@ -7,7 +7,9 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 
+#include "board/chip_manager.h"
 #include "format_string.h"
+#include "game_helpers/level_chip_list.h"
 #include "game_helpers/level_goal_kind.h"
 #include "lua_script2.h"
 
@@ -75,6 +77,8 @@ std::string goalsProblem(QV::LuaScript2& script, int32_t kinds[2]) {
 
 }  // namespace
 
+std::string shownLevelValue(lua_State* L) { return shown(L); }
+
 std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, LevelRuleValues* values) {
     lua_State* L = script.state();
     lua_checkstack(L, 4);
@@ -82,6 +86,11 @@ std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, L
     // The goals first: a table whose reads raise is reported by the first key read, as before.
     const std::string goals = goalsProblem(script, read.goalKinds);
     if (script.failed() || !goals.empty()) return goals;
+    // A list that names no loaded prototype would start a board with no chip to deal.
+    if (const ChipManager* chips = ChipManager::instancePointer()) {
+        const std::string list = availableChipsProblem(script, *chips);
+        if (script.failed() || !list.empty()) return list;
+    }
 
     const char* key = "LevelLimit";
     script.pushField(key);
@@ -113,9 +122,8 @@ std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, L
     lua_pop(L, 1);
     if (script.failed() || !problem.empty()) return problem;
     read.timeLimit = isTimeLimitKind(type);
-    // Under one whole move or second the limit is spent before the first move.
-    if (limit != 0.0 && limit < 1.0)
-        return limitShown + (read.timeLimit ? " (a time limit is at least 1 second)" : " (a move limit is at least 1 move)");
+    // Under one whole move the count truncates to none; seconds are taken as they are.
+    if (!read.timeLimit && limit != 0.0 && limit < 1.0) return limitShown + " (a move limit is at least 1 move)";
     read.limit = limit;
     if (values) *values = read;
     return std::string();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct lua_State;
+
 namespace QV {
 class LuaScript2;
 }
@@ -23,10 +25,15 @@ inline bool isTimeLimitKind(double kind) { return !(kind > -1.0 && kind < 1.0); 
 // Whether the rule keys of a level table are values the level's rules can
 // take, and what they are: "LevelGoals" entries that truncate to goal kinds
 // 0 to 6, "LevelLimit" (or "LevelTime") a number of moves or seconds above 0
-// that leaves at least one whole move or second, and a numeric
-// "LevelLimitType". The script's current table is the level's "GameField".
+// (at least one whole move), and a numeric "LevelLimitType". The script's current table is the level's "GameField".
 // Empty when they can (and `values`, when given, is filled); otherwise what is
 // wrong, naming the key and its value ("LevelLimit -1 (...)"). Without
 // `limitRequired` a level without a limit passes. A read that raises is left
 // in the script (failed()) for the caller, which reports it as any other read.
+// While chip prototypes are loaded (a ChipManager exists), "AvailableChips"
+// must name one of them (availableChipsProblem), after the goals.
 std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, LevelRuleValues* values = nullptr);
+
+// The value on top of the stack as a report quotes it: a number, a string in
+// quotes (cut to 40 characters, on one line) or the name of its type.
+std::string shownLevelValue(lua_State* L);

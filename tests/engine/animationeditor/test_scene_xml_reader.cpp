@@ -177,7 +177,9 @@ TEST(SceneXmlReader, SpriteObjects) {
                "StartFrame=\"4\"|" + scenetest::keyAttrs(0, 0, "frameIndex=\"5\"")},
               "", "filename=\"frames_sprites\" tablename=\"strip\"");
     Obj badTable = scenetest::obj("Sprite", "bad", "", {}, "", "filename=\"frames_sprites\" tablename=\"nope\"");
-    OneScene scene(sceneXml({missing, picture, strip, badTable}));
+    Obj holder = scenetest::obj("", "holder");
+    holder.childs = {badTable};
+    OneScene scene(sceneXml({missing, picture, strip, holder}));
     ASSERT_TRUE(scene.root);
     EXPECT_EQ(scene.root->findNode("gone"), nullptr);
     EXPECT_EQ(scene.root->findNode("lost"), nullptr);
@@ -189,10 +191,23 @@ TEST(SceneXmlReader, SpriteObjects) {
     load("test_xml");
     EXPECT_EQ(scene.world.log().countContaining("nothing_png"), 1);
     EXPECT_EQ(scene.world.log().countContaining("nope"), 1);
-    // A scene the game cannot go without is refused when it lost an object, and says which and why.
-    std::string why;
-    EXPECT_EQ(AE::loadWholeScene("test_xml", &why), nullptr);
-    EXPECT_EQ(why, "its picture 'nothing_png' does not load: no package lists it");
+    // For a caller to judge what it cannot go without: each object left out,
+    // where it was, what it held and why.
+    std::vector<AE::DroppedObject> dropped;
+    const auto again = std::unique_ptr<ISceneNode>(AE::loadScene("test_xml", nullptr, &dropped));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->findNode("holder"), nullptr);
+    ASSERT_EQ(dropped.size(), 2u);
+    EXPECT_TRUE(dropped[0].ancestors.empty());
+    EXPECT_EQ(dropped[0].names, (std::vector<std::string>{"gone", "lost"}));
+    EXPECT_EQ(dropped[0].why, "its picture 'nothing_png' does not load: no package lists it");
+    EXPECT_EQ(dropped[1].ancestors, std::vector<std::string>{"holder"});
+    EXPECT_EQ(dropped[1].names, std::vector<std::string>{"bad"});
+    EXPECT_EQ(dropped[1].why.rfind("its sprite 'nope' does not load: 'frames_sprites' (", 0), 0u) << dropped[1].why;
+    EXPECT_EQ(AE::findDropped(dropped, "lost"), &dropped[0]);
+    EXPECT_EQ(AE::findDropped(dropped, "holder"), &dropped[1]);
+    EXPECT_EQ(AE::findDropped(dropped, "pic"), nullptr);
+    EXPECT_EQ(scene.world.log().countContaining("nope"), 1);
 
     auto* pic = dynamic_cast<AE::SpriteSceneNode*>(scene.root->findNode("pic"));
     ASSERT_NE(pic, nullptr);

@@ -344,8 +344,13 @@ TEST(UIDescriptionDeathTest, MalformedDescriptionsAreFatalWithAClearReport) {
         {"sprite without table", "t = { id = 'w', class = 'UISprite', imagename = 'test_sprites_lua' }",
          "UISprite 'w' in test_lua:t needs both imagename and tablename"},
         {"particle without file", "t = { id = 'w', class = 'UIParticleFX' }", "Failed to read filename for UIParticleFX"},
-        {"no such table", "x = 1", "Failed to load UI table t from test_lua"},
-        {"script error", "t = {", "Failed to load ui script test_lua"},
+        // The report names the file and says why.
+        {"no such table", "x = 1", "Failed to load UI table t from test_lua 'test_lua' \\(.*/ui/test.lua\\): no table \"t\""},
+        {"only a comment", "-- Th", "Failed to load UI table t from test_lua 'test_lua' \\(.*\\): no table \"t\""},
+        {"an empty file", "", "Failed to load UI table t from test_lua 'test_lua' \\(.*/ui/test.lua\\): the file is empty"},
+        {"script error", "t = {",
+         "Failed to load ui script test_lua 'test_lua' \\(.*/ui/test.lua\\): \\[string .*\\]:1: unexpected symbol near "
+         "'<eof>'"},
         {"embeds itself", "t = { id = 'w', class = 'UIWidget', instance = '#test_lua:t' }",
          "UI description test_lua:t embeds or relates to itself \\(test_lua:t -> test_lua:t\\)"},
         {"a child embeds its own description",

@@ -95,16 +95,18 @@ TEST(BoardPlay, ClicksSelectAndOnlyOrthogonalNeighboursSwap) {
                         "click 3 2\nselection\nclick 9 9\nclick 2 3\nselection\n"
                         "click 3 1\nselection\nclick 0 1\nselection\nsettle\nclick 0 1\nselection\n");
     std::vector<std::string> out = lines(run.out);
-    ASSERT_EQ(out.size(), 12u) << run.out;
-    EXPECT_EQ(out[1], "none");  // the entry animation runs: not even a selection
-    EXPECT_EQ(out[3], "0 1");
-    EXPECT_EQ(out[4], "0 1");   // the selected chip again keeps it
-    EXPECT_EQ(out[5], "2 1");   // two cells away: the new selection
-    EXPECT_EQ(out[6], "3 2");   // diagonal: the new selection
-    EXPECT_EQ(out[7], "3 2");   // off the grid, then a hole: ignored
-    EXPECT_EQ(out[8], "none");  // the neighbour (3, 1): a swap starts, nothing selected
-    EXPECT_EQ(out[9], "none");  // clicks while the swap runs are ignored
-    EXPECT_EQ(out[11], "0 1");
+    ASSERT_EQ(out.size(), 14u) << run.out;
+    EXPECT_EQ(out[1], "error: the board is not ready yet");  // the entry animation runs
+    EXPECT_EQ(out[2], "none");                               // not even a selection
+    EXPECT_EQ(out[4], "0 1");
+    EXPECT_EQ(out[5], "0 1");   // the selected chip again keeps it
+    EXPECT_EQ(out[6], "2 1");   // two cells away: the new selection
+    EXPECT_EQ(out[7], "3 2");   // diagonal: the new selection
+    EXPECT_EQ(out[8], "error: no cell 9 9 on the board (columns 0..4, rows 0..5)");
+    EXPECT_EQ(out[9], "3 2");   // off the grid, then a hole: ignored
+    EXPECT_EQ(out[10], "none");  // the neighbour (3, 1): a swap starts, nothing selected
+    EXPECT_EQ(out[11], "none");  // clicks while the swap runs are ignored
+    EXPECT_EQ(out[13], "0 1");
 }
 
 TEST(BoardPlay, RunOfThreeWaitsForItsDelayHoldsTheColumnAndFallsThroughAHole) {

@@ -274,7 +274,7 @@ TEST(BoardSim, ATinyStepAndALoadOverAnOpenWindowAreRefused) {
         if (line.rfind("bot ", 0) != 0) out.push_back(line);
     const std::vector<std::string> expected = {"error: dt must be above 0 and at most 0.033", "loaded 9x9",
                                                "error: a window is open: WinLevelWindow; close it before load",
-                                               "loaded 9x9", "visible none", "pending none"};
+                                               "closed WinLevelWindow 0", "loaded 9x9", "visible none", "pending none"};
     EXPECT_EQ(out, expected) << run.out;
 }
 
@@ -292,9 +292,68 @@ TEST(BoardSim, CommandsAfterTheWinWindowClosedTheLevelFindNoLevel) {
     std::vector<std::string> out = lines(run.out);
     const auto won = std::find_if(out.begin(), out.end(), [](const std::string& line) { return line.rfind("won ", 0) == 0; });
     ASSERT_NE(won, out.end()) << run.out;
-    std::vector<std::string> expected(readers.size(), "error: no level loaded");
+    std::vector<std::string> expected = {"closed WinLevelWindow 1"};
+    expected.insert(expected.end(), readers.size(), "error: no level loaded");
     for (const char* line : {"visible none", "pending none", "loaded 9x9"}) expected.push_back(line);
     EXPECT_EQ(std::vector<std::string>(won + 1, out.end()), expected) << run.out;
+}
+
+// Each command of these sequences answers in one line: a load of a level that
+// is not there leaves the running level as it was; a close says what it closed,
+// and one that leaves the level frees it for the very next command, whose
+// answer says so; a click off the board, or before the board takes clicks,
+// says why. A line ending in "*" is matched to there; the bot's lines are left
+// out.
+TEST(BoardSim, EachCommandAtALevelsEdgeAnswersOneLine) {
+    const std::string main = "mode main\n";
+    const struct {
+        const char* what;
+        std::string script;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a load of no level", main + "counter 4\nload meadow_3\nready\nhelpers limit\nload nosuch\nresult\n"
+                                      "helpers limit\ndialogs\n",
+         {"loaded 9x9", "ready *", "limit time 90.0", "error: no level 'nosuch' in the episodes", "running",
+          "limit time 90.0", "dialogs 0"}},
+        {"the won level closed", main + "counter 3\nload meadow_1\nready\nbot 100\nresult\nclose WinLevelWindow 1\n"
+                                        "ready\nmenu\nwindows\nclose IngameMenuWindow 0\nload meadow_2\n",
+         {"loaded 9x9", "ready *", "won *", "closed WinLevelWindow 1", "error: no level loaded",
+          "error: no level loaded", "visible none", "pending none", "error: no shown window 'IngameMenuWindow'",
+          "loaded 9x9"}},
+        {"a load of no level in the plain mode", kContent + "load level_5x5\nready\nload nosuch\nselection\nclick 1 1\n"
+                                                            "selection\n",
+         {"loaded 5x5", "ready *", "error: no level script 'nosuch_lua'", "none", "1 1"}},
+        {"the in-level menu closed", main + "counter 4\nload meadow_2\nready\nmenu\nwindows\nclose IngameMenuWindow 1\n"
+                                            "windows\n",
+         {"loaded 9x9", "ready *", "visible IngameMenuWindow", "pending none", "closed IngameMenuWindow 1",
+          "visible none", "pending none"}},
+        {"clicks of the main mode", main + "counter 4\nload meadow_2\nclick 4 4\nready\nclick -1 -1\n"
+                                           "click 999999 999999\nclick 4 4\nselection\n",
+         {"loaded 9x9", "error: the board is not ready yet", "ready *",
+          "error: no cell -1 -1 on the board (columns 0..8, rows 0..9)",
+          "error: no cell 999999 999999 on the board (columns 0..8, rows 0..9)", "4 4"}},
+        {"clicks of the plain mode", kContent + "load level_5x5\nclick 1 1\nready\nclick -1 -1\nclick 5 0\n",
+         {"loaded 5x5", "error: the board is not ready yet", "ready *",
+          "error: no cell -1 -1 on the board (columns 0..4, rows 0..5)",
+          "error: no cell 5 0 on the board (columns 0..4, rows 0..5)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SimRun run = runSim(c.script);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> out;
+        for (const std::string& line : lines(run.out))
+            if (line.rfind("bot ", 0) != 0) out.push_back(line);
+        ASSERT_EQ(out.size(), c.expected.size()) << run.out;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const std::string& want = c.expected[i];
+            if (!want.empty() && want.back() == '*') {
+                EXPECT_EQ(out[i].rfind(want.substr(0, want.size() - 1), 0), 0u) << out[i];
+            } else {
+                EXPECT_EQ(out[i], want);
+            }
+        }
+    }
 }
 
 // The game refuses to start on an episode list that names a level twice; the
@@ -387,8 +446,6 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
          named + " has LevelLimit 0 (no move or time limit)"},
         {"a move limit without a whole move", original + "\nGameField.LevelLimit = 0.9",
          named + " has LevelLimit 0.9 (a move limit is at least 1 move)"},
-        {"a time limit without a whole second", original + "\nGameField.LevelLimit = 0.5\nGameField.LevelLimitType = 2",
-         named + " has LevelLimit 0.5 (a time limit is at least 1 second)"},
         {"a limit of no end", original + "\nGameField.LevelLimit = 1/0",
          named + " has LevelLimit inf (a limit is below 1000000000 moves or seconds)"},
         {"a limit kind that is no number", original + "\nGameField.LevelLimitType = 'time'",
@@ -399,6 +456,13 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
          named + " has LevelGoals[2] 7.5 (a goal kind is a number 0 to 6)"},
         {"a limit that is no number", original + "\nGameField.LevelLimit = 'many'",
          named + " has LevelLimit \"many\" (not a number)"},
+        // A chip list that leaves the board nothing to deal, named with the list.
+        {"no chip to deal", original + "\nGameField.AvailableChips = {}",
+         named + " has AvailableChips {} (names no loaded chip prototype)"},
+        {"only chips that are not loaded", original + "\nGameField.AvailableChips = { 'Nope_X' }",
+         named + " has AvailableChips {\"Nope_X\"} (names no loaded chip prototype)"},
+        {"a chip list that is no list", original + "\nGameField.AvailableChips = 'Simple_R'",
+         named + " has AvailableChips \"Simple_R\" (not a list of chip prototype names)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,9 +494,21 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
         std::sort(faults.begin(), faults.end());
         EXPECT_EQ(std::adjacent_find(faults.begin(), faults.end()), faults.end()) << run.err;
         EXPECT_EQ(countOf(run.err, "ERROR: The level 'meadow_2'"), 0u) << run.err;
+        EXPECT_EQ(countOf(run.err, "ERROR: AvailableChips"), 0u) << run.err;
         EXPECT_EQ(countOf(run.err, "Level started: meadow_2"), 0u) << run.err;
         EXPECT_EQ(countOf(run.err, "Level started: meadow_1"), 1u) << run.err;
     }
+    // A name that is not loaded beside ones that are: its own error line, and the level plays.
+    qvtest::writeFile(level, original + "\nGameField.AvailableChips = { 'Nope_X', 'Simple_R', 'Simple_G', 'Simple_B' }");
+    SimRun known = runSim("content " + media + "\nmode main\ncounter 4\nload meadow_2\nready\nresult\n");
+    const std::vector<std::string> out = lines(known.out);
+    ASSERT_EQ(out.size(), 3u) << known.out << known.err;
+    EXPECT_EQ(out[0], "loaded 9x9");
+    EXPECT_EQ(out[1].rfind("ready ", 0), 0u) << out[1];
+    EXPECT_EQ(out[2], "running");
+    EXPECT_EQ(countOf(known.err, "ERROR: "), 1u) << known.err;
+    EXPECT_EQ(countOf(known.err, "ERROR: AvailableChips names 'Nope_X', which is no chip prototype"), 1u) << known.err;
+    EXPECT_EQ(countOf(known.err, "Level started: meadow_2"), 1u) << known.err;
     qvtest::writeFile(level, original);
     // The episode data past its memory: no level at all, and the reason.
     const std::string episodes = media + "/main_mode.lua";

@@ -192,6 +192,18 @@ TEST(MenuWindows, AVerticalBarMapsThePointersY) {
 
 std::string timerText(const ResetQuestionWindow& window) { return QV::toNarrow(window.mTimerText->mText); }
 
+// The Hold pill as drawn: its pressed face instead of the face at rest and the
+// caption sunk 2 px with it, or at rest.
+enum class Look { Rest, Pressed, Mixed };
+Look holdLook(const ResetQuestionWindow& window, float captionRestY) {
+    const bool pressedFace = window.mAcceptPressed->mEnabled && !window.mAcceptFace->mEnabled;
+    const bool restFace = !window.mAcceptPressed->mEnabled && window.mAcceptFace->mEnabled;
+    const float sink = window.mAcceptText->getPosition().y - captionRestY;
+    if (pressedFace && sink == 2.0f) return Look::Pressed;
+    if (restFace && sink == 0.0f) return Look::Rest;
+    return Look::Mixed;
+}
+
 // The options window opened, then its Start over: the reset question.
 ResetQuestionWindow& openResetQuestion(MenusWorld& w, OptionsWindow& options) {
     options.open();
@@ -249,27 +261,37 @@ TEST(OptionsWindow, HoldingTheResetThreeSecondsStartsOverAndAnEarlyReleaseDoesNo
     EXPECT_FLOAT_EQ(w.profile().mSoundVolume, sound);
 
     // Held for one second and released: the question stays, nothing resets.
+    // The pill looks pressed for as long as it is held.
+    ASSERT_TRUE(question.mAcceptFace && question.mAcceptPressed && question.mAcceptText);
+    const float captionY = question.mAcceptText->getPosition().y;
+    EXPECT_EQ(holdLook(question, captionY), Look::Rest);
     w.press(550, 430);
     EXPECT_TRUE(question.mTimerText->mEnabled);
     EXPECT_EQ(timerText(question), "3");
+    EXPECT_EQ(holdLook(question, captionY), Look::Pressed);
     w.frames(10);
     EXPECT_EQ(timerText(question), "2");
+    EXPECT_EQ(holdLook(question, captionY), Look::Pressed);
     w.release();
+    EXPECT_EQ(holdLook(question, captionY), Look::Rest);
     w.frames(30);
     EXPECT_EQ(question.mState, DialogWindow::Shown);
     EXPECT_FALSE(question.mTimerText->mEnabled);
     EXPECT_EQ(w.profile().mSilver, 999);
 
-    // Held three seconds: 3, 2, 1, then the game starts over.
+    // Held three seconds: 3, 2, 1, then the game starts over, the pill back
+    // at rest as the window closes though the button is still down.
     w.press(550, 430);
     w.frames(25);
     EXPECT_EQ(timerText(question), "1");
     EXPECT_EQ(question.mState, DialogWindow::Shown);
     w.frames(4);
     EXPECT_EQ(question.mState, DialogWindow::Shown);
+    EXPECT_EQ(holdLook(question, captionY), Look::Pressed);
     w.frames(1);
     EXPECT_NE(question.mState, DialogWindow::Shown);
     EXPECT_EQ(question.mResult, 0);
+    EXPECT_EQ(holdLook(question, captionY), Look::Rest);
     w.release();
     w.frames(6);
     EXPECT_EQ(question.mState, DialogWindow::Hidden);

@@ -254,6 +254,19 @@ TEST(CurrencyShop, RowsIgnoreClicksWhileShowing) {
     EXPECT_EQ(w.profile().mSilver, 925);
 }
 
+// The offer closed as bought, and the purchase on disk: the silver left, the
+// booster set for the next level, its purchases counted and stamped.
+void expectPassiveBought(ShopWorld& w, const InfoPassiveBonusWindow& offer, int kind, int32_t silver,
+                         uint32_t purchases) {
+    EXPECT_EQ(offer.mState, DialogWindow::Hiding);
+    EXPECT_EQ(offer.mResult, InfoPassiveBonusWindow::Bought);
+    std::unique_ptr<PlayerProfile> onDisk = stored(w);
+    EXPECT_EQ(onDisk->mSilver, silver);
+    EXPECT_EQ(onDisk->mPassiveBoosters[kind], 1);
+    EXPECT_EQ(onDisk->mPassivePurchases[kind].purchases, purchases);
+    EXPECT_NE(onDisk->mPassivePurchases[kind].time, 0u);
+}
+
 TEST(PassiveBoosterOffer, ShortfallSaysSoAndTheOfferStays) {
     ShopWorld w;
     BuyValutaWindowSingleton shop;
@@ -284,32 +297,22 @@ TEST(PassiveBoosterOffer, ShortfallSaysSoAndTheOfferStays) {
 
     w.profile().mSilver = 75;
     w.clickWidget(offer, "btnBuy", 176, 64);
-    EXPECT_EQ(offer.mState, DialogWindow::Hiding);
-    EXPECT_EQ(offer.mResult, InfoPassiveBonusWindow::Bought);
-    std::unique_ptr<PlayerProfile> onDisk = stored(w);
-    EXPECT_EQ(onDisk->mSilver, 0);
-    EXPECT_EQ(onDisk->mPassiveBoosters[2], 1);
-    EXPECT_EQ(onDisk->mPassivePurchases[2].purchases, 2u);
-    EXPECT_NE(onDisk->mPassivePurchases[2].time, 0u);
+    expectPassiveBought(w, offer, 2, 0, 2);
 }
 
-// One is held for the next level at most: a second is refused before it pays.
-TEST(PassiveBoosterOffer, OneHeldIsNotSoldAgain) {
+// One held for the next level is sold again and paid again: the purchase is
+// counted, and the booster stays set for the next level.
+TEST(PassiveBoosterOffer, OneHeldIsSoldAndPaidAgain) {
     ShopWorld w;
     InfoPassiveBonusWindow offer;
     w.profile().mSilver = 500;
     w.profile().mPassiveBoosters[1] = 1;
-    ASSERT_TRUE(w.properties.saveProfile());
-    const std::vector<uint8_t> before = fileBytes(w.dir.file("profile_0.dat"));
+    w.profile().mPassivePurchases[1].purchases = 1;
     offer.open(1, "center");
     w.frames(4);
     ASSERT_EQ(offer.mState, DialogWindow::Shown);
     w.clickWidget(offer, "btnBuy", 176, 64);
-    EXPECT_EQ(offer.mNote.text(), "Yours already for the next level");
-    shoptest::expectNoteInsideClearOf(offer.mNote, offer.mScene, {"balance", "silver_icon", "#silver", "#desc"});
-    EXPECT_EQ(offer.mState, DialogWindow::Shown);
-    EXPECT_EQ(w.profile().mSilver, 500);
-    EXPECT_EQ(fileBytes(w.dir.file("profile_0.dat")), before);
+    expectPassiveBought(w, offer, 1, 450, 2);
 }
 
 TEST(PassiveBoosterOffer, KindsAndTheTimeVariant) {

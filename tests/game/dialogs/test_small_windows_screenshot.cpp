@@ -14,6 +14,8 @@
 #include "game/dialogs/shop_world.h"
 #include "support/render_host.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_progress_bar.h"
+#include "ui/ui_scroll_area.h"
 
 namespace {
 
@@ -49,20 +51,11 @@ struct SmallWindow {
 };
 
 // The message windows open with their title on the ribbon, their text and
-// their buttons; the blocker's says how many stars are missing, and the help
-// speaks of any level's limit, or of the time when a timed level asks for it
-// (told before the window is built).
-TEST(SmallWindowsScreenshot, AuthorsHelpAndBlockerAtRest) {
+// their buttons; the blocker's says how many stars are missing.
+TEST(SmallWindowsScreenshot, HelpBlockerAndSaveFailedAtRest) {
     qvtest::keepDriverLoaded();
     const SmallWindow windows[] = {
-        {"small_window_authors.png", [] { return std::make_unique<CutscenesWindow>(); }},
         {"small_window_help.png", [] { return std::make_unique<HelpWindow>(); }},
-        {"small_window_help_time.png",
-         [] {
-             auto help = std::make_unique<HelpWindow>(DialogWindow::Build::OnFirstOpen);
-             help->setLimit(HelpWindow::Limit::Time);
-             return help;
-         }},
         {"small_window_blocker.png",
          [] {
              auto blocker = std::make_unique<BlockerMessageWindow>();
@@ -97,14 +90,14 @@ TEST(SmallWindowsScreenshot, WidgetsGrowAndFadeWithThePanel) {
     shoptest::ShopWorld w(qvtest::HostDevice::OpenGL);
     ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
     {
-        CutscenesWindow window;
+        HelpWindow window;
         window.show(true);
         // A moment into the show (the panel grows fast, then overshoots).
         w.world->frame(0.03f);
         w.manager->update(0.03f);
         ASSERT_EQ(window.mState, DialogWindow::Showing);
         const Picture opening = drawn(w);
-        expectPicture(opening, "small_window_authors_opening.png");
+        expectPicture(opening, "small_window_help_opening.png");
         // The button at rest spans 552..728 x 402..466 and the panel 460..820 x
         // 240..480; at three quarters of its size the panel ends above y 450
         // and left of x 775, and the screen around it stays black.
@@ -120,7 +113,72 @@ TEST(SmallWindowsScreenshot, WidgetsGrowAndFadeWithThePanel) {
         }
         w.frames(5);
         ASSERT_EQ(window.mState, DialogWindow::Shown);
-        expectPicture(drawn(w), "small_window_authors.png");
+        expectPicture(drawn(w), "small_window_help.png");
+    }
+}
+
+// The authors window opens on the game's credits, the libraries under them.
+// The wheel over the credits turns them a step a notch; the thumb dragged to
+// the track's foot shows their end, the last line at the area's foot; closed
+// and opened again, at another place, they are at the top again and drawn
+// inside the area where it now stands.
+TEST(AuthorsWindowScreenshot, TheCreditsScrollUnderTheWheelAndTheThumbAndReopenAtTheTop) {
+    qvtest::keepDriverLoaded();
+    shoptest::ShopWorld w(qvtest::HostDevice::OpenGL);
+    ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+    {
+        CutscenesWindow window;
+        ASSERT_NE(window.mCredits, nullptr);
+        window.show(true);
+        w.frames(6);
+        ASSERT_EQ(window.mState, DialogWindow::Shown);
+        QV::UIProgressBar* bar = window.mCredits->getScrollBar();
+        ASSERT_NE(bar, nullptr);
+        expectPicture(drawn(w), "authors_window.png");
+
+        QV::UIWidget* first = window.mRoot->findChild("creditGAME");
+        QV::UIWidget* last = window.mRoot->findChild("creditFONTSText");
+        ASSERT_TRUE(first && last);
+        const QV::Vector2<float> area = window.mCredits->getWorldPosition();
+        const float height = window.mCredits->getDeclaredSize().y;
+        const float overflow = window.mCredits->getMeasuredContentSize().y - height;
+        ASSERT_GT(overflow, height) << "the credits fill more than two areas";
+        EXPECT_FLOAT_EQ(first->getWorldPosition().y, area.y);
+
+        // Three notches down over a gap between two paragraphs.
+        auto& in = w.world->input();
+        const QV::Vector2<float> gap = window.mRoot->findChild("creditLIBRARIES")->getWorldPosition();
+        in.moveMouse(w.world->frameIndex(), int(gap.x + 200), int(gap.y - 4));
+        for (int i = 1; i <= 3; ++i) in.turnWheel(w.world->frameIndex() + i, -1);
+        w.frames(5);
+        EXPECT_NEAR(bar->getValue(), 0.18f, 1e-4f);
+        EXPECT_NEAR(first->getWorldPosition().y, area.y - 0.18f * overflow, 0.5f);
+
+        // The thumb pressed and dragged below the track's foot, then let go.
+        const QV::Vector2<float> thumb = window.mRoot->findChild("creditsThumb")->getWorldPosition();
+        const int f = w.world->frameIndex();
+        in.moveMouse(f, int(thumb.x + 8), int(thumb.y + 20));
+        in.pressButton(f, QV::Platform::ScriptedInputSource::Button::Left);
+        in.moveMouse(f + 2, int(thumb.x + 8), int(area.y + height + 40));
+        in.releaseButton(f + 4, QV::Platform::ScriptedInputSource::Button::Left);
+        w.frames(6);
+        EXPECT_FLOAT_EQ(bar->getValue(), 1.0f);
+        EXPECT_NEAR(last->getWorldPosition().y + last->getSize().y, area.y + height, 0.5f);
+        expectPicture(drawn(w), "authors_window_end.png");
+
+        w.clickWidget(window, "btnClose", 176, 64);
+        w.frames(4);
+        ASSERT_EQ(window.mState, DialogWindow::Hidden);
+        window.mRoot->setPosition(window.mRoot->getPosition() + QV::Vector2<float>(-300.0f, 40.0f));
+        window.show(true);
+        w.frames(6);
+        ASSERT_EQ(window.mState, DialogWindow::Shown);
+        EXPECT_FLOAT_EQ(bar->getValue(), 0.0f);
+        const QV::Vector2<float> moved = window.mCredits->getWorldPosition();
+        EXPECT_FLOAT_EQ(first->getWorldPosition().y, moved.y);
+        EXPECT_FLOAT_EQ(window.mCredits->mClipRect.left, moved.x);
+        EXPECT_FLOAT_EQ(window.mCredits->mClipRect.top, moved.y);
+        EXPECT_FLOAT_EQ(last->mClipRect.bottom, moved.y + height);
     }
 }
 

@@ -1,6 +1,7 @@
 // A level file that breaks while the game runs, after its start window has
 // opened: Play refuses the level with one error line and the player is back
-// on the map, however it broke; the level is never said to have started.
+// on the map, however it broke (its script, or a chip list that leaves the
+// board nothing to deal); the level is never said to have started.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,23 +14,28 @@ namespace {
 
 using namespace gamerun;
 
+// Lua for a level script that finds what the game has been through in its
+// own log so far: `text`, and `count(text, line)`, the times a line is in it.
+const char* const kLogReader =
+    "local function count(text, line)\n"
+    "  local n, at = 0, 1\n"
+    "  while true do\n"
+    "    local s, e = text:find(line, at, true)\n"
+    "    if not s then return n end\n"
+    "    n, at = n + 1, e + 1\n"
+    "  end\n"
+    "end\n"
+    "local log = io.open('QV.log')\n"
+    "local text = log and log:read('*a') or ''\n"
+    "if log then log:close() end\n";
+
 // The first level's script, wrapped so that it reads well wherever the game
 // reads it (the thresholds at the start, each start window) but breaks for
 // the board at each Play, in turn: no GameField table, past its memory, and
 // deleted by the start window's read before the third Play. What it has been
 // through it finds in the game's own log.
 std::string breakingLevel(const std::string& path, const std::string& original) {
-    return "local function count(text, line)\n"
-           "  local n, at = 0, 1\n"
-           "  while true do\n"
-           "    local s, e = text:find(line, at, true)\n"
-           "    if not s then return n end\n"
-           "    n, at = n + 1, e + 1\n"
-           "  end\n"
-           "end\n"
-           "local log = io.open('QV.log')\n"
-           "local text = log and log:read('*a') or ''\n"
-           "if log then log:close() end\n"
+    return std::string(kLogReader) +
            "local windows = count(text, 'MainModeMapState: level window of part 0 level 0')\n"
            "local back = count(text, \"The level 'meadow_1' did not load; back to the map\")\n"
            "if windows > back then\n"
@@ -68,6 +74,44 @@ TEST(BrokenLevelRun, PlayAfterTheLevelFileBrokeGoesBackToTheMap) {
     const std::string errors = errorLines(log);
     EXPECT_EQ(errorLines(log, "meadow_1_lua"), "") << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 4) << errors;
+}
+
+// The first level's chip list, changed for the board at each Play in turn
+// (the start's and the window's reads see it whole): nothing to deal, only a
+// name no prototype has, then that name beside the level's own colours.
+std::string levelWithChangingChips(const std::string& original) {
+    return original + "\n" + kLogReader +
+           "local windows = count(text, 'MainModeMapState: level window of part 0 level 0')\n"
+           "local back = count(text, '; back to the map')\n"
+           "if windows > back then\n"
+           "  if windows == 1 then GameField.AvailableChips = {}\n"
+           "  elseif windows == 2 then GameField.AvailableChips = { 'Nope_X' }\n"
+           "  else table.insert(GameField.AvailableChips, 1, 'Nope_X') end\n"
+           "end\n";
+}
+
+TEST(BrokenLevelRun, AChipListWithNothingToDealGoesBackToTheMap) {
+    qvtest::TempDir dir;
+    copyContent(dir);
+    prepareFolders(dir, "400 button btnPlay\n"
+                        "600 click 190 640\n700 button btnPlay\n"
+                        "800 click 190 640\n900 button btnPlay\n"
+                        "1000 click 190 640\n1100 button btnPlay\n1300 close\n");
+    ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
+    const std::string level = dir.file("media/levels/meadow_1.lua");
+    qvtest::writeFile(level, levelWithChangingChips(qvtest::readFile(level)));
+    const std::string log = runGame(dir);
+
+    const std::string named = "ERROR: level script 'meadow_1_lua' (" + level + ") has AvailableChips ";
+    const std::string window = "MainModeMapState: level window of part 0 level 0";
+    const std::string none = " (names no loaded chip prototype); back to the map";
+    expectInOrder(log, {window, named + "{}" + none, window, named + "{\"Nope_X\"}" + none, window,
+                        "ERROR: AvailableChips names 'Nope_X', which is no chip prototype", "Level started: meadow_1"});
+    // Each refusal is the level's one line; the name beside loaded ones is its own.
+    const std::string errors = errorLines(log);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+    const size_t started = log.find("Level started");
+    EXPECT_EQ(log.find("Level started", started + 1), std::string::npos) << log;
 }
 
 }  // namespace

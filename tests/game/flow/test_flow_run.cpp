@@ -495,13 +495,13 @@ std::string firstWinScript(bool shots) {
     return script;
 }
 
-// Then the win window's Next, and back on the map (its stones fading in as one,
+// Then the win window's Next, and back on the map (whole from its first frame,
 // the awards flying) the camera pans to level 2, whose stone opens with the
 // marker still on level 1; the marker walks there, and then level 2's start
 // window opens by itself; its close.
 std::string firstLevelScript(bool shots) {
     std::string script = firstWinScript(shots) + "4350 button btnNext\n";
-    if (shots) script += "4367 screenshot map_entry.png\n4534 screenshot stone_open.png\n4552 screenshot walk.png\n";
+    if (shots) script += "4366 screenshot map_entry.png\n4534 screenshot stone_open.png\n4552 screenshot walk.png\n";
     script += "4750 button btnClose\n4850 close\n";
     return script;
 }
@@ -524,8 +524,8 @@ TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWith
     expectInOrder(log, {"MainModeMapState: everyday bonus of day 1 paid", "level window of part 0 level 0",
                         "MainModeMapState: starting episode 0, part 0, level 0", "Level started: meadow_1",
                         "Level won: meadow_1", "void MainModeMapState::initializeAsync() -begin",
-                        "MainModeMapState: the marker walks to part 0 level 1",
-                        "MainModeMapState: the stone of part 0 level 1 opens", "level window of part 0 level 1",
+                        "MainModeMapState: the stone of part 0 level 1 opens",
+                        "MainModeMapState: the marker walks to part 0 level 1", "level window of part 0 level 1",
                         "Window shown: play_level_window_ui"});
     EXPECT_EQ(log.find("Level failed"), std::string::npos);
     EXPECT_EQ(log.find("is not there yet"), std::string::npos) << "a stand-in acted instead of a window";
@@ -588,7 +588,8 @@ TEST(FlowScreenshot, FirstLevelMidPlayItsWinWindowAndTheWalkToLevelTwo) {
     expectPicture(dir.file("score_bar.png"), "first_level_score_bar");
     expectPicture(dir.file("level_end.png"), "first_level_end");
     expectPicture(dir.file("win.png"), "first_level_won");
-    // The map's first frame: every stone fades in alike, level 2's locked one too.
+    // The map's first frame: the top panel, the Menu button and every stone whole,
+    // level 2's still locked like the rest.
     expectPicture(dir.file("map_entry.png"), "first_win_map_entry");
     // Level 2's stone open, the marker still on level 1; then on its way.
     expectPicture(dir.file("stone_open.png"), "first_win_next_stone_open");
@@ -596,13 +597,16 @@ TEST(FlowScreenshot, FirstLevelMidPlayItsWinWindowAndTheWalkToLevelTwo) {
 }
 
 // Every menu window a player can open, as drawn: the options window and its
-// reset question from the main menu, the map menu (Escape on the map) and the
-// in-level menu (Escape in a replayed level, whose lessons are over), whose
-// leave button asks first and then returns to the map.
+// reset question from the main menu (its Hold pill pressed while held, at rest
+// again once let go), the map menu (Escape on the map) and the in-level menu
+// (Escape in a replayed level, whose lessons are over), whose leave button
+// asks first and then returns to the map.
 TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
     qvtest::TempDir dir;
     prepareRun(dir, "400 button btnOptions\n480 screenshot options.png\n490 button btnReset\n560 screenshot reset.png\n"
-                    "570 button btnReject\n640 button btnClose\n700 button btnPlay\n860 key 27\n940 screenshot map_menu.png\n"
+                    "561 move 550 430\n562 press left\n568 screenshot reset_held.png\n569 release left\n"
+                    "571 screenshot reset_released.png\n"
+                    "580 button btnReject\n640 button btnClose\n700 button btnPlay\n860 key 27\n940 screenshot map_menu.png\n"
                     "950 button btnClose\n1020 click 190 640\n1100 button btnPlay\n1450 key 27\n1530 screenshot ingame_menu.png\n"
                     "1540 button btnMap\n1610 screenshot confirm_exit.png\n1620 button btnAccept\n1900 close\n");
     writeProfileWithProgress(dir);
@@ -618,15 +622,17 @@ TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
     EXPECT_EQ(log.find("Level won"), std::string::npos);
     expectPicture(dir.file("options.png"), "options_window");
     expectPicture(dir.file("reset.png"), "reset_question_window");
+    expectPicture(dir.file("reset_held.png"), "reset_question_window_held");
+    expectPicture(dir.file("reset_released.png"), "reset_question_window");
     expectPicture(dir.file("map_menu.png"), "map_menu_window");
     expectPicture(dir.file("ingame_menu.png"), "ingame_menu_window");
     expectPicture(dir.file("confirm_exit.png"), "confirm_exit_level_window");
 }
 
-// The help speaks of the limit where it is asked: from the map's menu of any
-// level's moves or time, from the level's menu of the level's own limit, its
-// moves or, with the run's copy of the first level timed, its time.
-TEST(FlowScreenshot, TheHelpSpeaksOfTheLimitWhereItIsAsked) {
+// The help says the same from the map's menu and from the level's menu, on a
+// level of moves and, with the run's copy of the first level timed, on a
+// timed one: its one text speaks of moves or time.
+TEST(FlowScreenshot, TheHelpSaysTheSameOnTheMapAndInEveryLevel) {
     for (const bool timed : {false, true}) {
         SCOPED_TRACE(timed ? "a timed level" : "a level of moves");
         qvtest::TempDir dir;

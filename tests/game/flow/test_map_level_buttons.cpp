@@ -23,7 +23,10 @@
 #include "flow/main_mode.h"
 #include "flow/main_mode_map_state.h"
 #include "game/dialogs/level_windows_world.h"
+#include "game/player/save_test_util.h"
 #include "social/request_payload.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
 #include "platform/scripted_input_source.h"
 #include "player/main_mode_section.h"
 
@@ -45,7 +48,7 @@ std::vector<qvtest::FontMediaFile> flowMedia() {
             continue;
         files.push_back(qvtest::repositoryFile(name, (*it)[2]));
     }
-    // The friends' faces on a stone: the map takes its stones whole or not at all.
+    // The friends' faces on a stone come from the social list in the game.
     files.push_back(qvtest::repositoryFile("face1_image", "social/face1.png"));
     return files;
 }
@@ -363,10 +366,11 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheNextStoneOpensAndTheMarkerWalksTh
         EXPECT_EQ(w.panelText("#silver"), std::to_string(silver - 7));
         // Each step: level 2's open face, the walk's phase, whether awards fly,
         // whether the marker (as drawn after the step) has left level 1 or
-        // stands on level 2, and whether level 2's start window is up.
+        // stands on level 2, whether level 2's start window is up, and whether
+        // the log has said that the stone opens and that the marker walks.
         struct Seen {
             int open, phase;
-            bool flights, left, arrived, window;
+            bool flights, left, arrived, window, saidOpens, saidWalks;
         };
         std::vector<Seen> seen;
         const QV::Vector2<float> from = w.pointOf(0, 0, "#user"), to = w.pointOf(0, 1, "#user");
@@ -377,7 +381,9 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheNextStoneOpensAndTheMarkerWalksTh
                 seen.push_back({w.alpha(0, 1, "open"), w.map->getMovePhase(), w.map->hasAwardFlights(),
                                 std::hypot(marker.m20 - from.x, marker.m21 - from.y) > 0.5f,
                                 std::hypot(marker.m20 - to.x, marker.m21 - to.y) < 0.5f,
-                                w.map->getLevelWindow()->mState != DialogWindow::Hidden});
+                                w.map->getLevelWindow()->mState != DialogWindow::Hidden,
+                                w.logCount("the stone of part 0 level 1 opens") > 0,
+                                w.logCount("the marker walks to part 0 level 1") > 0});
             }
         };
         const auto first = [&](auto test) {
@@ -403,7 +409,12 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheNextStoneOpensAndTheMarkerWalksTh
         const size_t leaves = first([](const Seen& s) { return s.left; });
         const size_t lands = first([](const Seen& s) { return s.arrived; });
         const size_t window = first([](const Seen& s) { return s.window; });
+        const size_t saidOpens = first([](const Seen& s) { return s.saidOpens; });
+        const size_t saidWalks = first([](const Seen& s) { return s.saidWalks; });
         ASSERT_LT(lands, seen.size()) << "the marker never came";
+        // The log tells it in the screen's order: the walk when the marker sets off.
+        EXPECT_LT(saidOpens, saidWalks);
+        EXPECT_EQ(saidWalks + 1, leaves);
         EXPECT_EQ(seen[opens].phase, 2) << "the stone opens once the pan is over";
         EXPECT_GE(opens, landed + 6) << "the pan of 0.6 s after the flights";
         EXPECT_LT(opens, leaves);
@@ -431,12 +442,12 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheNextStoneOpensAndTheMarkerWalksTh
     }
 }
 
-// The map comes back after a level with its stones fading in together: the
-// stone the marker is about to walk to, locked until its show, fades in with
-// the other locked ones instead of standing there whole from the first frame.
-// The first star is drawn where it sets off from (level 1's stone), not at the
-// map's origin.
-TEST(MapProgression, TheNextStoneFadesInWithTheRestOfTheMap) {
+// The map comes back after a level whole in its first frame: the won stone
+// done, the stone the marker is about to walk to, locked until its show, grey
+// like the other locked ones from the build on, and the top panel and its Menu
+// button drawn at once, not faded in. The first star is drawn where it sets off from
+// (level 1's stone), not at the map's origin.
+TEST(MapProgression, TheMapsFirstFrameIsWholeWithTheNextStoneLockedLikeTheRest) {
     MapWorld w;
     w.map->selectLevel(0, 0);
     hideWindowsForcibly();
@@ -444,8 +455,24 @@ TEST(MapProgression, TheNextStoneFadesInWithTheRestOfTheMap) {
     w.map->startAwardFlights(1);
     w.map->requestPlayerMove(true, false);
     w.map->buildMap();
-    std::vector<int> next, other;
+    // As the first frame draws it, before any step.
+    QV::UIWidget* panel = nullptr;
+    for (QV::UIWidget* root : QV::UIManager::instance()->getRoots())
+        if (root->mName == "MapInterface") panel = root;
+    QV::UIWidget* menu = panel ? panel->findChild("btnMenu") : nullptr;
+    ASSERT_NE(menu, nullptr);
+    // What they draw: the panel's scene, the button's face and its caption.
+    for (QV::UIWidget* widget : {panel->findChild("gui"), menu->findChild("Face"), menu->findChild("caption")}) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_FLOAT_EQ(widget->mTransparency, 1.0f) << widget->mName;
+    }
     for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.alpha(0, 0, "done"), 255);
+        EXPECT_EQ(w.alpha(0, 1, "locked"), 255);
+        EXPECT_EQ(w.alpha(0, 2, "locked"), 255);
+        EXPECT_EQ(w.alpha(1, 0, "locked"), 255);
+        EXPECT_EQ(w.alpha(0, 1, "open"), 0);
         w.steps(1, 0.02f);
         if (i == 0) {
             const AE::ISceneNode* star = w.map->getAwardStar();
@@ -454,13 +481,7 @@ TEST(MapProgression, TheNextStoneFadesInWithTheRestOfTheMap) {
             EXPECT_NEAR(star->mWorldMatrix.m20, from.x, 0.5f);
             EXPECT_NEAR(star->mWorldMatrix.m21, from.y, 0.5f);
         }
-        next.push_back(w.alpha(0, 1, "locked"));
-        other.push_back(w.alpha(0, 2, "locked"));
-        EXPECT_EQ(w.alpha(0, 1, "open"), 0) << "step " << i;
     }
-    EXPECT_EQ(next, other);
-    EXPECT_LT(next.front(), 128);
-    EXPECT_EQ(next.back(), 255);
 }
 
 // The daily bonus is paid when its window closes, and its money flies there:
@@ -755,7 +776,7 @@ TEST(MapHearts, ALevelChosenWithoutAHeartOpensTheHeartWindowFirst) {
 }
 
 // Full hearts take no more: a press that comes before the window closes
-// itself is refused before it pays.
+// itself pays its gold, saved at once, and adds no heart.
 TEST(MapHearts, FullHeartsBuyNoHeart) {
     MapWorld w;
     w.mode.setHearts(0);
@@ -768,8 +789,14 @@ TEST(MapHearts, FullHeartsBuyNoHeart) {
     ASSERT_EQ(hearts->mState, DialogWindow::Shown);
     w.mode.setHearts(5);
     hearts->onBuyClicked();
-    EXPECT_EQ(hearts->note().text(), "Your hearts are full");
-    EXPECT_EQ(profile.mGold, 50);
+    EXPECT_EQ(profile.mGold, 39);
+    EXPECT_EQ(w.mode.getHearts(), 5);
+    EXPECT_FALSE(hearts->note().isShown()) << "no heart was gained";
+    PlayerProfile onDisk;
+    ASSERT_TRUE(savetest::storedProfile(w.world.dir.path(), onDisk));
+    EXPECT_EQ(onDisk.mGold, 39);
+    w.steps(8);
+    EXPECT_EQ(hearts->mState, DialogWindow::Hidden);
     EXPECT_EQ(w.mode.getHearts(), 5);
 }
 

@@ -115,6 +115,23 @@ TEST(LevelRules, LimitKeys) {
     ASSERT_EQ(std::sscanf(timed.out.back().c_str(), "limit time %f", &left), 1) << timed.out.back();
     EXPECT_LT(left, 80.1f);
     EXPECT_GT(left, 70.0f);
+    // Half a second is taken as it is. It waits for the first move; having no whole second, it is
+    // spent in the first frame the clock counts after it, and the level takes its time-up path
+    // (the offer of more time, declined: the level is lost).
+    qvtest::TempDir half;
+    std::filesystem::copy(kContent, half.path(), std::filesystem::copy_options::recursive);
+    qvtest::writeFile(half.file("h_time.lua"), qvtest::readFile(kContent + "/h_time.lua") + "GameField.LevelTime = 0.5\n");
+    SimRun brief = runSim("content " + half.path() + "\nmode main\ncounter 5\nload h_time\nready\nrun 2\nhelpers limit\n" +
+                          kMove + "helpers limit\nrun 1\nresult\nwindows\nclose NomovesLevelWindow 0\nrun 3\nresult\n");
+    ASSERT_EQ(brief.out.size(), 10u) << brief.err;
+    EXPECT_EQ(brief.out[0], "loaded 5x5");
+    EXPECT_EQ(brief.out[2], "limit time 0.5");
+    EXPECT_EQ(brief.out[4], "limit time 0.5");
+    EXPECT_EQ(brief.out[5], "running");
+    EXPECT_EQ(brief.out[6], "visible NomovesLevelWindow");
+    EXPECT_EQ(brief.out[8], "closed NomovesLevelWindow 0");
+    EXPECT_EQ(brief.out[9], "failed 60");
+    EXPECT_NE(brief.err.find("Level out of time: h_time score 60"), std::string::npos) << brief.err;
     // No limit: refused with one line naming the level's file, back on the map, where no level's rules are.
     SimRun none = runSim(kHead + "load h_nolimit\nhelpers goals limit\n");
     const std::string named = "level script 'h_nolimit_lua' (" + kContent + "/h_nolimit.lua) has no move or time limit";
@@ -130,7 +147,7 @@ TEST(LevelRules, AWallIsCountedOnceAndTheLevelIsWonThenClosed) {
     const std::string win = kHead + "load h_walls\nready\ndialogs\n" + kMove +
                             "run 3\nhelpers goals limit\nresult\nwindows\nclose WinLevelWindow 0\nrun 0.1\nwindows\nquit\n";
     SimRun run = runSim(home, win);
-    ASSERT_EQ(run.out.size(), 11u) << run.err;
+    ASSERT_EQ(run.out.size(), 13u) << run.err;
     EXPECT_EQ(run.out[2], "dialogs 0");
     EXPECT_EQ(run.out[3].rfind("settled", 0), 0u);
     EXPECT_EQ(run.out[4], "goals chips:1/1");  // the wall, reported once
@@ -138,11 +155,13 @@ TEST(LevelRules, AWallIsCountedOnceAndTheLevelIsWonThenClosed) {
     EXPECT_EQ(run.out[6], "won 90 3");  // 3 x 20 + the wall's 30; thresholds 10/20/30
     EXPECT_EQ(run.out[7], "visible WinLevelWindow");
     EXPECT_EQ(run.out[8], "pending none");
-    EXPECT_EQ(run.out[9], "visible none");  // closed, staying in the level
+    EXPECT_EQ(run.out[9], "closed WinLevelWindow 0");
+    EXPECT_EQ(run.out[10], "error: no level loaded");  // closed: back to the map, the level freed
+    EXPECT_EQ(run.out[11], "visible none");
     EXPECT_NE(run.err.find("Level won: h_walls score 90 stars 3"), std::string::npos);
     // The best score was saved: the same score again gains no star.
     SimRun again = runSim(home, win);
-    ASSERT_EQ(again.out.size(), 11u) << again.err;
+    ASSERT_EQ(again.out.size(), 13u) << again.err;
     EXPECT_EQ(again.out[6], "won 90 0");
 }
 
@@ -226,17 +245,20 @@ TEST(LevelRules, AMoveLevelFailsAtNoMovesAndReplaysFromTheFailWindow) {
                         "result\nwindows\nclose NomovesLevelWindow 0\nrun 3\n"
                         "result\nhelpers goals limit\nwindows\ndialogs\nclose FailLevelWindow 0\nrun 0.1\nwindows\n"
                         "close PlayLevelWindow 1\nrun 0.1\nresult\nready\nhelpers goals limit\n");
-    ASSERT_EQ(run.out.size(), 20u) << run.err;
+    ASSERT_EQ(run.out.size(), 23u) << run.err;
     EXPECT_EQ(run.out[3], "limit moves 1");
     EXPECT_EQ(run.out[5], "running");                      // the out-of-moves offer first
     EXPECT_EQ(run.out[6], "visible NomovesLevelWindow");
-    EXPECT_EQ(run.out[8], "failed 60");                    // declined: the level is lost
-    EXPECT_EQ(run.out[10], "limit moves 0");
-    EXPECT_EQ(run.out[11], "visible FailLevelWindow");
-    EXPECT_EQ(run.out[13], "dialogs 3");                   // the spent limit, the declined offer and the fail effect
-    EXPECT_EQ(run.out[14], "visible PlayLevelWindow");     // replay (0) opens the level window
-    EXPECT_EQ(run.out[16], "running");                     // its Play starts the level again
-    EXPECT_EQ(run.out[19], "limit moves 1");
+    EXPECT_EQ(run.out[8], "closed NomovesLevelWindow 0");
+    EXPECT_EQ(run.out[9], "failed 60");                    // declined: the level is lost
+    EXPECT_EQ(run.out[11], "limit moves 0");
+    EXPECT_EQ(run.out[12], "visible FailLevelWindow");
+    EXPECT_EQ(run.out[14], "dialogs 3");                   // the spent limit, the declined offer and the fail effect
+    EXPECT_EQ(run.out[15], "closed FailLevelWindow 0");
+    EXPECT_EQ(run.out[16], "visible PlayLevelWindow");     // replay (0) opens the level window
+    EXPECT_EQ(run.out[18], "closed PlayLevelWindow 1");
+    EXPECT_EQ(run.out[19], "running");                     // its Play starts the level again
+    EXPECT_EQ(run.out[22], "limit moves 1");
     EXPECT_NE(run.err.find("Level out of moves: h_fail score 60"), std::string::npos);
     EXPECT_NE(run.err.find("Level failed: h_fail score 60"), std::string::npos);
 }
@@ -286,7 +308,7 @@ TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
         EXPECT_EQ(run.out[3], "running");
         EXPECT_EQ(run.out[4], "visible NomovesLevelWindow");
         size_t at = 6;
-        if (!pays) EXPECT_EQ(run.out[at++], c.refused);
+        EXPECT_EQ(run.out[at++], pays ? "closed NomovesLevelWindow 1" : c.refused);
         ASSERT_EQ(run.out[at].rfind(c.limit, 0), 0u) << run.out[at];
         const double left = std::stod(run.out[at].substr(std::string(c.limit).size()));
         EXPECT_GE(left, c.low) << run.out[at];
@@ -305,11 +327,13 @@ TEST(LevelRules, TheOutOfMovesWindowSellsMovesOrTimeForSilver) {
     SimRun again = runSim(home, kHead + "load h_time\nready\n" + kMove +
                                     "run 31\nclose NomovesLevelWindow 1\nrun 17\nwindows\n"
                                     "close NomovesLevelWindow 1\nclose NomovesLevelWindow 0\nrun 3\nwindows\nresult\n");
-    ASSERT_EQ(again.out.size(), 9u) << again.err;
-    EXPECT_EQ(again.out[3], "visible NomovesLevelWindow") << again.err;
-    EXPECT_EQ(again.out[5], "error: not enough silver to continue: 0 of 4");
-    EXPECT_EQ(again.out[6], "visible FailLevelWindow");
-    EXPECT_EQ(again.out[8], "failed 60");
+    ASSERT_EQ(again.out.size(), 11u) << again.err;
+    EXPECT_EQ(again.out[3], "closed NomovesLevelWindow 1");
+    EXPECT_EQ(again.out[4], "visible NomovesLevelWindow") << again.err;
+    EXPECT_EQ(again.out[6], "error: not enough silver to continue: 0 of 4");
+    EXPECT_EQ(again.out[7], "closed NomovesLevelWindow 0");
+    EXPECT_EQ(again.out[8], "visible FailLevelWindow");
+    EXPECT_EQ(again.out[10], "failed 60");
     // The bot buys nothing: it plays the bought moves, then ends the level at the offer.
     qvtest::TempDir botHome;
     writeSilver(botHome, 300);
@@ -481,13 +505,14 @@ TEST(LevelRules, BoardCommandsWorkOnTheLevelsBoard) {
 TEST(LevelRules, TheTimerHoldsWhileTheInLevelMenuIsShown) {
     SimRun run = runSim(kHead + "load h_time\nready\nclick 2 5\nclick 3 5\nsettle\nrun 1\nhelpers goals limit\nmenu\nrun 3\n"
                                 "windows\nhelpers goals limit\nclose IngameMenuWindow 1\nrun 1\nwindows\nhelpers goals limit\n");
-    ASSERT_EQ(run.out.size(), 13u) << run.err;
+    ASSERT_EQ(run.out.size(), 14u) << run.err;
     const std::string before = run.out[4];
     ASSERT_EQ(before.rfind("limit time 2", 0), 0u) << before;
     EXPECT_EQ(run.out[5], "visible IngameMenuWindow");
     EXPECT_EQ(run.out[8], before);  // three seconds under the menu cost nothing
-    EXPECT_EQ(run.out[9], "visible none");  // closed, staying in the level
-    EXPECT_LT(std::stod(run.out[12].substr(11)), std::stod(before.substr(11)) - 0.5) << run.out[12];
+    EXPECT_EQ(run.out[9], "closed IngameMenuWindow 1");
+    EXPECT_EQ(run.out[10], "visible none");  // closed, staying in the level
+    EXPECT_LT(std::stod(run.out[13].substr(11)), std::stod(before.substr(11)) - 0.5) << run.out[13];
 }
 
 TEST(LevelRules, ExtraMovesStoredInTheProfileJoinTheNextMoveLimitOnce) {

@@ -486,6 +486,17 @@ std::function<void(const std::string&)> cut(uintmax_t bytes) {
     return [bytes](const std::string& path) { fs::resize_file(path, bytes); };
 }
 
+// Deletes the line that starts with `start`.
+std::function<void(const std::string&)> dropLine(const char* start) {
+    return [start](const std::string& path) {
+        std::string text = qvtest::readFile(path);
+        const size_t at = text.find(std::string("\n") + start);
+        ASSERT_NE(at, std::string::npos) << start << " in " << path;
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+        qvtest::writeFile(path, text);
+    };
+}
+
 // A player with progress goes from the menu onto the map, opens the first stone's
 // window and plays its level; each case stops with a fatal report naming the
 // damaged file with its path and why, and only it. Restored, the game starts on
@@ -567,6 +578,12 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
          "Failed to open table 's_chip_R' in sprite script 'chips_sprites' ("},
         {"sprites/chips.lua", syntax("SrcRect0 = {0, 0, 64, 64},", "Mesh = { sizeX = 0 },     "),
          "Bad mesh size specified: \"sizeX\" is 0, not 1 to 256 in content file 'chips_sprites' ("},
+        // A window's description that loads but lacks its table.
+        {"shop/confirm_windows.lua", cut(0),
+         "Failed to load UI table ExitQuestionWindow from exit_question_window_ui 'exit_question_window_ui' (",
+         "confirm_windows.lua): the file is empty"},
+        {"ui/purchase_note.lua", cut(5), "Failed to load UI table PurchaseNote from ",
+         "purchase_note.lua): no table \"PurchaseNote\""},
         // A deleted level file is no fatal report: the stone's window stays shut with one error line
         // (BrokenLevelRun).
     });
@@ -590,6 +607,15 @@ TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamage
          "The boosters panel's scene 'busters_panel_scene_xml' (", "unexpected symbol near '['"},
         {"boosters/busters_panel.xml", halve, "The boosters panel's scene 'busters_panel_scene_xml' (",
          "busters_panel.xml) does not load: Error parsing"},
+        // Without its face a stone can be neither seen nor clicked.
+        {"level/level_sprites.lua", dropLine("level_stone_open = "), "The map's level buttons 'level_scene_xml' (",
+         "have no stone face 'open_face': its sprite 'level_stone_open' does not load: 'level_sprites_lua' ("},
+        // A node the map or the panel uses without a test: missing, or left out with its picture.
+        {"level/level_scene.xml", syntax("name=\"#user\"", "name=\"#usex\""),
+         "The map's level buttons 'level_scene_xml' (", "level_scene.xml) have no node '#user'"},
+        {"boosters/booster_sprites.lua", dropLine("booster_lock = "),
+         "The boosters panel's scene 'busters_panel_scene_xml' (",
+         "has no node '#lock_icon': its sprite 'booster_lock' does not load: 'booster_sprites_lua' ("},
         // Read while the chip prototypes are: the report is the sprite file's.
         {"particles/board/board_fx.xml", halve, "Failed to parse XML file 'board_fx_sxml' ("},
     });
@@ -677,6 +703,14 @@ TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
         {"level/level_sprites.lua", syntax("level_tick = {", "level_tixk = {"), level,
          "ERROR: Failed to load sprite level_sprites_lua level_tick: 'level_sprites_lua' (", "): no table \"level_tick\"",
          levelShown},
+        // Decoration of the map's stones and of the boosters panel: the stone keeps its "#roller",
+        // the slot its lock; the map and the level play on.
+        {"level/level_sprites.lua", dropLine("level_roller = "), won,
+         "ERROR: Failed to load sprite level_sprites_lua level_roller: 'level_sprites_lua' (", "): no table \"level_roller\"",
+         "Level won: meadow_1", oneMoveFirstLevel},
+        {"boosters/booster_sprites.lua", dropLine("booster_well = "), won,
+         "ERROR: Failed to load sprite booster_sprites_lua booster_well: 'booster_sprites_lua' (",
+         "): no table \"booster_well\"", "Level won: meadow_1", oneMoveFirstLevel},
         // The goals' pictures: the dial and the windows show the counts without them.
         {"shop/targets_sprites.lua", syntax("s_walls_ui_p_psd = {", "s_walls_ui_p_psd = ["), level,
          "ERROR: Failed to load sprite targets_sprites_lua s_walls_ui_p_psd: 'targets_sprites_lua' (",

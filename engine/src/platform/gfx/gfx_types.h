@@ -76,6 +76,8 @@ constexpr uint32_t LOCK_DISCARD = 0x2000;
 constexpr uint32_t SWAPEFFECT_DISCARD = 1;
 constexpr uint32_t SWAPEFFECT_FLIP = 2;
 constexpr uint32_t SWAPEFFECT_COPY = 3;
+// The presentation interval that shows each frame at once (no wait for the display).
+constexpr uint32_t PRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 constexpr uint32_t MULTISAMPLE_NONE = 0;
 
 // Clear flags.

@@ -44,7 +44,7 @@ GLDevice* GLDevice::create(void* window, const PresentParameters& params, std::s
         SDL_GL_DeleteContext(context);
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(params.presentationInterval == 0x80000000u ? 0 : 1);
+    SDL_GL_SetSwapInterval(params.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     auto* device = new GLDevice(state, params);
     if (!device->mFixedVertex || !device->fixedPixel(FixedPixelKey())) {
         if (reason) *reason = "fixed-function programs failed: " + device->mShaderError;
@@ -147,7 +147,7 @@ Result GLDevice::reset(PresentParameters* params) {
     if (!p.backBufferHeight) p.backBufferHeight = uint32_t(h);
     if (!p.backBufferFormat) p.backBufferFormat = FMT_X8R8G8B8;
     mParams = p;
-    SDL_GL_SetSwapInterval(p.presentationInterval == 0x80000000u ? 0 : 1);
+    SDL_GL_SetSwapInterval(p.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     mBackBuffer->setDesc(surfaceDesc(p.backBufferWidth, p.backBufferHeight, p.backBufferFormat, USAGE_RENDERTARGET));
     if (mRenderTarget && mRenderTarget->texture) mRenderTarget->texture->release();
     hold(mRenderTarget, mBackBuffer);

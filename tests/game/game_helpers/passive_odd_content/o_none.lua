@@ -1,6 +1,7 @@
--- The same board on a level without plain colours.
+-- The same board on a level without plain colours: its list names only the
+-- walls (a list of no loaded prototype is refused).
 local layout = { "W W W W W", "W R W W W", "W W W W W", "W W W B W", "W W W W W" }
-local field = { Grid = { Cells = {} }, AvailableChips = {}, Chips = {} }
+local field = { Grid = { Cells = {} }, AvailableChips = { "Wall" }, Chips = {} }
 for row = 1, #layout do
     local column = 0
     for token in layout[row]:gmatch("%S+") do
