@@ -170,6 +170,9 @@ if(QV_TESTS)
   # The board reaches the game above it only through BoardHost and Mode.
   add_test(NAME board_includes_confined
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/check_board_includes.cmake)
+  # One random generator: no draw from the C runtime's.
+  add_test(NAME one_random_generator
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/check_one_random.cmake)
 endif()
 
 if(QV_FUZZ)

@@ -1,10 +1,10 @@
 #include "game_helpers/arrow_bonus.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "animationeditor/scene_node.h"
 #include "board/behavior_kind.h"
+#include "board/board_random.h"
 #include "board/cell.h"
 #include "board/chip.h"
 #include "board/chip_manager.h"
@@ -30,7 +30,7 @@ bool isFixture(const Chip* chip) {
 // Draws up to `count` entries at random, each once.
 void draw(std::vector<Chip*>& from, std::vector<Chip*>& into, size_t count) {
     while (into.size() < count && !from.empty()) {
-        const size_t pick = static_cast<size_t>(std::rand()) % from.size();
+        const size_t pick = static_cast<size_t>(boardRand()) % from.size();
         into.push_back(from[pick]);
         from.erase(from.begin() + static_cast<long>(pick));
     }

@@ -1,8 +1,8 @@
 #include "game_helpers/boom_passive_bonus.h"
 
-#include <cstdlib>
 
 #include "board/behavior.h"
+#include "board/board_random.h"
 #include "board/chip.h"
 #include "board/chip_manager.h"
 #include "board/game_field.h"
@@ -19,7 +19,7 @@ std::string BoomPassiveBonus::prototypeFor(const Chip* chip) const {
         GameField* board = field();
         const std::vector<ChipPrototype*>* colours = board && board->chipManager ? &board->chipManager->colourPrototypes : nullptr;
         if (!colours || colours->empty()) return std::string();
-        colour = (*colours)[static_cast<size_t>(std::rand()) % colours->size()]->group;
+        colour = (*colours)[static_cast<size_t>(boardRand()) % colours->size()]->group;
         if (colour < 0 || colour > 5) return std::string();
     }
     return std::string("Bomb_") + groupLetter(colour);

@@ -1,13 +1,13 @@
 #include "game_helpers/chain_bomb_helper.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
 #include "animationeditor/text_scene_node.h"
 #include "board/behavior.h"
 #include "board/behavior_kind.h"
+#include "board/board_random.h"
 #include "board/chip.h"
 #include "board/chip_manager.h"
 #include "board/drawable.h"
@@ -142,7 +142,7 @@ void ChainBombHelper::throwChains(const QV::Vector2<float>& from, int chains, st
     const float size = static_cast<float>(field->cellSize);
     const int count = std::min(chains, static_cast<int>(candidates.size()));
     for (int i = 0; i < count; ++i) {
-        const size_t pick = static_cast<size_t>(std::rand()) % candidates.size();
+        const size_t pick = static_cast<size_t>(boardRand()) % candidates.size();
         Chip* target = candidates[pick];
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
         const QV::Vector2<float> to(target->position.x * size, target->position.y * size);

@@ -1,10 +1,10 @@
 #include "game_helpers/chip_generator_helper.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/behavior.h"
 #include "board/behavior_kind.h"
+#include "board/board_random.h"
 #include "board/chip.h"
 #include "board/chip_manager.h"
 #include "board/game_field.h"
@@ -109,7 +109,7 @@ void ChipGeneratorHelper::generate(Chip* generator) {
         }
     }
     if (candidates.empty()) return;
-    Cell* cell = candidates[static_cast<size_t>(std::rand()) % candidates.size()];
+    Cell* cell = candidates[static_cast<size_t>(boardRand()) % candidates.size()];
     Chip* old = cell->chip;
     // The plain chip gives way without scoring: it becomes the stuff.
     if (!old->behaviors.empty()) {

@@ -1,10 +1,10 @@
 #include "game_helpers/comet_bonus.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "board/behavior_kind.h"
+#include "board/board_random.h"
 #include "board/cell.h"
 #include "board/chip.h"
 #include "board/game_field.h"
@@ -69,14 +69,14 @@ void CometBonus::onSceneEffectFinished(SceneEffect*) {
 
     std::vector<int> columns;
     if (!goalColumns.empty())
-        columns.push_back(goalColumns[static_cast<size_t>(std::rand()) % goalColumns.size()]);
+        columns.push_back(goalColumns[static_cast<size_t>(boardRand()) % goalColumns.size()]);
     // A narrow board has fewer than three columns to give: the draw stops at what it has.
     int available = 0;
     for (int column = 0; column < width; ++column)
         available += playableColumn(field, column) || std::find(columns.begin(), columns.end(), column) != columns.end();
     const size_t wanted = static_cast<size_t>(std::min(kMeteors, available));
     while (columns.size() < wanted) {
-        const int column = std::rand() % width;
+        const int column = boardRand() % width;
         if (std::find(columns.begin(), columns.end(), column) == columns.end() && playableColumn(field, column))
             columns.push_back(column);
     }

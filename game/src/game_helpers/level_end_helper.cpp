@@ -1,13 +1,13 @@
 #include "game_helpers/level_end_helper.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_registry.h"
 #include "board/behavior.h"
 #include "board/behavior_kind.h"
+#include "board/board_random.h"
 #include "board/board_sound.h"
 #include "board/cell.h"
 #include "board/chip.h"
@@ -203,7 +203,7 @@ bool LevelEndHelper::convertMoveToBonusChip() {
     GameField* board = field();
     if (!board) return false;
     if (!mCandidates.empty()) {
-        const size_t index = static_cast<size_t>(std::rand()) % mCandidates.size();
+        const size_t index = static_cast<size_t>(boardRand()) % mCandidates.size();
         Cell* cell = mCandidates[index];
         mCandidates[index] = mCandidates.back();
         mCandidates.pop_back();

@@ -1,6 +1,5 @@
 #include "game_helpers/passive_bonus.h"
 
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "animationeditor/scene_xml_reader.h"
 #include "board/behavior.h"
 #include "board/behavior_kind.h"
+#include "board/board_random.h"
 #include "board/chip.h"
 #include "board/chip_manager.h"
 #include "board/game_field.h"
@@ -214,7 +214,7 @@ void PassiveBonus::replacePlainChips() {
         if (cell && cell->row >= 1 && cell->chip == chip) candidates.push_back(chip);
     }
     for (int n = 0; n < kChipsToPlace && !candidates.empty(); ++n) {
-        const size_t index = static_cast<size_t>(std::rand()) % candidates.size();
+        const size_t index = static_cast<size_t>(boardRand()) % candidates.size();
         Chip* chip = candidates[index];
         candidates.erase(candidates.begin() + static_cast<long>(index));
         const std::string name = prototypeFor(chip);

@@ -1,11 +1,11 @@
 #include "social/help_random_friends_wnd.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "animationeditor/scene_node.h"
 #include "mutex_lock.h"
+#include "random15.h"
 #include "singleton.h"
 #include "social/facebook_integration.h"
 #include "social/help_item.h"
@@ -43,7 +43,7 @@ void HelpRandomFriendsWnd::open() {
     if (!list) return;
     const size_t count = std::min(candidates.size(), kMaxOffered);
     for (size_t i = 0; i < count; ++i) {
-        const size_t pick = size_t(std::rand()) % candidates.size();
+        const size_t pick = size_t(QV::random15()) % candidates.size();
         list->addItem(new HelpItem(this, candidates[pick]));
         candidates.erase(candidates.begin() + long(pick));
     }

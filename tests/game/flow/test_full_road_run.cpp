@@ -20,19 +20,20 @@ namespace {
 
 using namespace gamerun;
 
-// Level 2's moves as its board (seed 7) offers them, the moves board_sim's bot
-// makes there; the run's copy of the level allows eighteen, and after the last
-// eight of the eleven walls are broken and the level is lost. board_sim's
-// `mode main` with `counter 7` deals the same board and refills, so it finds
-// them again; each waits for the board to settle there, and a margin.
+// Level 2's moves on the board this run deals it, random matching swaps as
+// board_sim's bot makes them; the run's copy of the level allows eighteen, and
+// after the last eight of the eleven walls are broken and the level is lost.
+// The level's refill order is drawn before it seeds from the counter (7), from
+// the generator as level 1 left it, so board_sim's `counter 7` deals another
+// board. Each waits for the board to settle there, and a margin.
 struct Move {
     int c1, r1, c2, r2;
     int frames;  // until the board has settled, and a margin
 };
 const Move kLosingMoves[] = {
-    {3, 2, 4, 2, 134}, {6, 4, 6, 5, 147}, {0, 7, 0, 8, 225}, {5, 3, 6, 3, 246}, {5, 4, 6, 4, 134}, {7, 3, 8, 3, 147},
-    {7, 4, 8, 4, 154}, {5, 6, 6, 6, 134}, {6, 7, 6, 8, 134}, {8, 6, 8, 7, 147}, {4, 2, 4, 3, 181}, {8, 4, 8, 5, 147},
-    {7, 8, 8, 8, 134}, {2, 8, 2, 9, 136}, {4, 6, 4, 7, 158}, {4, 2, 5, 2, 147}, {0, 8, 1, 8, 154}, {5, 3, 6, 3, 244},
+    {4, 1, 4, 2, 134}, {6, 8, 7, 8, 216}, {5, 3, 5, 4, 234}, {6, 7, 6, 8, 182}, {5, 3, 5, 4, 147}, {8, 2, 8, 3, 167},
+    {7, 4, 7, 5, 191}, {2, 7, 2, 8, 158}, {4, 1, 4, 2, 134}, {3, 7, 4, 7, 202}, {1, 3, 1, 4, 134}, {0, 2, 1, 2, 147},
+    {0, 5, 1, 5, 143}, {3, 5, 3, 6, 158}, {6, 1, 6, 2, 232}, {1, 1, 1, 2, 171}, {6, 2, 6, 3, 165}, {5, 8, 5, 9, 136},
 };
 
 std::string swapLine(const Move& move) {
@@ -70,7 +71,7 @@ std::string firstSession() {
     frame += 180;
     // The fail window's replay, its start window's Play, one move of the replayed level.
     script.at(frame + 150, "button btnReplay").at(frame + 250, "button btnPlay");
-    script.at(frame + 600, "swap 0 1 0 2").at(frame + 640, "screenshot level_2.png");
+    script.at(frame + 600, "swap 2 2 2 3").at(frame + 640, "screenshot level_2.png");
     // The in-level menu leads to the map, after asking.
     script.at(frame + 700, "key 27").at(frame + 790, "button btnMap").at(frame + 860, "button btnAccept");
     // The star shop from the map's plus: one star for 75 silver, which closes it.
@@ -101,7 +102,7 @@ std::string secondSession() {
     // The moves left go off; the win window, closed; level 3's stone.
     script.at(4700, "button btnClose").at(5000, "click 640 540").at(5100, "button btnPlay");
     script.at(5500, "button btnClose").at(5600, "button btnClose");
-    script.at(5700, "swap 6 4 6 5").at(5740, "screenshot level_3.png");
+    script.at(5700, "swap 6 1 6 2").at(5740, "screenshot level_3.png");
     script.at(5800, "key 27").at(5890, "button btnMap").at(5960, "button btnAccept");
     script.at(6200, "key 27").at(6260, "button btnMainMenu");
     script.at(6400, "button btnExit").at(6460, "button btnAccept");

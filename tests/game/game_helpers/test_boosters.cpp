@@ -57,9 +57,10 @@ void writeProfile(qvtest::TempDir& home, const Boosters& boosters) {
     ASSERT_EQ(savetest::writeProfileFile(folder + "profile_0.dat", profile, progress), 0);
 }
 
+// A negative counter fixes none: the seeds come from the clock, as in the game.
 SimRun runSim(qvtest::TempDir& home, const std::string& script, int counter = 5) {
-    SimRun run = simrun::runSim(home, "content " + kContent + "\nmode main\ncounter " + std::to_string(counter) + "\n" +
-                                          script);
+    const std::string seed = counter < 0 ? "" : "counter " + std::to_string(counter) + "\n";
+    SimRun run = simrun::runSim(home, "content " + kContent + "\nmode main\n" + seed + script);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return run;
 }
@@ -232,6 +233,31 @@ TEST(Boosters, TheCometOnTwoPlayableColumnsFiresTwiceAndEnds) {
             if (hit[i].column == hit[j].column) EXPECT_LT(hit[i].row, hit[j].row);
     EXPECT_EQ(lastLine(run.out, "boosters").rfind("boosters 0:1", 0), 0u) << lastLine(run.out, "boosters");
     expectHandedBack(home, run, 0, 1);
+}
+
+// The comet's columns come from the generator the counter seeds: on the same
+// board one counter picks the same three columns every run, and without one
+// the picks differ from run to run.
+TEST(Boosters, TheCometsColumnsFollowTheCounter) {
+    // Nothing falls or drops in: the comet's hits are the only ones.
+    auto columns = [](int counter) {
+        SimRun run = runSim({{0}, {1, 0, 0, 0}},
+                            "load b_plain\nready\nset fall 0\nset refill 0\nevents\nbooster 0\nrun 3\nevents\n", counter);
+        std::map<int, int> rows;
+        for (const Hit& hit : hits(events(run.out))) ++rows[hit.column];
+        std::string picked;
+        for (const auto& [column, count] : rows) {
+            EXPECT_EQ(count, 9) << "column " << column << "\n" << run.err;
+            picked += std::to_string(column);
+        }
+        EXPECT_EQ(picked.size(), 3u) << run.err;
+        return picked;
+    };
+    const std::string fixed = columns(5);
+    EXPECT_EQ(columns(5), fixed);
+    std::set<std::string> seen;
+    for (int run = 0; run < 10 && seen.size() < 2; ++run) seen.insert(columns(-1));
+    EXPECT_EQ(seen.size(), 2u) << "ten runs without a counter all picked " << *seen.begin();
 }
 
 // The light clears rows 1, 3, 5, 7 and 9 of an 8-wide board, each from its

@@ -3,7 +3,6 @@
 // glow, and goes off 1.2 s later.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "game/board/view/board_world.h"
 #include "game_helpers/bonus_chip_helper.h"
 #include "platform/window.h"
+#include "random15.h"
 #include "render_system.h"
 #include "support/font_fixture.h"
 #include "support/render_host.h"
@@ -85,7 +85,7 @@ struct RulesBoard {
         board.renderer->camera.y = -32.0f;
         for (int i = 0; i < 150; ++i) frame();  // entry, highlight and settling
         // The particles' random numbers repeat from here.
-        std::srand(7);
+        QV::seedRandom15(7);
         return true;
     }
 

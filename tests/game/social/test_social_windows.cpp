@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -12,6 +11,7 @@
 #include "animationeditor/scene_node.h"
 #include "game/social/social_world.h"
 #include "player/main_mode_section.h"
+#include "random15.h"
 #include "social/facebook_message.h"
 #include "social/facebook_message_wnd.h"
 #include "social/facebook_request_wnd.h"
@@ -171,7 +171,7 @@ TEST(HelpRandomFriendsWnd, OffersUpToFiveDistinctPlayingFriends) {
         w.integration->friends[i]->id = 100 + i;  // items find their friend by id
         w.integration->friends[i]->idText = "id" + std::to_string(i);
     }
-    std::srand(7);
+    QV::seedRandom15(7);
     window.open();
     ASSERT_EQ(window.itemCount(), 5u);
     std::set<FacebookUser*> users;

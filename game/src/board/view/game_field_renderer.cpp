@@ -23,6 +23,7 @@
 #include "board/move_hint.h"
 #include "particle_fx.h"
 #include "particle_system.h"
+#include "random15.h"
 #include "render_system.h"
 #include "report_assert.h"
 #include "sprite.h"
@@ -41,8 +42,8 @@ float boardOpacity(const GameField* field) {
     return field && field->level ? field->level->boardOpacity() : 1.0f;
 }
 
-// std::rand, not the board's 15-bit generator: its range is RAND_MAX.
-float random01() { return float(std::rand()) / float(RAND_MAX); }
+// The one generator the board draws from, scaled to [0, 1] as particles scale it.
+float random01() { return QV::random15Unit(); }
 
 void drawCellSprite(QV::Sprite& sprite, float x, float y, float size, float angle, const QV::Color& colour) {
     sprite.setPosition(x, y);

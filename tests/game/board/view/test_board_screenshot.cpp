@@ -15,6 +15,7 @@
 #include "board/view/scene_path_effect.h"
 #include "board/task.h"
 #include "platform/window.h"
+#include "random15.h"
 #include "render_system.h"
 #include "support/font_fixture.h"
 #include "support/render_host.h"
@@ -81,7 +82,7 @@ TEST(BoardScreenshot, BombGoesOffOverTheSettledBoard) {
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 
     // The particles' random numbers repeat from here.
-    std::srand(7);
+    QV::seedRandom15(7);
     // The bomb and its neighbours, as its blast takes them.
     Chip* bomb = board.field->cellAt(4, 5)->chip;
     ASSERT_NE(bomb, nullptr);
@@ -147,7 +148,7 @@ TEST(BoardScreenshot, SwapSendsTheColourBombsOrbOverTheBoard) {
         qvtest::compareWithExpected("board_swap_before.png", picture(board), kWidth, kHeight, 8, 200);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
 
-    std::srand(7);
+    QV::seedRandom15(7);
     Chip* bomb = board.field->cellAt(4, 5)->chip;
     ASSERT_NE(bomb, nullptr);
     board.field->onCellClicked(2, 5);
