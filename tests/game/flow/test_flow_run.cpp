@@ -740,12 +740,13 @@ TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
 }
 
 // Level 2 from its stone, its walls' lesson seen before: the level is first
-// drawn at frame 637 (0.02 s a frame, the loading picture before it); a swap
-// 2 s later is taken and the moves counter then reads 25 of 26.
+// drawn at frame 636 (0.02 s a frame, the map before it), whole from that
+// frame, and first updated in the next; a swap 2 s after that is taken and the
+// moves counter then reads 25 of 26.
 TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n636 screenshot before.png\n"
-                    "637 screenshot first.png\n737 swap 5 1 6 1\n860 screenshot swapped.png\n880 close\n");
+    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n635 screenshot before.png\n"
+                    "636 screenshot first.png\n737 swap 5 1 6 1\n860 screenshot swapped.png\n880 close\n");
     writeProfileWithProgress(dir, 800, false, true);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
