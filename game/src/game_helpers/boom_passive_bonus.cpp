@@ -1,6 +1,5 @@
 #include "game_helpers/boom_passive_bonus.h"
 
-
 #include "board/behavior.h"
 #include "board/board_random.h"
 #include "board/chip.h"

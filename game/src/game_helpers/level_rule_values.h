@@ -25,7 +25,8 @@ inline bool isTimeLimitKind(double kind) { return !(kind > -1.0 && kind < 1.0); 
 // Whether the rule keys of a level table are values the level's rules can
 // take, and what they are: "LevelGoals" entries that truncate to goal kinds
 // 0 to 6, "LevelLimit" (or "LevelTime") a number of moves or seconds above 0
-// (at least one whole move), and a numeric "LevelLimitType". The script's current table is the level's "GameField".
+// (at least one whole move), and a numeric "LevelLimitType". The script's
+// current table is the level's "GameField".
 // Empty when they can (and `values`, when given, is filled); otherwise what is
 // wrong, naming the key and its value ("LevelLimit -1 (...)"). Without
 // `limitRequired` a level without a limit passes. A read that raises is left
