@@ -35,6 +35,7 @@
 #include "board/game_field.h"
 #include "board/game_field_effect.h"
 #include "log_system.h"
+#include "lua_script2.h"
 #include "board/move_hint.h"
 #include "object_factory.h"
 #include "particle_system.h"
@@ -57,7 +58,9 @@
 #include "game_helpers/bonus_gold_helper.h"
 #include "game_helpers/booster_support.h"
 #include "game_helpers/game_helper.h"
+#include "game_helpers/level_chip_list.h"
 #include "lex_binded_function_manager.h"
+#include "platform/run_settings.h"
 #include "player/game_properties.h"
 #include "player/platform_config.h"
 #include "player/player_profile.h"
@@ -136,10 +139,26 @@ public:
     int dialogCount = 0;
 };
 
-// The plain mode whose bonus-chip questions the bonus-chip rules answer.
-class BonusMode : public PlainMode {
+// The plain mode, which refuses a level whose chip list deals nothing as the game does.
+class SimPlainMode : public PlainMode {
 public:
     using PlainMode::PlainMode;
+    void readLevelRules(QV::LuaScript2& script) override {
+        PlainMode::readLevelRules(script);
+        chipListProblem.clear();
+        const ChipManager* chips = ChipManager::instancePointer();
+        if (!chips || !script.openTable("GameField")) return;
+        chipListProblem = availableChipsProblem(script, *chips);
+        script.closeTable();
+    }
+    // Empty unless the last level read has a chip list that deals nothing.
+    std::string chipListProblem;
+};
+
+// The plain mode whose bonus-chip questions the bonus-chip rules answer.
+class BonusMode : public SimPlainMode {
+public:
+    using SimPlainMode::SimPlainMode;
     bool createBonusChip(MatchLines& match) override {
         const bool made = rules && rules->createBonusChipFromMatch(match);
         emit(QV::formatString("createBonusChip %d %d -> %d", static_cast<int>(match.rowRun.size()),
@@ -316,7 +335,7 @@ public:
                                                                   fs::path(file).filename().c_str(), line)};
         });
         mFactory = std::make_unique<QV::ObjectFactory>();
-        mMode = std::make_unique<PlainMode>([this](const std::string& line) { onModeLine(line); });
+        mMode = std::make_unique<SimPlainMode>([this](const std::string& line) { onModeLine(line); });
         mHost.currentMode = mMode.get();
         setBoardSoundNameObserver([this](const std::string& name) { onModeLine("sound " + name); });
         std::string looked;
@@ -466,10 +485,10 @@ private:
         return static_cast<int>(value);
     }
 
+    // As the game takes QV_PERF_COUNTER.
     static uint64_t parseCounter(const std::string& text) {
-        char* end = nullptr;
-        unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-        if (text.empty() || text[0] == '-' || !end || *end != '\0') fail("not a counter value: '" + text + "'");
+        uint64_t value = 0;
+        if (!QV::Platform::parsePerformanceCounter(text.c_str(), &value)) fail("not a counter value: '" + text + "'");
         return value;
     }
 
@@ -849,8 +868,14 @@ private:
             QV::seedRandom15(mSeed);
             mPendingSeed = false;
         }
+        SimPlainMode* plain = mBonusMode ? mBonusMode.get() : mMode.get();
+        plain->chipListProblem.clear();
         mField = std::make_unique<GameField>(&mHost);
         if (!mField->loadLevel(level + "_lua")) fail(mField->lastError);
+        if (!plain->chipListProblem.empty()) {
+            mField.reset();
+            fail("level script " + QV::contentFileText(level + "_lua") + " has " + plain->chipListProblem);
+        }
         std::printf("loaded %dx%d\n", mField->gridWidth, mField->gridHeight);
     }
 
@@ -1183,7 +1208,7 @@ private:
     std::unique_ptr<QV::ConfigManager> mConfig;
     std::unique_ptr<QV::ParticleSystem> mParticles;
     std::unique_ptr<ChipManager> mChipManager;
-    std::unique_ptr<PlainMode> mMode;
+    std::unique_ptr<SimPlainMode> mMode;
     std::unique_ptr<BonusMode> mBonusMode;
     std::unique_ptr<BonusChipHelper> mBonusRules;
     SimHost mHost;

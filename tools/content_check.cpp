@@ -4,7 +4,8 @@
 // one a scene, a sprite table, a UI description or a Lua script of the content
 // names, resolves in the lists (names the code formats with a number, for
 // each number it asks for); every listed sound is a playable Ogg Vorbis
-// stream; every sprite a scene draws is in its table;
+// stream; every listed picture decodes as the game decodes it; every sprite a
+// scene draws is in its table;
 // every scene has the nodes and markers the code looks up in it; every level of
 // the episodes runs, defines its board and has rule values the game takes
 // (goal kinds, a move or time limit and its kind, chips to deal among the
@@ -39,6 +40,7 @@ extern "C" {
 #include "lua_script2.h"
 #include "report_assert.h"
 #include "sound_system/sound_decoder.h"
+#include "texture.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +62,10 @@ const std::regex kResourceName("[a-z0-9][a-z0-9_]*_(xml|lua|png|jpg|dds|qvt|ui|f
 
 bool isResourceName(const std::string& text) { return std::regex_match(text, kResourceName); }
 
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // Every quoted string of a text (C++ or Lua), without escapes.
 std::vector<std::string> quotedStrings(const std::string& text) {
     static const std::regex quoted("\"([^\"\\\\\\n]*)\"");
@@ -79,13 +85,22 @@ public:
         mConfig = std::make_unique<QV::ConfigManager>();
         mConfig->load();
         mFiles->reloadFileTable();
-        for (const auto& [package, entries] : mFiles->packageTable())
-            for (const auto& [name, location] : entries) mLocations[name] = location;
+        for (const auto& [package, entries] : mFiles->packageTable()) {
+            for (const auto& [name, location] : entries) {
+                mLocations[name] = location;
+                mPackages[name] = package;
+            }
+        }
         mMedia = fs::absolute(media);
     }
 
     bool has(const std::string& name) const { return mLocations.count(name) != 0; }
     const std::map<std::string, std::string>& locations() const { return mLocations; }
+    // The package a listed resource is read from.
+    std::string packageOf(const std::string& name) const {
+        auto it = mPackages.find(name);
+        return it == mPackages.end() ? std::string("default") : it->second;
+    }
 
     // The file of a listed resource on disk (empty when not listed).
     fs::path fileOf(const std::string& name) const {
@@ -101,6 +116,7 @@ private:
     std::unique_ptr<QV::FileSystem> mFiles;
     std::unique_ptr<QV::ConfigManager> mConfig;
     std::map<std::string, std::string> mLocations;
+    std::map<std::string, std::string> mPackages;
     fs::path mMedia;
 };
 
@@ -242,23 +258,65 @@ std::vector<std::string> episodeLevels(const Content& content) {
     return levels;
 }
 
+// While it lives the board's and the engine's fatal reports are thrown as
+// BoardFatalError, to become a fault here.
+class FatalsThrow {
+public:
+    FatalsThrow()
+        : mBoard(setBoardFatalHandler([](const std::string& why) { throw BoardFatalError{why}; })),
+          mEngine(QV::setFatalReportHandler(
+              [](const std::string& why, const std::string&, int) { throw BoardFatalError{why}; })) {}
+    ~FatalsThrow() {
+        QV::setFatalReportHandler(mEngine);
+        setBoardFatalHandler(mBoard);
+    }
+    FatalsThrow(const FatalsThrow&) = delete;
+    FatalsThrow& operator=(const FatalsThrow&) = delete;
+
+private:
+    BoardFatalHandler mBoard;
+    QV::FatalReportHandler mEngine;
+};
+
 // The chip prototypes the game loads, which a level's chip list must name
 // (while they are loaded the rule values' check asks for one); null, and the
 // fault said, when they do not load.
 std::unique_ptr<ChipManager> loadChipPrototypes() {
-    // The board's and the engine's fatal reports become a fault here.
-    const BoardFatalHandler board = setBoardFatalHandler([](const std::string& why) { throw BoardFatalError{why}; });
-    const QV::FatalReportHandler engine = QV::setFatalReportHandler(
-        [](const std::string& why, const std::string&, int) { throw BoardFatalError{why}; });
+    const FatalsThrow fatals;
     std::unique_ptr<ChipManager> chips;
     try {
         chips = std::make_unique<ChipManager>();
     } catch (const BoardFatalError& error) {
         fault("the chip prototypes do not load: " + error.description);
     }
-    QV::setFatalReportHandler(engine);
-    setBoardFatalHandler(board);
     return chips;
+}
+
+bool isPictureName(const std::string& name) {
+    for (const char* kind : {"_png", "_jpg", "_dds", "_qvt"})
+        if (endsWith(name, kind)) return true;
+    return false;
+}
+
+// Every listed picture decodes as the game decodes it when a texture first
+// takes it: the game refuses to start on one it decodes at start (the logos,
+// the menu, the map and the level windows it builds then) and stops on one a
+// screen decodes later. Decoding them all costs well under a second.
+void checkPictures(const Content& content) {
+    const FatalsThrow fatals;
+    for (const auto& [name, location] : content.locations()) {
+        if (!isPictureName(name) || !fs::exists(content.fileOf(name))) continue;
+        const std::string package = content.packageOf(name);
+        try {
+            QV::Texture picture(name, package);
+        } catch (const BoardFatalError& error) {
+            // The report names the file being read; the line names it first.
+            std::string why = error.description;
+            const std::string named = " in content file " + QV::contentFileText(name, package);
+            if (endsWith(why, named)) why.resize(why.size() - named.size());
+            fault("'" + name + "' at '" + location + "' is not a picture the game can decode: " + why);
+        }
+    }
 }
 
 void checkLevel(const Content& content, const std::string& stem) {
@@ -362,10 +420,6 @@ bool isFormattedResourceName(const std::string& text) {
     return isResourceName(text.substr(0, at) + "0" + text.substr(at + 2));
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Upper-case ids with at least one underscore: the game's text ids.
 const std::regex kTextId("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+");
 
@@ -437,6 +491,8 @@ int main(int argc, char** argv) {
         if (!decoder.openData(bytes.data(), bytes.size(), name) || decoder.totalFrames() == 0)
             fault("'" + name + "' at '" + location + "' is not a playable Ogg Vorbis sound");
     }
+
+    checkPictures(content);
 
     for (const Requirement& r : requirements()) {
         auto it = scenes.find(r.scene);

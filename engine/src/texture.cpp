@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "file_system.h"
 #include "format_string.h"
@@ -87,10 +88,11 @@ bool opaquePixels(const unsigned char* rgba, std::size_t bytes) {
 Texture::Texture(const std::string& name, const std::string& package) {
     const std::string where = contentFileText(name, package);
     ContentFileScope file(where);
-    Image* image = createImageFor(name, package);
+    // Held until decoded: a tool whose fatal handler throws must not lose it.
+    std::unique_ptr<Image> image(createImageFor(name, package));
     if (!image) QV_FATAL("Failed to load image " + where + ": " + unknownPictureReason(name, package));
     image->load(name, package);
-    takeImage(image);
+    takeImage(image.release());
 }
 
 Texture* Texture::withSizeOnly(const std::string& name, const std::string& package) {

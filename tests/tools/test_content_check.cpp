@@ -1,9 +1,9 @@
 // The content check passes on the shipped content and names each fault of a
 // damaged copy: a text id without English text, a marker the code needs, a
-// level without a limit, with rule values out of range or with no loaded chip
-// prototype to deal, a sprite missing
-// from its table, a listed file that is gone, a sound the code formats by
-// number, a sound file that does not play, a level listed twice.
+// level without a limit, with rule values out of range or with a chip list
+// that deals nothing, a sprite missing from its table, a listed file that is
+// gone, a picture cut short, a sound the code formats by number, a sound file
+// that does not play, a level listed twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,10 +58,13 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
         {"meadow_6", "GameField.LevelLimitType = 2\nGameField.LevelGoals = { 2.5, 0 }\nGameField.LevelLimit = 0.5"},
         {"meadow_7", "GameField.LevelLimit = 0"},
         {"meadow_8", "GameField.LevelLimit = 0.5\nGameField.LevelLimitType = 0"},
-        // Chip lists: none to deal, only names no prototype has, and one such name beside loaded ones (no fault).
+        // Chip lists: none to deal, only names no prototype has, only prototypes that are never dealt, a map
+        // of names, and one name no prototype has beside loaded ones (no fault).
         {"glade_1", "\nGameField.AvailableChips = {}"},
         {"glade_2", "\nGameField.AvailableChips = { 'Nope_X' }"},
-        {"glade_3", "\nGameField.AvailableChips = { 'Simple_R', 'Nope_X', 'Simple_G' }"}};
+        {"glade_3", "\nGameField.AvailableChips = { 'Simple_R', 'Nope_X', 'Simple_G' }"},
+        {"glade_4", "\nGameField.AvailableChips = { 'Bomb_R' }"},
+        {"meadow_10", "\nGameField.AvailableChips = { Simple_R = true }"}};
     for (const auto& [level, edit] : levelEdits) {
         const std::string file = media + "/levels/" + level + ".lua";
         qvtest::writeFile(file, qvtest::readFile(file) + edit + "\n");
@@ -69,6 +72,8 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     replaceIn(media + "/boosters/gefest_bonus_button.xml", "tablename=\"booster_icon_gefest\"",
               "tablename=\"booster_icon_nope\"");
     std::filesystem::remove(media + "/boosters/booster_icons.png");
+    // A picture cut short: the game refuses to start on it.
+    std::filesystem::resize_file(media + "/level/level_panel.png", 3076);
     replaceIn(media + "/filelists/default.lua", "{ name = \"combo7_sound\"", "{ name = \"combo_7_sound\"");
     qvtest::writeFile(media + "/sounds/level_win.ogg", "OggS, but no sound");
     replaceIn(media + "/main_mode.lua", "title = \"1\" },", "title = \"1\" },\n{ file = \"meadow_9\", title = \"X\" },");
@@ -89,8 +94,14 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "content_check: glade_1_lua at '/levels/glade_1.lua' has AvailableChips {} (names no loaded chip prototype)",
              "content_check: glade_2_lua at '/levels/glade_2.lua' has AvailableChips {\"Nope_X\"} (names no loaded chip "
              "prototype)",
+             "content_check: glade_4_lua at '/levels/glade_4.lua' has AvailableChips {\"Bomb_R\"} (deals no plain colour "
+             "chip: it names none)",
+             "content_check: meadow_10_lua at '/levels/meadow_10.lua' has AvailableChips {Simple_R = boolean} (a map, not a "
+             "list of chip prototype names)",
              "content_check: gefest_bonus_button_xml: sprite 'booster_icon_nope' is not in 'booster_sprites_lua'",
              "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
+             "content_check: 'level_panel_png' at '/level/level_panel.png' is not a picture the game can decode: "
+             "PNG cannot be decoded: unexpected end of data",
              "content_check: the code asks for 'combo7_sound', which no list has",
              "content_check: 'level_win_sound' at '/sounds/level_win.ogg' is not a playable Ogg Vorbis sound",
              "content_check: main_mode_lua at '/main_mode.lua' lists the level 'meadow_9' twice",

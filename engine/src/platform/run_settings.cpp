@@ -1,10 +1,25 @@
 #include "platform/run_settings.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 namespace QV::Platform {
+
+bool parsePerformanceCounter(const char* text, uint64_t* value) {
+    if (!text || !*text) return false;
+    // strtoull takes a minus sign after blanks too, and negates: no count of the counter.
+    const char* first = text;
+    while (std::isspace(static_cast<unsigned char>(*first))) ++first;
+    if (*first == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long read = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0') return false;
+    *value = read;
+    return true;
+}
 
 RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter) {
     RunSettings settings;
@@ -21,15 +36,11 @@ RunSettings parseRunSettings(const char* fixedFrameTime, const char* performance
         }
     }
     if (performanceCounter && *performanceCounter) {
-        errno = 0;
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(performanceCounter, &end, 10);
-        if (errno != 0 || *end != '\0' || performanceCounter[0] == '-') {
+        if (!parsePerformanceCounter(performanceCounter, &settings.counterValue)) {
             settings.errors += std::string("ERROR: QV_PERF_COUNTER '") + performanceCounter +
                                "' is not a non-negative integer; seeds keep the counter\n";
         } else {
             settings.fixedCounter = true;
-            settings.counterValue = value;
         }
     }
     return settings;

@@ -22,6 +22,10 @@ struct RunSettings {
 // Reads the environment once; later calls return the same settings.
 const RunSettings& runSettings();
 
+// A QV_PERF_COUNTER text as the game takes it: a whole number of at most 64
+// bits, never negative. False (value untouched) for any other text.
+bool parsePerformanceCounter(const char* text, uint64_t* value);
+
 // Parses the two variables' texts (null = unset); for tests.
 RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter);
 

@@ -152,6 +152,27 @@ void ChipManager::clearScripts() {
     scriptCache.clear();
 }
 
+int ChipManager::sequenceSlots(float rate, float dropRateSum) {
+    // No slot is written past the end however the rates add up.
+    if (!(dropRateSum > 0.0f) || !std::isfinite(dropRateSum) || !(rate > 0.0f)) return 0;
+    const double share = static_cast<double>(rate) / dropRateSum * kSequenceLength;
+    return share >= kSequenceLength ? kSequenceLength : static_cast<int>(share);
+}
+
+bool ChipManager::dealsPlainColour(const std::map<std::string, ChipPrototype*>& available, float dropRateSum) {
+    for (const char* name : kSequenceNames) {
+        auto it = available.find(name);
+        if (it != available.end() && sequenceSlots(it->second->dropRate, dropRateSum) > 0) return true;
+    }
+    return false;
+}
+
+bool ChipManager::isPlainColour(const std::string& name) {
+    for (const char* plain : kSequenceNames)
+        if (name == plain) return true;
+    return false;
+}
+
 void ChipManager::buildRandomSequence() {
     sequence.assign(kSequenceLength, -1);
     cursor = 0;
@@ -161,16 +182,9 @@ void ChipManager::buildRandomSequence() {
         if (it != available.end()) colourPrototypes.push_back(it->second);
     }
     int slot = 0;
-    // A sum or rate that is not positive earns no slot; no slot is written
-    // past the end however the rates add up.
-    if (dropRateSum > 0.0f && std::isfinite(dropRateSum)) {
-        for (size_t i = 0; i < colourPrototypes.size(); ++i) {
-            float rate = colourPrototypes[i]->dropRate;
-            if (!(rate > 0.0f)) continue;
-            double share = static_cast<double>(rate) / dropRateSum * kSequenceLength;
-            int count = share >= kSequenceLength ? kSequenceLength : static_cast<int>(share);
-            for (int n = 0; n < count && slot < kSequenceLength; ++n) sequence[slot++] = static_cast<int>(i);
-        }
+    for (size_t i = 0; i < colourPrototypes.size(); ++i) {
+        const int count = sequenceSlots(colourPrototypes[i]->dropRate, dropRateSum);
+        for (int n = 0; n < count && slot < kSequenceLength; ++n) sequence[slot++] = static_cast<int>(i);
     }
     for (int pass = 0; pass < 4; ++pass) {
         for (int j = 0; j < kSequenceLength; ++j) {

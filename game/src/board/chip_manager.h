@@ -59,6 +59,15 @@ public:
     void clearScripts();
 
     void buildRandomSequence();
+    // The sequence's slots a plain colour prototype of this drop rate takes
+    // when the level's list sums its rates to dropRateSum; none for a rate or
+    // a sum that is not above 0 (or not finite).
+    static int sequenceSlots(float rate, float dropRateSum);
+    // Whether a list that made `available` available, its rates summed to
+    // dropRateSum, gives the sequence a plain colour chip to deal.
+    static bool dealsPlainColour(const std::map<std::string, ChipPrototype*>& available, float dropRateSum);
+    // The plain colour prototypes, the only ones the sequence deals.
+    static bool isPlainColour(const std::string& name);
     // The next plain colour prototype of the cyclic sequence; null when the
     // sequence has no filled slot.
     ChipPrototype* nextRandomPrototype();

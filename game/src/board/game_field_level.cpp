@@ -231,7 +231,6 @@ void GameField::readAvailableChips(QV::LuaScript2& script) {
     lua_State* L = script.state();
     lua_checkstack(L, 6);
     std::vector<std::string> unknown;
-    bool entered = false;
     lua_pushnil(L);
     while (script.next()) {
         std::string name;
@@ -242,13 +241,12 @@ void GameField::readAvailableChips(QV::LuaScript2& script) {
             } else {
                 chipManager->available[name] = prototype;
                 chipManager->dropRateSum += prototype->dropRate;
-                entered = true;
             }
         }
         lua_pop(L, 1);
     }
-    // A list that names no loaded prototype is the level's rules' to refuse, in their one line.
-    if (!entered) return;
+    // A list that deals no chip is the level's rules' to refuse, in their one line.
+    if (!ChipManager::dealsPlainColour(chipManager->available, chipManager->dropRateSum)) return;
     for (const std::string& name : unknown)
         note(QV::formatString("ERROR: AvailableChips names '%s', which is no chip prototype", name.c_str()));
 }

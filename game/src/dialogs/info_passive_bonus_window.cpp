@@ -97,10 +97,12 @@ void InfoPassiveBonusWindow::onBuyClicked() {
     PurchaseRecord& record = profile->mPassivePurchases[mKind];
     record.purchases = addOwned(record.purchases, 1);
     record.time = uint64_t(std::time(nullptr));
+    // One held already is sold again, but nothing is added to it.
+    const bool gained = profile->mPassiveBoosters[mKind] == 0;
     profile->mPassiveBoosters[mKind] = 1;
     profile->mSilver = addOwned(profile->mSilver, -int64_t(cost));
     if (ProgressSaver* saver = ProgressSaver::instancePointer()) saver->saveNow();
     mResult = Bought;
-    mNote.showGain("+1", purchase_window::centreOf(requireWidget("btnBuy")));
+    if (gained) mNote.showGain("+1", purchase_window::centreOf(requireWidget("btnBuy")));
     hide();
 }

@@ -86,7 +86,7 @@ std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, L
     // The goals first: a table whose reads raise is reported by the first key read, as before.
     const std::string goals = goalsProblem(script, read.goalKinds);
     if (script.failed() || !goals.empty()) return goals;
-    // A list that names no loaded prototype would start a board with no chip to deal.
+    // A list that deals no chip would start a board that never fills.
     if (const ChipManager* chips = ChipManager::instancePointer()) {
         const std::string list = availableChipsProblem(script, *chips);
         if (script.failed() || !list.empty()) return list;

@@ -32,7 +32,7 @@ inline bool isTimeLimitKind(double kind) { return !(kind > -1.0 && kind < 1.0); 
 // `limitRequired` a level without a limit passes. A read that raises is left
 // in the script (failed()) for the caller, which reports it as any other read.
 // While chip prototypes are loaded (a ChipManager exists), "AvailableChips"
-// must name one of them (availableChipsProblem), after the goals.
+// must deal one of them (availableChipsProblem), after the goals.
 std::string levelRuleValuesProblem(QV::LuaScript2& script, bool limitRequired, LevelRuleValues* values = nullptr);
 
 // The value on top of the stack as a report quotes it: a number, a string in

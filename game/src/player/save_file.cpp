@@ -175,7 +175,14 @@ std::string writeAtomically(const std::string& path, const std::vector<uint8_t>&
     }
     if (::close(fd) != 0 && problem.empty()) problem = reasonOf("cannot close", temporary, errno);
     struct stat old;
-    if (problem.empty() && keptAs && ::lstat(path.c_str(), &old) == 0) {
+    const bool there = problem.empty() && ::lstat(path.c_str(), &old) == 0;
+    // No file is renamed over a folder: one in the file's place is moved aside as an unusable file is.
+    std::string folderKept;
+    if (there && S_ISDIR(old.st_mode)) {
+        std::string error;
+        folderKept = keepFileAside(path, &error);
+        if (folderKept.empty()) problem = "a folder is in its place and could not be moved aside (" + error + ")";
+    } else if (there && keptAs) {
         std::string error;
         *keptAs = keepFileAside(path, &error);
         if (keptAs->empty()) problem = "the file there could not be kept aside (" + error + ")";
@@ -188,6 +195,9 @@ std::string writeAtomically(const std::string& path, const std::vector<uint8_t>&
         return problem;
     }
     syncFolder(folderOf(path));
+    if (!folderKept.empty())
+        logPlayerData("WARNING: Save file '" + path + "' was a folder: moved aside as '" + folderKept +
+                      "', and the save written in its place");
     return std::string();
 }
 

@@ -31,7 +31,9 @@ std::string saveTemporaryName(const std::string& path, int number);
 
 // 0 when the file was written (atomically: a temporary file beside it is
 // synced and renamed over it), 1 when it was not; the old file then stays and
-// one "ERROR:" line with the path and the reason is logged.
+// one "ERROR:" line with the path and the reason is logged. A folder in the
+// file's place is moved aside as keepFileAside moves it, said in one
+// "WARNING:" line once the file is written there.
 int writeSaveFile(const char* name, const void* data, int size);
 // Bytes copied into out (all of the payload when outSize <= 0), or -1.
 int readSaveFile(const char* name, void* out, int outSize);
@@ -47,7 +49,7 @@ int writeSaveFileAt(const std::string& path, const void* data, int size, int pla
 int writeSaveFileKeepingOld(const std::string& path, const void* data, int size, int platformCode,
                             std::string* keptAs);
 // Writes as writeSaveFileAt does, but neither logs nor counts a failure as a
-// failed save: empty when written, else why not. For the previous save. With
+// failed save (a folder moved aside is still said): empty when written, else why not. For the previous save. With
 // keptAs, a file already there is kept aside as writeSaveFileKeepingOld does.
 std::string writeSaveFileSilently(const std::string& path, const void* data, int size, int platformCode,
                                   std::string* keptAs = nullptr);

@@ -98,6 +98,8 @@ TEST(RunSettings, FixedFrameTimeAndCounterFromTheirTexts) {
         {"0.02s", nullptr, 0.0, false, 0, true},
         {"nan", nullptr, 0.0, false, 0, true},
         {nullptr, "-5", 0.0, false, 0, true},
+        {nullptr, " -5", 0.0, false, 0, true},
+        {nullptr, "+7", 0.0, true, 7, false},
         {nullptr, "12x", 0.0, false, 0, true},
         {nullptr, "99999999999999999999999", 0.0, false, 0, true},
         {nullptr, "18446744073709551615", 0.0, true, 18446744073709551615ULL, false},

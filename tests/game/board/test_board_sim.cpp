@@ -89,6 +89,14 @@ TEST(BoardSim, RandomLevelsRepeatWithTheSameCounter) {
     EXPECT_EQ(count, 12);
 }
 
+// Counters that differ only above their low 32 bits deal the same board: the seeds take those 32, as in the game.
+TEST(BoardSim, SeedsTakeTheCountersLow32Bits) {
+    const SimRun low = runSim(kContent + "counter 77\nload level_5x5\nprint\n");
+    const SimRun high = runSim(kContent + "counter 4294967373\nload level_5x5\nprint\n");
+    EXPECT_EQ(low.out, high.out);
+    EXPECT_EQ(lines(low.out).size(), 7u) << low.out;
+}
+
 TEST(BoardSim, BadDataGivesErrorsAndTheRunGoesOn) {
     const std::string bad = std::string("content ") + QV_SOURCE_DIR + "/tests/game/board/bad_grid\n";
     SimRun run = runSim(kContent + "load level_unknown\nprint\nload level_notable\nload level_missing\n"
@@ -156,7 +164,8 @@ TEST(BoardSim, LevelDataThatRaisesOrRunsAwayIsOneErrorLine) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), std::size(cases) + 1) << run.out << run.err;
-    const char* const why[] = {"no Grid", "no Cells", "no Type", "no PosX", "no global GameField",
+    // The plain mode reads the chip list first, as the main mode reads its goals first.
+    const char* const why[] = {"no AvailableChips", "no Cells", "no Type", "no PosX", "no global GameField",
                                "stopped after 20000000 Lua instructions",
                                "stopped after 20000000 Lua instructions",
                                "stopped after 20000000 Lua instructions", "(an error value that is no text)",
@@ -332,6 +341,11 @@ TEST(BoardSim, EachCommandAtALevelsEdgeAnswersOneLine) {
          {"loaded 9x9", "error: the board is not ready yet", "ready *",
           "error: no cell -1 -1 on the board (columns 0..8, rows 0..9)",
           "error: no cell 999999 999999 on the board (columns 0..8, rows 0..9)", "4 4"}},
+        // The counter takes what QV_PERF_COUNTER takes, and refuses what it refuses.
+        {"counters", kContent + "counter 99999999999999999999\ncounter -5\ncounter 12x\ncounter +7\n"
+                                "counter 18446744073709551615\nload level_5x5\n",
+         {"error: not a counter value: '99999999999999999999'", "error: not a counter value: '-5'",
+          "error: not a counter value: '12x'", "loaded 5x5"}},
         {"clicks of the plain mode", kContent + "load level_5x5\nclick 1 1\nready\nclick -1 -1\nclick 5 0\n",
          {"loaded 5x5", "error: the board is not ready yet", "ready *",
           "error: no cell -1 -1 on the board (columns 0..4, rows 0..5)",
@@ -463,6 +477,12 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
          named + " has AvailableChips {\"Nope_X\"} (names no loaded chip prototype)"},
         {"a chip list that is no list", original + "\nGameField.AvailableChips = 'Simple_R'",
          named + " has AvailableChips \"Simple_R\" (not a list of chip prototype names)"},
+        {"only a bonus chip, never dealt", original + "\nGameField.AvailableChips = { 'Bomb_R' }",
+         named + " has AvailableChips {\"Bomb_R\"} (deals no plain colour chip: it names none)"},
+        {"only a blocker, beside a name no prototype has", original + "\nGameField.AvailableChips = { 'StuffChip', 'Nope_X' }",
+         named + " has AvailableChips {\"StuffChip\", \"Nope_X\"} (deals no plain colour chip: it names none)"},
+        {"a map of names", original + "\nGameField.AvailableChips = { Simple_R = true }",
+         named + " has AvailableChips {Simple_R = boolean} (a map, not a list of chip prototype names)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -518,6 +538,63 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
     EXPECT_EQ(lines(run.out), std::vector<std::string>{"error: no level 'meadow_2' in the episodes: No episodes in "
                                                        "'main_mode_lua' (" + episodes + "): " + memory})
         << run.err;
+}
+
+// In the plain mode too a level whose chip list deals nothing is refused with
+// one error line naming the list, and no level is left loaded; a list that
+// deals a plain colour, or none at all, loads as before.
+TEST(BoardSim, PlainModeChipListsThatDealNothingAreOneErrorLine) {
+    qvtest::TempDir dir;
+    const std::string content = dir.file("content");
+    std::filesystem::copy(QV_SOURCE_DIR "/tests/game/board/content", content);
+    const std::string prototypes = qvtest::readFile(content + "/chip_prototypes.lua");
+    const std::string heavy = "table.insert(ChipPrototypes, { Name = 'Heavy', DropRate = 1000, Behavior = "
+                              "{ { Name = 'StuffChip', MultipleColors = 0 } } })\n";
+    const std::string level = content + "/chips.lua";
+    const std::string named = "error: level script 'chips_lua' (" + level + ") has AvailableChips ";
+    struct Case {
+        const char* what;
+        std::string prototypes;  // appended to the test prototypes; "0" drops the plain colours at rate 0
+        const char* list;
+        std::string answer;
+    } cases[] = {
+        {"no list", "", "nil", "loaded 5x5"},
+        {"a plain colour beside a name no prototype has", "", "{ 'Nope_X', 'Simple_R', 'Simple_G' }", "loaded 5x5"},
+        {"empty", "", "{}", named + "{} (names no loaded chip prototype)"},
+        {"a blocker alone", "", "{ 'StuffChip' }", named + "{\"StuffChip\"} (deals no plain colour chip: it names none)"},
+        {"a map", "", "{ Simple_R = true }", named + "{Simple_R = boolean} (a map, not a list of chip prototype names)"},
+        {"plain colours at drop rate 0", "0", "{ 'Simple_R', 'Simple_G' }",
+         named + "{\"Simple_R\", \"Simple_G\"} (deals no plain colour chip: none has a drop rate above 0)"},
+        {"a plain colour's share under one slot", heavy, "{ 'Simple_R', 'Heavy' }",
+         named + "{\"Simple_R\", \"Heavy\"} (deals no plain colour chip: their drop rates are too small a share "
+                 "of the list's)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string table = prototypes;
+        if (c.prototypes == "0") {
+            ASSERT_NE(table.find("DropRate = 1,"), std::string::npos);
+            table.replace(table.find("DropRate = 1,"), 13, "DropRate = 0,");
+        } else {
+            table += c.prototypes;
+        }
+        qvtest::writeFile(content + "/chip_prototypes.lua", table);
+        qvtest::writeFile(level, std::string("GameField = { Grid = { Cells = {} }, AvailableChips = ") + c.list +
+                                     ", Chips = {} }\n");
+        const SimRun run = runSim("content " + content + "\ncounter 3\nload chips\nprint\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> out = lines(run.out);
+        ASSERT_FALSE(out.empty()) << run.err;
+        EXPECT_EQ(out[0], c.answer) << run.err;
+        const bool loaded = c.answer == "loaded 5x5";
+        EXPECT_EQ(out.size(), loaded ? 7u : 2u) << run.out;
+        if (!loaded) {
+            EXPECT_EQ(out.back(), "error: no level loaded");
+        }
+        // A name no prototype has is said only beside a list that deals.
+        const bool unknownName = std::string(c.list).find("Nope_X") != std::string::npos;
+        EXPECT_EQ(countOf(run.err, "ERROR: AvailableChips names 'Nope_X'"), unknownName ? 1u : 0u) << run.err;
+    }
 }
 
 TEST(BoardSim, EngineContentErrorsGiveErrorLines) {

@@ -298,10 +298,13 @@ TEST(PassiveBoosterOffer, ShortfallSaysSoAndTheOfferStays) {
     w.profile().mSilver = 75;
     w.clickWidget(offer, "btnBuy", 176, 64);
     expectPassiveBought(w, offer, 2, 0, 2);
+    EXPECT_TRUE(offer.mNote.isShown());
+    EXPECT_EQ(offer.mNote.text(), "+1") << "the purchase says what it gave";
 }
 
 // One held for the next level is sold again and paid again: the purchase is
-// counted, and the booster stays set for the next level.
+// counted, and the booster stays set for the next level. Nothing is added to
+// it, so no gain is noted.
 TEST(PassiveBoosterOffer, OneHeldIsSoldAndPaidAgain) {
     ShopWorld w;
     InfoPassiveBonusWindow offer;
@@ -313,6 +316,7 @@ TEST(PassiveBoosterOffer, OneHeldIsSoldAndPaidAgain) {
     ASSERT_EQ(offer.mState, DialogWindow::Shown);
     w.clickWidget(offer, "btnBuy", 176, 64);
     expectPassiveBought(w, offer, 1, 450, 2);
+    EXPECT_FALSE(offer.mNote.isShown()) << offer.mNote.text();
 }
 
 TEST(PassiveBoosterOffer, KindsAndTheTimeVariant) {

@@ -617,6 +617,57 @@ TEST(GameProperties, UnreadableProfileIsKeptAsideToo) {
     EXPECT_EQ(inspectSaveFile(dir.file("plain/profile_0.dat"), 0).status, SaveFileStatus::ReadError);
 }
 
+// A folder in the place of a side file the saves write (the previous save, one
+// there from the start; the pointer to the last profile, one made while the
+// game runs) is moved aside as an unusable file is, in one line, and the file
+// is kept there again from that save on.
+TEST(GameProperties, AFolderInASideFilesPlaceIsMovedAsideAndTheFileKeptAgain) {
+    for (const bool previous : {true, false}) {
+        const std::string side = previous ? "profile_0.dat.prev" : "last_profile.dat";
+        SCOPED_TRACE(side);
+        qvtest::TempDir dir;
+        const std::string path = dir.file(side);
+        auto putFolder = [&] {
+            std::filesystem::remove(path);
+            std::filesystem::create_directory(path);
+            qvtest::writeFile(path + "/inside", "x");
+        };
+        {
+            GameProperties properties(dir.path());
+            properties.profile()->mSilver = 1;
+            ASSERT_TRUE(properties.saveProfile());
+        }
+        const std::vector<uint8_t> first = fileBytes(dir.file("profile_0.dat"));
+        if (previous) putFolder();
+        testing::internal::CaptureStderr();
+        GameProperties properties(dir.path());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(properties.profile()->mSilver, 1);
+        if (!previous) putFolder();
+        properties.profile()->mSilver = 2;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(properties.saveProfile());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "WARNING: Save file '" + path + "' was a folder: moved aside as '" + path +
+                      ".bad', and the save written in its place\n");
+        EXPECT_EQ(qvtest::readFile(path + ".bad/inside"), "x");
+        if (previous) {
+            EXPECT_EQ(fileBytes(path), first);
+        }
+        const std::vector<uint8_t> second = fileBytes(dir.file("profile_0.dat"));
+        // The next save writes it without a word.
+        properties.profile()->mSilver = 3;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(properties.saveProfile());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(inspectSaveFile(path, 0).status, SaveFileStatus::Ok);
+        if (previous) {
+            EXPECT_EQ(fileBytes(path), second);
+        }
+        EXPECT_FALSE(exists(path + ".bad.1"));
+    }
+}
+
 // A pointer file that is not exactly one id is kept aside, and the profile
 // file that is there is loaded in its place.
 TEST(GameProperties, LastProfileNeedsExactlyEightBytes) {

@@ -1,7 +1,7 @@
--- The same board on a level without plain colours: its list names only the
--- walls (a list of no loaded prototype is refused).
+-- The same board on a level without plain colours: it has no chip list (a
+-- list that deals no plain colour is refused).
 local layout = { "W W W W W", "W R W W W", "W W W W W", "W W W B W", "W W W W W" }
-local field = { Grid = { Cells = {} }, AvailableChips = { "Wall" }, Chips = {} }
+local field = { Grid = { Cells = {} }, Chips = {} }
 for row = 1, #layout do
     local column = 0
     for token in layout[row]:gmatch("%S+") do
