@@ -6,6 +6,7 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include <memory>
 #include <string>
 
 #include "animation.h"
@@ -67,6 +68,26 @@ void BM_PlaceMesh(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * sprite.gridPointCount());
 }
 BENCHMARK(BM_PlaceMesh)->Arg(1)->Arg(16)->Arg(64);
+
+// Binding an animation to a described mesh of cells x cells: five tracks a
+// grid point, each found or made by name.
+void BM_BindMesh(benchmark::State& state) {
+    QV::Sprite sprite;
+    describe(sprite, int(state.range(0)));
+    size_t tracks = 0;
+    for (auto _ : state) {
+        auto animation = std::make_unique<QV::Animation>();
+        sprite.bindAnimation(animation.get());
+        state.PauseTiming();  // its tracks' deletion is not the bind's
+        tracks = animation->mTracks.size();
+        animation.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tracks"] = double(tracks);
+    state.SetItemsProcessed(state.iterations() * sprite.gridPointCount());
+}
+// The time a point stays the same as the mesh grows.
+BENCHMARK(BM_BindMesh)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

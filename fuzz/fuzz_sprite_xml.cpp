@@ -11,6 +11,7 @@
 #include "engine_allocators.h"
 #include "format_string.h"
 #include "sprite.h"
+#include "xml_child_index.h"
 #include "xml_data_reader.h"
 
 namespace {
@@ -26,8 +27,9 @@ bool loadable(QV::XmlDataReader& reader) {
     bool ok = reader.readInt("sizeX", &sizeX) && reader.readInt("sizeY", &sizeY) && sizeX > 0 && sizeY > 0 &&
               sizeX <= int(QV::Sprite::kMaxMeshCells) && sizeY <= int(QV::Sprite::kMaxMeshCells);
     pugi::xml_node vertecies = mesh.child("Vertecies");
+    const QV::XmlChildIndex vertices(vertecies);
     for (int k = 0; ok && vertecies; ++k) {
-        pugi::xml_node vertex = vertecies.child(QV::formatString("v%i", k).c_str());
+        pugi::xml_node vertex = vertices.child(QV::formatString("v%i", k));
         if (!vertex) break;
         reader.setCurrentNode(vertex);
         int x = 0, y = 0;
