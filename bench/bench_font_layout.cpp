@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,17 @@ void write(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-QV::UIFont* font() {
-    static QV::UIFont* made = [] {
+// A 200-glyph font over a scratch content folder, with the engine pieces it
+// stands on; all of it, the folder too, goes with this.
+class FontBench {
+public:
+    FontBench() {
         char pattern[] = "/tmp/qv_bench_font_XXXXXX";
         const char* root = mkdtemp(pattern);
-        if (!root || chdir(root) != 0) std::abort();
+        if (!root) std::abort();
+        mRoot = root;
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(mRoot);
         write("media/config.lua",
               "config = { platforms = { { name = 'pc', directories = { 'common' }, resolution = { 1280, 720 } } },\n"
               "  currentPlatform = 'pc', currentLanguage = 'en', defaultLanguage = 'en' }\n");
@@ -45,16 +52,44 @@ QV::UIFont* font() {
         write("media/f.lua", list + "}\n");
         write("media/f.png", QV::encodePng(std::vector<uint8_t>(64 * 64 * 4, 255), 64, 64));
         QV::gContentDirectory = "./media/";
-        new QV::LogSystem();
-        QV::FileSystem* files = new QV::FileSystem();
-        (new QV::ConfigManager())->load();
-        files->reloadFileTable();
-        new QV::TextureManager();
-        new QV::SpriteManager<QV::FastSprite>();
-        return new QV::UIFont("f_fnt", "default");
-    }();
-    return made;
-}
+        mLog = std::make_unique<QV::LogSystem>();
+        mFiles = std::make_unique<QV::FileSystem>();
+        mConfig = std::make_unique<QV::ConfigManager>();
+        mConfig->load();
+        mFiles->reloadFileTable();
+        mTextures = std::make_unique<QV::TextureManager>();
+        mSprites = std::make_unique<QV::SpriteManager<QV::FastSprite>>();
+        mFont = std::make_unique<QV::UIFont>("f_fnt", "default");
+    }
+
+    ~FontBench() {
+        // Members go in reverse: the font before the managers it draws on.
+        mFont.reset();
+        mSprites.reset();
+        mTextures.reset();
+        mConfig.reset();
+        mFiles.reset();
+        mLog.reset();
+        std::error_code ec;
+        std::filesystem::current_path(mPrevious, ec);
+        std::filesystem::remove_all(mRoot, ec);
+    }
+
+    FontBench(const FontBench&) = delete;
+    FontBench& operator=(const FontBench&) = delete;
+
+    QV::UIFont* font() { return mFont.get(); }
+
+private:
+    std::filesystem::path mRoot;
+    std::filesystem::path mPrevious;
+    std::unique_ptr<QV::LogSystem> mLog;
+    std::unique_ptr<QV::FileSystem> mFiles;
+    std::unique_ptr<QV::ConfigManager> mConfig;
+    std::unique_ptr<QV::TextureManager> mTextures;
+    std::unique_ptr<QV::SpriteManager<QV::FastSprite>> mSprites;
+    std::unique_ptr<QV::UIFont> mFont;
+};
 
 std::u16string paragraph() {
     std::u16string text;
@@ -68,7 +103,8 @@ std::u16string paragraph() {
 }
 
 void BM_DrawLayout(benchmark::State& state) {
-    QV::UIFont* f = font();
+    FontBench bench;
+    QV::UIFont* f = bench.font();
     const std::u16string text = paragraph();
     QV::UIFontLine lines[QV::UIFont::kMaxLines];
     for (auto _ : state) {
@@ -79,7 +115,8 @@ void BM_DrawLayout(benchmark::State& state) {
 BENCHMARK(BM_DrawLayout);
 
 void BM_TextBounds(benchmark::State& state) {
-    QV::UIFont* f = font();
+    FontBench bench;
+    QV::UIFont* f = bench.font();
     const std::u16string text = paragraph();
     QV::Rect bounds;
     for (auto _ : state) {
@@ -91,7 +128,8 @@ void BM_TextBounds(benchmark::State& state) {
 BENCHMARK(BM_TextBounds);
 
 void BM_MeasureRun(benchmark::State& state) {
-    QV::UIFont* f = font();
+    FontBench bench;
+    QV::UIFont* f = bench.font();
     const std::u16string text = paragraph();
     for (auto _ : state) {
         benchmark::DoNotOptimize(f->measureRun(text.data(), text.data() + text.size(), 0.2f));
