@@ -8,6 +8,7 @@ extern "C" {
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animation.h"
 #include "lua_script2.h"
@@ -70,24 +71,22 @@ void BM_PlaceMesh(benchmark::State& state) {
 BENCHMARK(BM_PlaceMesh)->Arg(1)->Arg(16)->Arg(64);
 
 // Binding an animation to a described mesh of cells x cells: five tracks a
-// grid point, each found or made by name.
+// grid point, each found or made by name. Every bound animation is kept until
+// the case ends, so each bind fills fresh memory, as the game's start does.
 void BM_BindMesh(benchmark::State& state) {
     QV::Sprite sprite;
     describe(sprite, int(state.range(0)));
-    size_t tracks = 0;
+    std::vector<std::unique_ptr<QV::Animation>> bound;
     for (auto _ : state) {
-        auto animation = std::make_unique<QV::Animation>();
-        sprite.bindAnimation(animation.get());
-        state.PauseTiming();  // its tracks' deletion is not the bind's
-        tracks = animation->mTracks.size();
-        animation.reset();
-        state.ResumeTiming();
+        bound.push_back(std::make_unique<QV::Animation>());
+        sprite.bindAnimation(bound.back().get());
     }
-    state.counters["tracks"] = double(tracks);
+    state.counters["tracks"] = double(bound.back()->mTracks.size());
     state.SetItemsProcessed(state.iterations() * sprite.gridPointCount());
 }
-// The time a point stays the same as the mesh grows.
-BENCHMARK(BM_BindMesh)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+// The time a point stays the same as the mesh grows; a few binds each, since
+// all of them stay (some 60 MB each at 256).
+BENCHMARK(BM_BindMesh)->Arg(64)->Arg(128)->Arg(256)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -31,14 +31,13 @@ void Animation::setSmooth() {
 }
 
 Animation::IContainer* Animation::findTrack(const std::string& name) const {
-    const auto found = mTrackIndex.find(name);
-    return found == mTrackIndex.end() ? nullptr : found->second;
+    return mTrackIndex.find(name);
 }
 
 void Animation::addTrack(IContainer* track) {
     mTracks.push_back(track);
     // A name met again keeps its first track, as a search in order would.
-    mTrackIndex.emplace(track->mName, track);
+    mTrackIndex.add(track);
 }
 
 void Animation::addCallback(const std::string& name, IFunction* callback) {

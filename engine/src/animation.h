@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "color.h"
 #include "function.h"
 #include "format_string.h"
+#include "name_index.h"
 #include "rect.h"
 #include "report_assert.h"
 #include "vector2.h"
@@ -154,7 +154,7 @@ private:
 
     // mTracks by name: a mesh sprite binds five tracks a grid point, and a
     // search of the list for each would grow with the square of its points.
-    std::unordered_map<std::string, IContainer*> mTrackIndex;
+    NameIndex<IContainer> mTrackIndex;
 };
 
 extern template class Animation::Container<float>;
