@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,10 +23,12 @@ constexpr int kResources = 20000;
 constexpr int kLists = 4;
 constexpr int kLookups = 1000000;
 
+// Removed whole at the end of each case: never a folder that was there before.
 std::string makeTempDir() {
     char pattern[] = "/tmp/bench_fs_XXXXXX";
     const char* made = mkdtemp(pattern);
-    return made ? made : "/tmp";
+    if (!made) std::abort();
+    return made;
 }
 
 void writeText(const std::string& path, const std::string& text) {

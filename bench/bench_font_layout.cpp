@@ -2,59 +2,53 @@
 // and one run measured, with a font of 200 glyphs. The layouts work in a
 // fixed line table and allocate nothing per call.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "config_manager.h"
 #include "fast_sprite.h"
-#include "file_system.h"
 #include "image_encode.h"
-#include "log_system.h"
+#include "scratch_content.h"
 #include "sprite_manager.h"
 #include "texture_manager.h"
 #include "ui/ui_font.h"
 
 namespace {
 
-void write(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+// The glyph list: a space and 200 more, 6 to 10 pixels wide.
+std::string charList() {
+    std::string list = "Image = 'f_image'\nCharList = {\n  { 32, 0, 0, 4, 15 },\n";
+    for (unsigned code = 33; code < 233; ++code) {
+        list += "  { " + std::to_string(code) + ", 0, 0, " + std::to_string(6 + code % 5) + ", 15 },\n";
+    }
+    return list + "}\n";
 }
 
-QV::UIFont* font() {
-    static QV::UIFont* made = [] {
-        char pattern[] = "/tmp/qv_bench_font_XXXXXX";
-        const char* root = mkdtemp(pattern);
-        if (!root || chdir(root) != 0) std::abort();
-        write("media/config.lua",
-              "config = { platforms = { { name = 'pc', directories = { 'common' }, resolution = { 1280, 720 } } },\n"
-              "  currentPlatform = 'pc', currentLanguage = 'en', defaultLanguage = 'en' }\n");
-        write("media/filelist.lua", "directories = { common = { { '/lists/default.lua' } } }\n");
-        write("media/lists/default.lua",
-              "name = 'default'\nfilelist = { { name = 'f_fnt', filename = '/f.lua' }, "
-              "{ name = 'f_image', filename = '/f.png' } }\n");
-        std::string list = "Image = 'f_image'\nCharList = {\n  { 32, 0, 0, 4, 15 },\n";
-        for (unsigned code = 33; code < 233; ++code) {
-            list += "  { " + std::to_string(code) + ", 0, 0, " + std::to_string(6 + code % 5) + ", 15 },\n";
-        }
-        write("media/f.lua", list + "}\n");
-        write("media/f.png", QV::encodePng(std::vector<uint8_t>(64 * 64 * 4, 255), 64, 64));
-        QV::gContentDirectory = "./media/";
-        new QV::LogSystem();
-        QV::FileSystem* files = new QV::FileSystem();
-        (new QV::ConfigManager())->load();
-        files->reloadFileTable();
-        new QV::TextureManager();
-        new QV::SpriteManager<QV::FastSprite>();
-        return new QV::UIFont("f_fnt", "default");
-    }();
-    return made;
-}
+// A 200-glyph font over a scratch content folder, with the engine pieces it
+// stands on; all of it, the folder too, goes with this.
+class FontBench {
+public:
+    FontBench()
+        : mContent("qv_bench_font", 1280, 720,
+                   {{"f.lua", charList()}, {"f.png", QV::encodePng(std::vector<uint8_t>(64 * 64 * 4, 255), 64, 64)}},
+                   "{ name = 'f_fnt', filename = '/f.lua' }, { name = 'f_image', filename = '/f.png' },\n"),
+          mTextures(std::make_unique<QV::TextureManager>()),
+          mSprites(std::make_unique<QV::SpriteManager<QV::FastSprite>>()),
+          mFont(std::make_unique<QV::UIFont>("f_fnt", "default")) {}
+
+    FontBench(const FontBench&) = delete;
+    FontBench& operator=(const FontBench&) = delete;
+
+    QV::UIFont* font() { return mFont.get(); }
+
+private:
+    // Gone in reverse: the font before the managers it draws on, the folder last.
+    qvbench::ScratchContent mContent;
+    std::unique_ptr<QV::TextureManager> mTextures;
+    std::unique_ptr<QV::SpriteManager<QV::FastSprite>> mSprites;
+    std::unique_ptr<QV::UIFont> mFont;
+};
 
 std::u16string paragraph() {
     std::u16string text;
@@ -68,7 +62,8 @@ std::u16string paragraph() {
 }
 
 void BM_DrawLayout(benchmark::State& state) {
-    QV::UIFont* f = font();
+    FontBench bench;
+    QV::UIFont* f = bench.font();
     const std::u16string text = paragraph();
     QV::UIFontLine lines[QV::UIFont::kMaxLines];
     for (auto _ : state) {
@@ -79,7 +74,8 @@ void BM_DrawLayout(benchmark::State& state) {
 BENCHMARK(BM_DrawLayout);
 
 void BM_TextBounds(benchmark::State& state) {
-    QV::UIFont* f = font();
+    FontBench bench;
+    QV::UIFont* f = bench.font();
     const std::u16string text = paragraph();
     QV::Rect bounds;
     for (auto _ : state) {
@@ -91,7 +87,8 @@ void BM_TextBounds(benchmark::State& state) {
 BENCHMARK(BM_TextBounds);
 
 void BM_MeasureRun(benchmark::State& state) {
-    QV::UIFont* f = font();
+    FontBench bench;
+    QV::UIFont* f = bench.font();
     const std::u16string text = paragraph();
     for (auto _ : state) {
         benchmark::DoNotOptimize(f->measureRun(text.data(), text.data() + text.size(), 0.2f));

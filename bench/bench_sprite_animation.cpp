@@ -6,7 +6,9 @@ extern "C" {
 #include <lauxlib.h>
 }
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "animation.h"
 #include "lua_script2.h"
@@ -67,6 +69,24 @@ void BM_PlaceMesh(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * sprite.gridPointCount());
 }
 BENCHMARK(BM_PlaceMesh)->Arg(1)->Arg(16)->Arg(64);
+
+// Binding an animation to a described mesh of cells x cells: five tracks a
+// grid point, each found or made by name. Every bound animation is kept until
+// the case ends, so each bind fills fresh memory, as the game's start does.
+void BM_BindMesh(benchmark::State& state) {
+    QV::Sprite sprite;
+    describe(sprite, int(state.range(0)));
+    std::vector<std::unique_ptr<QV::Animation>> bound;
+    for (auto _ : state) {
+        bound.push_back(std::make_unique<QV::Animation>());
+        sprite.bindAnimation(bound.back().get());
+    }
+    state.counters["tracks"] = double(bound.back()->mTracks.size());
+    state.SetItemsProcessed(state.iterations() * sprite.gridPointCount());
+}
+// The time a point stays the same as the mesh grows; a few binds each, since
+// all of them stay (some 60 MB each at 256).
+BENCHMARK(BM_BindMesh)->Arg(64)->Arg(128)->Arg(256)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

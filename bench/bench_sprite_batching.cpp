@@ -119,15 +119,11 @@ private:
     uint32_t mLastDrawCalls = 0;
 };
 
-SpriteScene* scene() {
-    static SpriteScene* s = new SpriteScene();
-    return s;
-}
-
 constexpr double kSeconds = 3.0;
 
 void BM_EngineSprites(benchmark::State& state) {
-    SpriteScene* s = scene();
+    // A window of its own, gone with its scratch folder when the case ends.
+    auto s = std::make_unique<SpriteScene>();
     if (!s->ready()) {
         state.SkipWithError("no OpenGL window");
         return;

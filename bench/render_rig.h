@@ -6,27 +6,22 @@
 // their frames on the screen, and without waiting for the display (swap
 // interval 0), as LOVE's side is told with vsync = 0.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "application.h"
-#include "config_manager.h"
 #include "engine_notification_dispatcher.h"
-#include "file_system.h"
-#include "log_system.h"
 #include "platform/gfx/gfx_types.h"
 #include "platform/window.h"
 #include "render_system.h"
+#include "scratch_content.h"
 #include "texture.h"
 #include "texture_manager.h"
 #include "video_surface_streamer.h"
@@ -35,24 +30,7 @@ namespace qvbench {
 
 class RenderRig {
 public:
-    RenderRig(const char* title, int width, int height) {
-        char pattern[] = "/tmp/qv_bench_render_XXXXXX";
-        mDir = mkdtemp(pattern);
-        writeText(mDir + "/media/config.lua",
-                  "config = { platforms = { { name = \"pc\", directories = { \"common\" }, resolution = { " +
-                      std::to_string(width) + ", " + std::to_string(height) +
-                      " } } },"
-                      " currentPlatform = \"pc\", currentLanguage = \"en\", defaultLanguage = \"en\" }\n");
-        writeText(mDir + "/media/filelist.lua", "directories = { common = { { \"/lists/default.lua\" } } }\n");
-        writeText(mDir + "/media/lists/default.lua", "name = \"default\"\nfilelist = {\n}\n");
-        mPrevious = std::filesystem::current_path().string();
-        std::filesystem::current_path(mDir);
-        QV::gContentDirectory = "./media/";
-        mLog = std::make_unique<QV::LogSystem>();
-        mFiles = std::make_unique<QV::FileSystem>();
-        mConfig = std::make_unique<QV::ConfigManager>();
-        mConfig->load();
-        mFiles->reloadFileTable();
+    RenderRig(const char* title, int width, int height) : mContent("qv_bench_render", width, height) {
         mDispatcher = std::make_unique<QV::EngineNotificationDispatcher>();
         mStreamer = std::make_unique<QV::VideoSurfaceStreamer>();
         mTextures = std::make_unique<QV::TextureManager>();
@@ -81,12 +59,6 @@ public:
         mWindow.reset();
         mStreamer.reset();
         mDispatcher.reset();
-        mConfig.reset();
-        mFiles.reset();
-        mLog.reset();
-        std::error_code ec;
-        std::filesystem::current_path(mPrevious, ec);
-        std::filesystem::remove_all(mDir, ec);
     }
 
     RenderRig(const RenderRig&) = delete;
@@ -159,16 +131,7 @@ private:
         return rate;
     }
 
-    static void writeText(const std::filesystem::path& path, const std::string& text) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-
-    std::string mDir;
-    std::string mPrevious;
-    std::unique_ptr<QV::LogSystem> mLog;
-    std::unique_ptr<QV::FileSystem> mFiles;
-    std::unique_ptr<QV::ConfigManager> mConfig;
+    ScratchContent mContent;  // first made, last gone
     std::unique_ptr<QV::EngineNotificationDispatcher> mDispatcher;
     std::unique_ptr<QV::VideoSurfaceStreamer> mStreamer;
     std::unique_ptr<QV::Platform::Window> mWindow;

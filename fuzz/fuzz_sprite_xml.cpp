@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as an XML sprite set and builds a sprite from every
 // element under "root" that names no image (textures need the file system)
-// and whose mesh passes the checks that stop loading on purpose; then places
-// it, binds and runs an animation over it and copies it.
+// and whose mesh passes the checks that stop loading on purpose, up to eight
+// sprites and one largest mesh's grid points in all; then places it, binds
+// and runs an animation over it and copies it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,13 +12,20 @@
 #include "engine_allocators.h"
 #include "format_string.h"
 #include "sprite.h"
+#include "xml_child_index.h"
 #include "xml_data_reader.h"
 
 namespace {
 
-// False for descriptions whose loading is a deliberate fatal stop.
-bool loadable(QV::XmlDataReader& reader) {
+// One mesh of the largest size in grid points: what an input may build in all,
+// so that eight such meshes in a few hundred bytes cannot pass the time limit.
+constexpr int64_t kPointBudget = int64_t(QV::Sprite::kMaxMeshCells + 1) * (QV::Sprite::kMaxMeshCells + 1);
+
+// False for descriptions whose loading is a deliberate fatal stop; the grid
+// points the sprite will have in points.
+bool loadable(QV::XmlDataReader& reader, int64_t* points) {
     pugi::xml_node element = reader.getCurrentNode();
+    *points = 4;
     if (element.child("Image0")) return false;
     pugi::xml_node mesh = element.child("Mesh");
     if (!mesh) return true;
@@ -25,9 +33,11 @@ bool loadable(QV::XmlDataReader& reader) {
     int sizeX = 0, sizeY = 0;
     bool ok = reader.readInt("sizeX", &sizeX) && reader.readInt("sizeY", &sizeY) && sizeX > 0 && sizeY > 0 &&
               sizeX <= int(QV::Sprite::kMaxMeshCells) && sizeY <= int(QV::Sprite::kMaxMeshCells);
+    if (ok) *points = int64_t(sizeX + 1) * (sizeY + 1);
     pugi::xml_node vertecies = mesh.child("Vertecies");
+    const QV::XmlChildIndex vertices(vertecies);
     for (int k = 0; ok && vertecies; ++k) {
-        pugi::xml_node vertex = vertecies.child(QV::formatString("v%i", k).c_str());
+        pugi::xml_node vertex = vertices.child(QV::formatString("v%i", k));
         if (!vertex) break;
         reader.setCurrentNode(vertex);
         int x = 0, y = 0;
@@ -56,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.gotoRoot();
     pugi::xml_node root = reader.getCurrentNode();
     int built = 0;
+    int64_t budget = kPointBudget;
     for (pugi::xml_node element = root.first_child(); element && built < 8; element = element.next_sibling()) {
         reader.setCurrentNode(element);
-        if (!loadable(reader)) continue;
+        int64_t points = 0;
+        if (!loadable(reader, &points) || points > budget) continue;
+        budget -= points;
         ++built;
         QV::Sprite sprite;
         sprite.parseXml(reader);

@@ -1,4 +1,4 @@
--- The same workload as bench_particles: a small hidden-size window, no vsync.
+-- The same workload as bench_particles: a shown 320x240 window, no vsync.
 function love.conf(t)
     t.window.width = 320
     t.window.height = 240

@@ -17,7 +17,8 @@ Animation::Animation(const Animation& other)
       mSpeed(other.mSpeed),
       mSmooth(other.mSmooth) {
     mTracks.reserve(other.mTracks.size());
-    for (const IContainer* track : other.mTracks) mTracks.push_back(track->clone());
+    mTrackIndex.reserve(other.mTracks.size());
+    for (const IContainer* track : other.mTracks) addTrack(track->clone());
 }
 
 Animation::~Animation() {
@@ -30,10 +31,13 @@ void Animation::setSmooth() {
 }
 
 Animation::IContainer* Animation::findTrack(const std::string& name) const {
-    for (IContainer* track : mTracks) {
-        if (track->mName == name) return track;
-    }
-    return nullptr;
+    return mTrackIndex.find(name);
+}
+
+void Animation::addTrack(IContainer* track) {
+    mTracks.push_back(track);
+    // A name met again keeps its first track, as a search in order would.
+    mTrackIndex.add(track);
 }
 
 void Animation::addCallback(const std::string& name, IFunction* callback) {

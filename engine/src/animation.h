@@ -8,6 +8,7 @@
 #include "color.h"
 #include "function.h"
 #include "format_string.h"
+#include "name_index.h"
 #include "rect.h"
 #include "report_assert.h"
 #include "vector2.h"
@@ -129,8 +130,11 @@ public:
     // track the callback is deleted.
     void addCallback(const std::string& name, IFunction* callback);
 
+    // The first track of that name, or null.
     IContainer* findTrack(const std::string& name) const;
 
+    // In the order the tracks were made. Tracks are added only by binding a
+    // new name and by copying, which keep the index by name in step.
     std::vector<IContainer*> mTracks;  // owned
     std::vector<float> mDurations;
     std::vector<float> mLoopCoefficients;
@@ -146,6 +150,11 @@ private:
     Container<T>* typedTrack(const std::string& name) const;
     template <class T>
     Container<T>* trackFor(const std::string& name);
+    void addTrack(IContainer* track);
+
+    // mTracks by name: a mesh sprite binds five tracks a grid point, and a
+    // search of the list for each would grow with the square of its points.
+    NameIndex<IContainer> mTrackIndex;
 };
 
 extern template class Animation::Container<float>;
@@ -170,7 +179,7 @@ Animation::Container<T>* Animation::trackFor(const std::string& name) {
     if (!track) {
         track = new Container<T>(name);
         track->mSmooth = mSmooth;
-        mTracks.push_back(track);
+        addTrack(track);
     }
     track->mInterpolate = !std::is_same<T, Rect>::value;
     return track;

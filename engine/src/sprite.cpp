@@ -12,6 +12,7 @@
 #include "sprite_description.h"
 #include "sprite_texture_access.h"
 #include "vertex_format.h"
+#include "xml_child_index.h"
 #include "xml_data_reader.h"
 
 namespace QV {
@@ -245,8 +246,9 @@ void Sprite::parseMesh(XmlDataReader& reader) {
     setGridSize(cellsX, cellsY);
     std::vector<Color> colors(gridPointCount(), color);
     pugi::xml_node vertecies = mesh.child("Vertecies");
+    const XmlChildIndex vertices(vertecies);
     for (uint32_t k = 0; vertecies; ++k) {
-        pugi::xml_node vertex = vertecies.child(formatString("v%u", k).c_str());
+        pugi::xml_node vertex = vertices.child(formatString("v%u", k));
         if (!vertex) break;
         reader.setCurrentNode(vertex);
         int x = 0, y = 0;

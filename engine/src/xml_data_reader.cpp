@@ -18,11 +18,6 @@ float toFloat(const pugi::xml_attribute& attribute) {
     return static_cast<float>(std::strtod(attribute.value(), nullptr));
 }
 
-// The parser's reason and where it stopped.
-std::string parseFailure(const pugi::xml_parse_result& result) {
-    return formatString("%s at byte %lld", result.description(), static_cast<long long>(result.offset));
-}
-
 bool isTrueText(const char* text) {
     switch (text[0]) {
         case '1': case 't': case 'T': case 'y': case 'Y': return true;
@@ -31,6 +26,10 @@ bool isTrueText(const char* text) {
 }
 
 }  // namespace
+
+std::string xmlParseFailure(const pugi::xml_parse_result& result) {
+    return formatString("%s at byte %lld", result.description(), static_cast<long long>(result.offset));
+}
 
 XmlArrayIterator::XmlArrayIterator(XmlDataReader* reader, const char* key) {
     if (!reader || !key) return;
@@ -108,7 +107,7 @@ bool XmlDataReader::loadFile(const std::string& package, const std::string& name
         mDocument.load_buffer_inplace(block, done, pugi::parse_default, pugi::encoding_auto);
     mFileText = contentFileText(name, package);
     if (!result) {
-        const std::string reason = parseFailure(result);
+        const std::string reason = xmlParseFailure(result);
         logFormat("Failed to parse XML file: %s", mFileText.c_str());
         logFormat("Error description: %s", reason.c_str());
         // The file that fails, not the one that named it, is the report's.

@@ -14,6 +14,10 @@ namespace QV {
 class BuddyAllocator;
 class XmlDataReader;
 
+// The parser's reason for refusing a text and the byte where it stopped:
+// "<reason> at byte <offset>".
+std::string xmlParseFailure(const pugi::xml_parse_result& result);
+
 // Walks the items "v0", "v1", ... of an array key. Construction moves the
 // reader into "v0"; index -1 means finished (or no items).
 struct XmlArrayIterator {

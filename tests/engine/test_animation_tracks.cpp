@@ -233,6 +233,51 @@ TEST(AnimationTracks, BindingTwiceFeedsBothTargets) {
     EXPECT_EQ(b, 45.0f);
 }
 
+std::vector<std::string> trackNames(const Animation& animation) {
+    std::vector<std::string> names;
+    for (const Animation::IContainer* track : animation.mTracks) names.push_back(track->mName);
+    return names;
+}
+
+// Tracks are found by name, made in the order of their first binding, and a
+// copy finds and makes its own, whatever becomes of the original.
+TEST(AnimationTracks, TracksByNameInOrderAndCopiesOfTheirOwn) {
+    auto original = std::make_unique<Animation>();
+    float a = 0, b = 0;
+    V2 p;
+    original->bind("b", &b);
+    original->bind("a", &a);
+    original->bind("p", &p);
+    original->bind("a", &b);
+    const std::vector<std::string> made = {"b", "a", "p"};
+    ASSERT_EQ(trackNames(*original), made);
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(original->findTrack(made[i]), original->mTracks[i]);
+    EXPECT_EQ(original->findTrack("A"), nullptr);
+    EXPECT_EQ(original->findTrack("a "), nullptr);
+    original->addFrame(1.0f);
+    original->keyValue<float>("a", 0) = 5.0f;
+
+    Animation copy(*original);
+    ASSERT_EQ(trackNames(copy), made);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(copy.findTrack(made[i]), copy.mTracks[i]);
+        EXPECT_NE(copy.mTracks[i], original->mTracks[i]);
+    }
+    float c = 0;
+    copy.bind("c", &c);
+    EXPECT_EQ(copy.findTrack("c"), copy.mTracks[3]);
+    EXPECT_EQ(original->findTrack("c"), nullptr);
+    copy.keyValue<float>("a", 0) = 7.0f;
+    EXPECT_EQ(original->keyValue<float>("a", 0), 5.0f);
+
+    original.reset();
+    float mine = 0;
+    copy.bind("a", &mine);
+    copy.update(0.0f);
+    EXPECT_EQ(mine, 7.0f);
+    EXPECT_EQ(copy.mTracks.size(), 4u);
+}
+
 TEST(AnimationTracks, CallbacksForUnknownNamesAreNotAttached) {
     Animation animation;
     float a = 0;

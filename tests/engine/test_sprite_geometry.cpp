@@ -285,6 +285,13 @@ TEST_F(SpriteGeometry, AnimationBinding) {
         EXPECT_EQ(animation.findTrack("c3") != nullptr, c.hasMeshPoints) << c.table;
         EXPECT_EQ(animation.findTrack("p4"), nullptr);
     }
+    // Made in binding order: the sprite's own, then each grid point's.
+    QV::Animation mesh;
+    make("s_one_cell_mesh")->bindAnimation(&mesh);
+    std::vector<std::string> names;
+    for (const QV::Animation::IContainer* track : mesh.mTracks) names.push_back(track->mName);
+    EXPECT_EQ(names, (std::vector<std::string>{"pos", "angle", "scale", "rotCenter", "color", "SrcRect0", "p0", "c0",
+                                               "uv0", "p1", "c1", "uv1", "p2", "c2", "uv2", "p3", "c3", "uv3"}));
 
     Sprite* s = make("s_hero");
     s->updateVertices();

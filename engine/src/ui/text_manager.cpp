@@ -11,6 +11,7 @@
 #include "format_string.h"
 #include "log_system.h"
 #include "report_assert.h"
+#include "xml_data_reader.h"
 
 namespace QV {
 
@@ -54,8 +55,7 @@ int TextManager::loadFile(const std::string& name, const std::string& package) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), size);
     if (!parsed) {
-        QV_FATAL(formatString("Failed to parse XML %s: %s at byte %lld", contentFileText(name, package).c_str(),
-                              parsed.description(), static_cast<long long>(parsed.offset)));
+        QV_FATAL("Failed to parse XML " + contentFileText(name, package) + ": " + xmlParseFailure(parsed));
     }
     for (pugi::xml_node entry = document.child("root").first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element) continue;

@@ -19,6 +19,7 @@
 #include "sprite.h"
 #include "sprite_manager.h"
 #include "texture_manager.h"
+#include "xml_data_reader.h"
 
 namespace {
 
@@ -62,10 +63,14 @@ uint32_t parseLogoFlag(const char* text) {
     return static_cast<uint32_t>(std::strtoul(text, nullptr, base));
 }
 
-bool parseLogoDescription(const char* text, size_t size, std::vector<LogoEntry>& entries) {
+bool parseLogoDescription(const char* text, size_t size, std::vector<LogoEntry>& entries, std::string* failure) {
     entries.clear();
     pugi::xml_document document;
-    if (!document.load_buffer(text, size)) return false;
+    const pugi::xml_parse_result parsed = document.load_buffer(text, size);
+    if (!parsed) {
+        if (failure) *failure = QV::xmlParseFailure(parsed);
+        return false;
+    }
     for (pugi::xml_node child : document.child("root").children()) {
         if (child.type() != pugi::node_element) continue;
         LogoEntry entry;
@@ -101,8 +106,9 @@ void LogoGameState::loadLogo() {
     std::vector<char> bytes;
     QV::readWholeFile(*file, bytes);
     delete file;
-    if (!parseLogoDescription(bytes.data(), bytes.empty() ? 0 : bytes.size() - 1, mEntries))
-        QV_FATAL("Failed to parse XML " + QV::contentFileText("logo_xml", kPackage));
+    std::string failure;
+    if (!parseLogoDescription(bytes.data(), bytes.empty() ? 0 : bytes.size() - 1, mEntries, &failure))
+        QV_FATAL("Failed to parse XML " + QV::contentFileText("logo_xml", kPackage) + ": " + failure);
     mItems.assign(mEntries.size(), LogoItem());
     // Only the first picture holds up the first frame; the next is read one item ahead.
     loadPicture(0);

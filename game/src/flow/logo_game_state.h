@@ -28,8 +28,10 @@ struct LogoEntry {
     uint32_t skippable = 0;
 };
 
-// Reads the children of "root" in document order; false when the text is not XML.
-bool parseLogoDescription(const char* text, size_t size, std::vector<LogoEntry>& entries);
+// Reads the children of "root" in document order; false when the text is not
+// XML, with the parser's reason and byte in failure when it is given.
+bool parseLogoDescription(const char* text, size_t size, std::vector<LogoEntry>& entries,
+                          std::string* failure = nullptr);
 // The "esc" attribute: decimal, or hexadecimal after "0x"; 0 for anything else.
 uint32_t parseLogoFlag(const char* text);
 

@@ -486,6 +486,16 @@ std::function<void(const std::string&)> cut(uintmax_t bytes) {
     return [bytes](const std::string& path) { fs::resize_file(path, bytes); };
 }
 
+// Zeroes the bytes from `first` to `last`, both included.
+std::function<void(const std::string&)> zeroBytes(size_t first, size_t last) {
+    return [first, last](const std::string& path) {
+        std::string bytes = qvtest::readFile(path);
+        ASSERT_LT(last, bytes.size()) << path;
+        std::fill(bytes.begin() + first, bytes.begin() + last + 1, '\0');
+        qvtest::writeFile(path, bytes);
+    };
+}
+
 // Deletes the line that starts with `start`.
 std::function<void(const std::string&)> dropLine(const char* start) {
     return [start](const std::string& path) {
@@ -572,6 +582,8 @@ TEST(DamagedContentRun, FatalReportsNameTheFileAndWhy) {
         {"images/logo_title.png", cut(2), "): its 2 bytes begin no PNG, DDS, QVT or JPEG picture"},
         {"particles/particles.xml", cut(100), "particles.xml): Error parsing start element tag at byte 99"},
         {"particles/burst.xml", cut(100), "Failed to parse xml: Error parsing element attribute at byte 93 in content file"},
+        {"logo/logo.xml", zeroBytes(222, 242), "Failed to parse XML 'logo_xml' (",
+         "/logo/logo.xml): Error parsing element attribute at byte 223"},
         {"fonts/font2.lua", syntax("CharList = {", "CharList = ["), "Font script 'font2_fnt' ("},
         // Faults in a sprite table are the table's file's, not those of the chip prototypes naming it.
         {"sprites/chips.lua", syntax("s_chip_R = {", "s_chiq_R = {"),
