@@ -615,7 +615,7 @@ TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamage
          "The map's level buttons 'level_scene_xml' (", "level_scene.xml) have no node '#user'"},
         {"boosters/booster_sprites.lua", dropLine("booster_lock = "),
          "The boosters panel's scene 'busters_panel_scene_xml' (",
-         "has no node '#lock_icon': its sprite 'booster_lock' does not load: 'booster_sprites_lua' ("},
+         "), slot '#bonus:0', has no node '#lock_icon': its sprite 'booster_lock' does not load: 'booster_sprites_lua' ("},
         // Read while the chip prototypes are: the report is the sprite file's.
         {"particles/board/board_fx.xml", halve, "Failed to parse XML file 'board_fx_sxml' ("},
     });
