@@ -1302,6 +1302,34 @@ TEST(FlowRun, StartOverAfterAWinWithNextLeavesNoWalkBehind) {
     expectPicture(dir.file("map.png"), "map_after_start_over_from_a_waiting_walk");
 }
 
+// The marker on the second episode's top stone (level 14, the player's next):
+// with the map scrolled as far as it goes up (the wheel turned away) and as
+// far as it goes down, to the path's foot, the stone and the whole marker
+// stand clear of the top panel.
+TEST(FlowScreenshot, TheMarkerOnTheSecondMapsTopStoneStaysClearOfThePanelAtBothScrollLimits) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay");
+    for (int frame = 520; frame < 600; frame += 10) script.at(frame, "wheel 1");
+    script.at(700, "screenshot top.png");
+    for (int frame = 720; frame < 800; frame += 10) script.at(frame, "wheel -1");
+    script.at(900, "screenshot foot.png").at(910, "close");
+    prepareRun(dir, script.text());
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentEpisode = 1;
+    progress.currentLevel = 3;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+    progress.episodes[1].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}, {false, 0}}}};
+    writeProfile(dir, progress, 30, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("top.png"), "second_map_top_stone_at_the_upper_limit");
+    expectPicture(dir.file("foot.png"), "second_map_top_stone_at_the_lower_limit");
+}
+
 // The reset question held as a player holds it, with frames that follow the
 // clock (no fixed frame time): the countdown shows 3, 2, 1, and 0 as the game
 // starts over, each number once and none skipped; held again across a few
