@@ -852,9 +852,11 @@ bool secondEpisode(const std::string& dir) {
     Canvas c{int(W), int(H)};
     // Scene "map_episode_2": the gate "#blocker:0" at the path's foot, "#glade_1"
     // to "#glade_4" along it, and "#episodeEnd" where it climbs on into the wood.
-    const Points levels = toPicture({{470, 560}, {650, 415}, {890, 300}, {740, 150}}, offset);
+    // The top stone stands low enough that, with the camera at the path's foot,
+    // the marker on it stays clear of the top panel (which covers the first 88 rows).
+    const Points levels = toPicture({{470, 560}, {650, 440}, {890, 340}, {740, 240}}, offset);
     const Points gates = toPicture({{230, 615}}, offset);
-    const Points way = toPicture({{90, 760}, {230, 615}, {470, 560}, {650, 415}, {890, 300}, {740, 150}, {900, 20}, {780, -70},
+    const Points way = toPicture({{90, 760}, {230, 615}, {470, 560}, {650, 440}, {890, 340}, {740, 240}, {900, 60}, {780, -70},
                                   {860, -150}},
                                  offset);
     const Points line = spline(way);

@@ -199,7 +199,7 @@ void MainMode::reset(int) {
     for (Episode* episode : mEpisodes) resetEpisode(episode);
     updateLocks();
     updateProgress();
-    if (mMapState) mMapState->forgetPlace();
+    if (mMapState) mMapState->startOver();
 }
 
 MainModeProgress MainMode::toProgress() const {

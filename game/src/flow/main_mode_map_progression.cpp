@@ -79,6 +79,22 @@ void MainModeMapState::requestPlayerMove(bool walk, bool autoAdvance) {
     mAutoAdvance = autoAdvance;
 }
 
+void MainModeMapState::startOver() {
+    mEpisodeIndex = mMarkerPart = mMarkerLevel = mSelectedPart = mSelectedLevel = -1;
+    mCameraStart = QV::Vector2<float>(0.0f, 0.0f);
+    mCameraJump = 0;
+    mMoveRequest = mWalk = mAutoAdvance = mCameraWalks = false;
+    mMovePhase = mOpenPhase = 0;
+    mTimer = 0.0f;
+    mAwardFlights = false;
+    mPendingStars = mPendingSilver = 0;
+    mFlightTimer = mSilverDelay = 0.0f;
+    // Normally the map is not up here; if it is, the markers it waits for stop answering.
+    for (AE::Marker* marker : mListened) marker->removeListener(this);
+    mListened.clear();
+    mPendingShow = mBlockerOpenMarker = nullptr;
+}
+
 void MainModeMapState::checkEpisodeOpening() {
     if (mOpenPhase != 0) return;
     const PlayerProfile* player = profile();

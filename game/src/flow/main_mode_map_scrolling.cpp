@@ -177,11 +177,6 @@ void MainModeMapState::onMapButton(MapButton* button) {
     }
 }
 
-void MainModeMapState::forgetPlace() {
-    mEpisodeIndex = mMarkerPart = mMarkerLevel = mSelectedPart = mSelectedLevel = -1;
-    mCameraStart = QV::Vector2<float>(0.0f, 0.0f);
-}
-
 void MainModeMapState::showEpisode(int32_t index) {
     QV::logLine(QV::formatString("MainModeMapState: episode %d", index));
     mMarkerPart = mMarkerLevel = -1;

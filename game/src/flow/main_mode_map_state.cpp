@@ -264,9 +264,9 @@ void MainModeMapState::buildLevelButtons() {
     const EpisodeList& episodes = mMode->getEpisodes();
     const Episode* episode = episodes[size_t(mEpisodeIndex)];
     // The template, the nodes and marker the map uses on every button, and the
-    // stone's face, without which a stone can be neither seen nor clicked, stop
-    // the game with a report naming the file and why. Any other lost picture is
-    // decoration: its node is left out, with one line.
+    // open stone's face, the only one a click can hit, stop the game with a
+    // report naming the file and why. Any other lost picture (the locked or won
+    // face too) is decoration: its node is left out, with one line.
     std::string why;
     std::vector<AE::DroppedObject> dropped;
     AE::ISceneNode* levelScene = AE::loadScene(kLevelButtonScene, &why, &dropped);
@@ -276,8 +276,8 @@ void MainModeMapState::buildLevelButtons() {
     AE::ISceneNode* prototype = AE::requireNode(levelScene, "level", dropped, owner);
     for (const char* node : {"#user", "#center", "#roller"}) AE::requireNode(prototype, node, dropped, owner);
     if (!prototype->findMarker("select")) QV_FATAL(buttons + " have no marker 'select' on their node 'level'");
-    if (const AE::DroppedObject* face = AE::findDropped(dropped, "face"))
-        QV_FATAL(buttons + " have no stone face '" + face->names.front() + "': " + face->why);
+    if (const AE::DroppedObject* face = AE::findDropped(dropped, "open_face"))
+        QV_FATAL(buttons + " have no stone face 'open_face': " + face->why);
     prototype->stop(true);
     std::set<AE::ISceneNode*> made;
     for (const EpisodePart* part : episode->mParts) {

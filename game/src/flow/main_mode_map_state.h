@@ -77,8 +77,10 @@ public:
     // Commands.
     void showMenu();
     // After the progress is reset: the next visit shows the player's episode,
-    // the marker on their level and the camera at its start, as a first visit does.
-    void forgetPlace();
+    // the marker on their level and the camera at its start, as a first visit
+    // does, and nothing the old game's wins asked for is still to come: no
+    // walk, no level window opening by itself, no part opening, no award flight.
+    void startOver();
     void showBuyGoldWindow();
     void showBuySilverWindow();
     void showBuyStarsWindow();

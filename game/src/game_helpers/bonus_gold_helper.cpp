@@ -80,12 +80,14 @@ AE::ISceneNode* loadPanelScene(const std::string& name, AE::ISceneNode* (*standI
 }
 
 // What a slot is used and shown by: without it the game stops with a report
-// naming the scene and why. A picture lost elsewhere (a well, a glow) leaves
-// its node out, with one line, and the level plays.
+// naming the scene (and the slot, when given) and why. A picture lost
+// elsewhere (a well, a glow) leaves its node out, with one line, and the level plays.
 AE::ISceneNode* requireSlotNode(AE::ISceneNode* within, const std::string& name, const std::string& scene,
-                                const std::vector<AE::DroppedObject>& dropped) {
-    return AE::requireNode(within, name, dropped,
-                           [&scene] { return "The boosters panel's scene " + QV::contentFileText(scene) + " has"; });
+                                const std::vector<AE::DroppedObject>& dropped, const std::string& slot = "") {
+    return AE::requireNode(within, name, dropped, [&scene, &slot] {
+        return "The boosters panel's scene " + QV::contentFileText(scene) + (slot.empty() ? "" : ", slot '" + slot + "',") +
+               " has";
+    });
 }
 
 void enableNode(AE::ISceneNode* node, bool enabled) {
@@ -122,8 +124,9 @@ BonusGoldHelper::BonusGoldHelper(GoalsHelper* goals) : mGoals(goals) {
     std::vector<AE::DroppedObject> dropped;
     mPanelScene = loadPanelScene(kPanelScene, [](const char*) { return standInPanel(); }, dropped);
     for (int i = 0; i < kSlots; ++i) {
-        mSlotNodes[i] = requireSlotNode(mPanelScene, QV::formatString("#bonus:%d", i), kPanelScene, dropped);
-        requireSlotNode(mSlotNodes[i], "#lock_icon", kPanelScene, dropped);
+        const std::string slot = QV::formatString("#bonus:%d", i);
+        mSlotNodes[i] = requireSlotNode(mPanelScene, slot, kPanelScene, dropped);
+        requireSlotNode(mSlotNodes[i], "#lock_icon", kPanelScene, dropped, slot);
     }
     // The purchase window is a widget tree: only a run with an interface has one.
     if (QV::UIManager::instancePointer()) {

@@ -1262,6 +1262,74 @@ TEST(FlowScreenshot, UprightTheCameraAlsoFollowsTheMarkerToTheWayOnAndItsArrowSh
     expectTheCameraFollowsTheMarkerToTheWayOn(true);
 }
 
+// The first episode's last level won with Next, too few stars for the next
+// episode: after the cutscene the map keeps the marker's walk and Next's
+// window waiting for that episode. The map menu to the main menu, Start over
+// and Play: after the intro the map opens as a first visit, the marker on
+// stone 1, and no window opens by itself.
+TEST(FlowRun, StartOverAfterAWinWithNextLeavesNoWalkBehind) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay").at(520, "click 330 360").at(620, "button btnPlay");
+    script.at(1000, "swap 2 8 2 9").at(1500, "button btnNext");
+    script.at(1700, "click 100 650").at(1760, "click 100 650");
+    script.at(2100, "key 27").at(2160, "button btnMainMenu");
+    script.add("2300 button btnOptions\n2380 button btnReset\n2460 move 550 430\n2461 press left\n2620 release left\n"
+               "2700 button btnAccept\n");
+    script.add(playThroughTheIntro(2800));
+    script.at(3300, "screenshot map.png").at(3320, "close");
+    prepareRun(dir, script.text());
+    oneSwapLevelFor(dir, "meadow_10", "ten_test");
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentPart = 1;
+    progress.currentLevel = 6;
+    progress.episodes.resize(1);
+    std::vector<MainModeLevelProgress> partTwo(7, {true, 1500});
+    partTwo.back() = {false, 0};
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}}, {false, partTwo}};
+    writeProfile(dir, progress, 6, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"Level won: ten_test", "void MovieState::initializeAsync() -begin",
+                        "MainModeMapState: the map of episode 0 takes input", "Window shown: map_menu_ui",
+                        "Reset question: the countdown shows 0", "void MovieState::initializeAsync() -begin",
+                        "MainModeMapState: the map of episode 0 takes input"});
+    const std::string after = log.substr(log.rfind("MainModeMapState: the map of episode 0 takes input"));
+    EXPECT_EQ(after.find("MainModeMapState: the marker walks"), std::string::npos) << after;
+    EXPECT_EQ(after.find("level window of"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Window shown"), std::string::npos) << after;
+    expectPicture(dir.file("map.png"), "map_after_start_over_from_a_waiting_walk");
+}
+
+// The marker on the second episode's top stone (level 14, the player's next):
+// with the map scrolled as far as it goes up (the wheel turned away) and as
+// far as it goes down, to the path's foot, the stone and the whole marker
+// stand clear of the top panel.
+TEST(FlowScreenshot, TheMarkerOnTheSecondMapsTopStoneStaysClearOfThePanelAtBothScrollLimits) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay");
+    for (int frame = 520; frame < 600; frame += 10) script.at(frame, "wheel 1");
+    script.at(700, "screenshot top.png");
+    for (int frame = 720; frame < 800; frame += 10) script.at(frame, "wheel -1");
+    script.at(900, "screenshot foot.png").at(910, "close");
+    prepareRun(dir, script.text());
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentEpisode = 1;
+    progress.currentLevel = 3;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+    progress.episodes[1].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}, {false, 0}}}};
+    writeProfile(dir, progress, 30, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("top.png"), "second_map_top_stone_at_the_upper_limit");
+    expectPicture(dir.file("foot.png"), "second_map_top_stone_at_the_lower_limit");
+}
+
 // The reset question held as a player holds it, with frames that follow the
 // clock (no fixed frame time): the countdown shows 3, 2, 1, and 0 as the game
 // starts over, each number once and none skipped; held again across a few

@@ -442,6 +442,44 @@ TEST(MapProgression, AWonLevelsAwardsFlyThenTheNextStoneOpensAndTheMarkerWalksTh
     }
 }
 
+// Start over while the map still had a won level's moves to make: a walk and
+// Next's window asked for, awards yet to fly, or a walk cut off in its pan.
+// The next map is a first visit: the marker on stone 1, still, and no window.
+TEST(MapProgression, StartingOverDropsTheWalkTheWindowAndTheAwardsStillToCome) {
+    for (const int stepsBefore : {0, 2}) {
+        SCOPED_TRACE(stepsBefore ? "mid-pan" : "pending");
+        MapWorld w;
+        w.map->selectLevel(0, 0);
+        hideWindowsForcibly();
+        w.map->onDeactivate();
+        w.map->requestPlayerMove(true, true);
+        if (stepsBefore == 0) {
+            w.map->startAwardFlights(2);
+            w.map->addPendingSilver(7);
+        }
+        w.map->buildMap();
+        w.steps(stepsBefore);
+        if (stepsBefore) ASSERT_EQ(w.map->getMovePhase(), 1);
+        w.map->onDeactivate();
+        // As the mode's reset does with the map it made.
+        w.mode.reset(1);
+        w.map->startOver();
+        w.map->buildMap();
+        const QV::Vector2<float> camera = w.map->getCameraPosition();
+        w.steps(60);
+        EXPECT_EQ(w.map->getMovePhase(), 0);
+        EXPECT_FALSE(w.map->hasAwardFlights());
+        EXPECT_EQ(w.map->getLevelWindow()->mState, DialogWindow::Hidden);
+        EXPECT_EQ(w.logCount("the marker walks"), 0);
+        EXPECT_EQ(w.map->getMarkerPart(), 0);
+        EXPECT_EQ(w.map->getMarkerLevel(), 0);
+        const QV::Vector2<float> at = w.map->getPlayerScene()->getPosition(), stone = w.pointOf(0, 0, "#user");
+        EXPECT_NEAR(at.x, stone.x, 0.5f);
+        EXPECT_NEAR(at.y, stone.y, 0.5f);
+        EXPECT_EQ(w.map->getCameraPosition().y, camera.y) << "no pan";
+    }
+}
+
 // The map comes back after a level whole in its first frame: the won stone
 // done, the stone the marker is about to walk to, locked until its show, grey
 // like the other locked ones from the build on, and the top panel and its Menu

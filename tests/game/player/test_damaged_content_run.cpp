@@ -619,7 +619,7 @@ TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamage
          "The boosters panel's scene 'busters_panel_scene_xml' (", "unexpected symbol near '['"},
         {"boosters/busters_panel.xml", halve, "The boosters panel's scene 'busters_panel_scene_xml' (",
          "busters_panel.xml) does not load: Error parsing"},
-        // Without its face a stone can be neither seen nor clicked.
+        // Without its open face a stone cannot be clicked.
         {"level/level_sprites.lua", dropLine("level_stone_open = "), "The map's level buttons 'level_scene_xml' (",
          "have no stone face 'open_face': its sprite 'level_stone_open' does not load: 'level_sprites_lua' ("},
         // A node the map or the panel uses without a test: missing, or left out with its picture.
@@ -627,7 +627,7 @@ TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamage
          "The map's level buttons 'level_scene_xml' (", "level_scene.xml) have no node '#user'"},
         {"boosters/booster_sprites.lua", dropLine("booster_lock = "),
          "The boosters panel's scene 'busters_panel_scene_xml' (",
-         "has no node '#lock_icon': its sprite 'booster_lock' does not load: 'booster_sprites_lua' ("},
+         "), slot '#bonus:0', has no node '#lock_icon': its sprite 'booster_lock' does not load: 'booster_sprites_lua' ("},
         // Read while the chip prototypes are: the report is the sprite file's.
         {"particles/board/board_fx.xml", halve, "Failed to parse XML file 'board_fx_sxml' ("},
     });
@@ -716,10 +716,18 @@ TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
          "ERROR: Failed to load sprite level_sprites_lua level_tick: 'level_sprites_lua' (", "): no table \"level_tick\"",
          levelShown},
         // Decoration of the map's stones and of the boosters panel: the stone keeps its "#roller",
-        // the slot its lock; the map and the level play on.
+        // the slot its lock; the map and the level play on. A stone's locked and won faces too:
+        // only the open face is needed (a won stone without its face takes no click, the map
+        // shows on).
         {"level/level_sprites.lua", dropLine("level_roller = "), won,
          "ERROR: Failed to load sprite level_sprites_lua level_roller: 'level_sprites_lua' (", "): no table \"level_roller\"",
          "Level won: meadow_1", oneMoveFirstLevel},
+        {"level/level_sprites.lua", dropLine("level_stone_locked = "), won,
+         "ERROR: Failed to load sprite level_sprites_lua level_stone_locked: 'level_sprites_lua' (",
+         "): no table \"level_stone_locked\"", "Level won: meadow_1", oneMoveFirstLevel},
+        {"level/level_sprites.lua", dropLine("level_stone_done = "), mapTwice,
+         "ERROR: Failed to load sprite level_sprites_lua level_stone_done: 'level_sprites_lua' (",
+         "): no table \"level_stone_done\"", mapShown},
         {"boosters/booster_sprites.lua", dropLine("booster_well = "), won,
          "ERROR: Failed to load sprite booster_sprites_lua booster_well: 'booster_sprites_lua' (",
          "): no table \"booster_well\"", "Level won: meadow_1", oneMoveFirstLevel},
