@@ -213,7 +213,8 @@ void MainModeMapState::onMarkerFinished(AE::Marker* marker) {
     } else if (marker == mBlockerOpenMarker) {
         if (mOpenPhase == 4) {
             // The marker walks from its stone to the way on, the camera with it.
-            if (mMapRoot) mPlayerTarget = worldPoint(mMapRoot->findNode("#episodeEnd"));
+            mPlayerTargetSpot = mMapRoot ? mMapRoot->findNode("#episodeEnd") : nullptr;
+            if (mPlayerTargetSpot) mPlayerTarget = worldPoint(mPlayerTargetSpot);
             if (mPlayerScene) mPlayerStart = worldPoint(mPlayerScene);
             mCameraStart = getCameraPosition();
             mCameraTarget = episodeEndView();
@@ -267,18 +268,29 @@ void MainModeMapState::beginPlayerMove() {
     mTimer = kPanTime;
     mMovePhase = 1;
     mCameraStart = getCameraPosition();
-    mPlayerStart = worldPointOf(from, "#user");
+    mPlayerStartSpot = from->findNode("#user");
+    mPlayerStart = worldPoint(mPlayerStartSpot);
     mPlayerScene->setEnabled(true);
     mSocial->showPlayerPhoto();
     mPlayerScene->setWorldPosition(mPlayerStart);
     mCameraTarget = cameraPositionForLevel(current, mMode->getCurrentLevel());
-    mPlayerTarget = worldPointOf(to, "#user");
+    mPlayerTargetSpot = to->findNode("#user");
+    mPlayerTarget = worldPoint(mPlayerTargetSpot);
     // Locked until its show. A "disable" the build started plays on as the other
     // stones' do: cut short, that stone alone would run ahead of them.
     if (AE::Marker* disable = to->findMarker("disable"); disable && disable->getState() != AE::Marker::kPlaying)
         disable->skipToEnd();
     mPendingShow = to->findMarker("show");
     playMarker(from, "select");
+}
+
+void MainModeMapState::followLayoutWithPlayer() {
+    if (mPlayerStartSpot) mPlayerStart = worldPoint(mPlayerStartSpot);
+    if (mPlayerTargetSpot) mPlayerTarget = worldPoint(mPlayerTargetSpot);
+    // A point kept from an earlier build has no node to follow: the marker stays.
+    if (!mPlayerScene || !mPlayerStartSpot) return;
+    // Anywhere but on the way the marker stands at the start (a walk's end makes its target the start).
+    mPlayerScene->setWorldPosition(mMovePhase == 3 ? lerp(mPlayerStart, mPlayerTarget, mTimer, kWalkTime) : mPlayerStart);
 }
 
 void MainModeMapState::updatePlayerMove(float dt) {
@@ -322,6 +334,7 @@ void MainModeMapState::updatePlayerMove(float dt) {
             mSettling = true;
             mMovePhase = 4;
             mPlayerStart = mPlayerTarget;
+            mPlayerStartSpot = mPlayerTargetSpot;
             return;
         case 4: {
             mMovePhase = 0;

@@ -378,6 +378,8 @@ void MainModeMapState::refreshLevelButtons() {
     mPendingShow = nullptr;
     mBlockerOpenMarker = nullptr;
     mOpenPhase = 0;
+    // Nodes of the map before this build are gone.
+    mPlayerStartSpot = mPlayerTargetSpot = nullptr;
     if (!mPlayerScene) return;
     // The player's marker stands where the player is: on this map only.
     const bool current = mEpisodeIndex == mMode->getCurrentEpisode();
@@ -390,7 +392,9 @@ void MainModeMapState::refreshLevelButtons() {
             AE::ISceneNode* button = buttonAt(last, int32_t(episode.mParts.back()->mLevels.size()) - 1);
             if (button) {
                 mPlayerScene->setEnabled(true);
-                mPlayerScene->setWorldPosition(worldPointOf(button, "#user"));
+                mPlayerStartSpot = button->findNode("#user");
+                mPlayerStart = worldPoint(mPlayerStartSpot);
+                mPlayerScene->setWorldPosition(mPlayerStart);
             }
         }
         return;
@@ -405,7 +409,8 @@ void MainModeMapState::refreshLevelButtons() {
     mPlayerScene->setEnabled(true);
     if (!mMoveRequest) {
         playMarker(button, "select");
-        mPlayerStart = worldPointOf(button, "#user");
+        mPlayerStartSpot = button->findNode("#user");
+        mPlayerStart = worldPoint(mPlayerStartSpot);
     }
     mPlayerScene->setWorldPosition(mPlayerStart);
 }
@@ -550,6 +555,7 @@ void MainModeMapState::unload() {
     mMapRoot = nullptr;
     mCamera = nullptr;
     mPlayerScene = mAwardStar = mAwardSilver = mAwardGold = nullptr;
+    mPlayerStartSpot = mPlayerTargetSpot = nullptr;
     mPendingShow = mBlockerOpenMarker = nullptr;
     // Coins in the air went with the map; the profile has their amounts already.
     mBonusCoins.clear();
@@ -673,7 +679,10 @@ void MainModeMapState::render() {
 }
 
 void MainModeMapState::onOrientationChanged(int portrait) {
-    if (mMapRoot) adaptSceneLayout(mMapRoot);
+    if (mMapRoot) {
+        adaptSceneLayout(mMapRoot);
+        followLayoutWithPlayer();
+    }
     if (mInterface) {
         if (mInterfaceScene) adaptSceneLayout(mInterfaceScene);
         for (QV::UIWidget* child : mInterface->mChildren) adaptWidgetLayout(child);

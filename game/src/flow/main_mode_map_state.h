@@ -179,6 +179,8 @@ private:
     QV::Vector2<float> episodeEndView() const;
     void updateEpisodeOpening(float dt);
     void beginPlayerMove();
+    // The marker, and a walk under way, back on their spots after the map's layout moved them.
+    void followLayoutWithPlayer();
     void updatePlayerMove(float dt);
     void updateAwardFlights(float dt);
     void listen(AE::Marker* marker);
@@ -242,6 +244,11 @@ private:
     QV::Vector2<float> mPlayerTarget;
     QV::Vector2<float> mCameraTarget;
     AE::Marker* mPendingShow = nullptr;
+    // The nodes mPlayerStart and mPlayerTarget were read from (a stone's "#user",
+    // the way on): a layout that moves them takes the marker along. Null for a
+    // point kept from an earlier build.
+    AE::ISceneNode* mPlayerStartSpot = nullptr;
+    AE::ISceneNode* mPlayerTargetSpot = nullptr;
     // The walk to the episode's end: the camera goes along with the marker.
     bool mCameraWalks = false;
     int32_t mMarkerPart = -1;

@@ -77,6 +77,20 @@ inline void writeFirstLevelWon(const qvtest::TempDir& dir) {
     writeFirstLevelWon(dir, profile);
 }
 
+// The first episode won and the second's first three levels: the player at
+// its fourth level, the second map's top stone (14).
+inline MainModeProgress secondEpisodeAtItsTopStone() {
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentEpisode = 1;
+    progress.currentLevel = 3;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}},
+                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
+    progress.episodes[1].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}, {false, 0}}}};
+    return progress;
+}
+
 // The map's first stone, on a 1280 x 720 screen and on an upright one.
 constexpr char kFirstStone[] = "190 640";
 constexpr char kUprightFirstStone[] = "190 1196";

@@ -1315,15 +1315,7 @@ TEST(FlowScreenshot, TheMarkerOnTheSecondMapsTopStoneStaysClearOfThePanelAtBothS
     for (int frame = 720; frame < 800; frame += 10) script.at(frame, "wheel -1");
     script.at(900, "screenshot foot.png").at(910, "close");
     prepareRun(dir, script.text());
-    MainModeProgress progress;
-    progress.hasProgress = true;
-    progress.currentEpisode = 1;
-    progress.currentLevel = 3;
-    progress.episodes.resize(2);
-    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}},
-                                  {false, std::vector<MainModeLevelProgress>(7, {true, 1500})}};
-    progress.episodes[1].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}, {false, 0}}}};
-    writeProfile(dir, progress, 30, 20);
+    writeProfile(dir, secondEpisodeAtItsTopStone(), 30, 20);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log), "");
     expectPicture(dir.file("top.png"), "second_map_top_stone_at_the_upper_limit");

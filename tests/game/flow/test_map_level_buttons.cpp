@@ -18,6 +18,7 @@
 #include "dialogs/everyday_bonus_window.h"
 #include "dialogs/play_level_window.h"
 #include "flow/episode.h"
+#include "flow/game_state_manager.h"
 #include "format_string.h"
 #include "job_manager.h"
 #include "flow/main_mode.h"
@@ -62,16 +63,18 @@ MainModeProgress firstLevelWon() {
     return progress;
 }
 
-// The map of a profile (by default: its first level won with two stars), built as its job would.
+// The map of a profile (by default: its first level won with two stars), built as its job would;
+// upright, with a state manager for a 720 x 1280 resolution.
 struct MapWorld {
     explicit MapWorld(const MainModeProgress& progress = firstLevelWon(), int32_t starsBase = 0,
-                      const std::vector<qvtest::FontMediaFile>& media = flowMedia())
+                      const std::vector<qvtest::FontMediaFile>& media = flowMedia(), bool upright = false)
         : world(qvtest::HostDevice::None, media), mode("") {
         // No everyday bonus today: it would hold the map's input.
         world.profile().mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
         world.profile().mStarsBase = starsBase;
         mode.applyProgress(progress);
         mode.updateLocks();
+        if (upright) states = std::make_unique<GameStateManager>(720, 1280);
         map = std::make_unique<MainModeMapState>(&mode);
         map->buildMap();
         steps(10);
@@ -79,6 +82,12 @@ struct MapWorld {
     ~MapWorld() {
         jobs.clear();
         map.reset();
+        states.reset();
+    }
+    // The screen turned: as the game's update tells the map.
+    void turn(int portrait) {
+        states->setOrientation(portrait);
+        map->onOrientationChanged(portrait);
     }
     void steps(int count, float dt = 0.1f) {
         for (int i = 0; i < count; ++i) {
@@ -146,6 +155,7 @@ struct MapWorld {
     QV::JobManager jobs;  // a page turn builds the map on a job
     LevelWorld world;
     MainMode mode;
+    std::unique_ptr<GameStateManager> states;
     std::unique_ptr<MainModeMapState> map;
 };
 
@@ -697,6 +707,82 @@ TEST(MapProgression, TheSecondEpisodesGateOpensOverTheMarkerWithoutAWalk) {
     EXPECT_EQ(w.alpha(0, 0, "open"), 255);
     EXPECT_EQ(w.map->getMarkerPart(), 0);
     EXPECT_EQ(w.map->getMarkerLevel(), 0);
+}
+
+// The second episode with its first three levels won: the player at its fourth, stone 14.
+MainModeProgress secondEpisodeAtStone14() {
+    MainModeProgress progress = firstEpisodeWon();
+    progress.currentLevel = 3;
+    progress.episodes[1].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}, {false, 0}}}};
+    return progress;
+}
+
+// How far the marker stands from a stone's "#user" point.
+float offStone(MapWorld& w, size_t part, size_t level) {
+    const QV::Matrix3& marker = w.map->getPlayerScene()->mWorldMatrix;
+    const QV::Vector2<float> stone = w.pointOf(part, level, "#user");
+    return std::hypot(marker.m20 - stone.x, marker.m21 - stone.y);
+}
+
+// Upright the second map's wood, its stones with it, grows and moves down;
+// the first map's stones keep their places. Either way the marker stands on
+// its stone at the first visit, after the screen turns to landscape and back,
+// and back from a replayed level (no walk).
+TEST(MapMarker, StandsOnItsStoneUprightAtTheFirstVisitAfterTurnsAndBackFromALevel) {
+    struct Case {
+        const char* name;
+        MainModeProgress progress;
+        int32_t stars;
+        int episode;
+        size_t level;
+    };
+    for (const Case& c : {Case{"first map", firstLevelWon(), 0, 0, 1}, Case{"second map", secondEpisodeAtStone14(), 30, 1, 3}}) {
+        SCOPED_TRACE(c.name);
+        MapWorld w(c.progress, c.stars, flowMedia(), true);
+        ASSERT_EQ(w.map->getEpisodeIndex(), c.episode);
+        ASSERT_TRUE(w.map->getPlayerScene()->mEnabled);
+        EXPECT_LT(offStone(w, 0, c.level), 0.5f) << "first visit";
+        const QV::Vector2<float> upright = w.pointOf(0, c.level, "#user");
+        w.turn(0);
+        EXPECT_LT(offStone(w, 0, c.level), 0.5f) << "turned to landscape";
+        const QV::Vector2<float> landscape = w.pointOf(0, c.level, "#user");
+        EXPECT_EQ(std::hypot(upright.x - landscape.x, upright.y - landscape.y) > 100, c.episode == 1);
+        w.turn(1);
+        EXPECT_LT(offStone(w, 0, c.level), 0.5f) << "turned upright again";
+        w.map->selectLevel(0, 0);
+        hideWindowsForcibly();
+        w.map->onDeactivate();
+        w.map->requestPlayerMove(false, false);
+        w.map->buildMap();
+        w.steps(10);
+        EXPECT_EQ(w.map->getMovePhase(), 0);
+        EXPECT_LT(offStone(w, 0, c.level), 0.5f) << "back from a replayed level";
+    }
+}
+
+// Upright on the second map, back from a first win of stone 13: the screen
+// turns while the camera pans to stone 14 or while the marker walks there;
+// the marker still lands on stone 14 where the new layout puts it.
+TEST(MapMarker, AWalkUnderWayWhenTheScreenTurnsLandsOnItsStone) {
+    for (const int phase : {1, 3}) {
+        SCOPED_TRACE(phase);
+        MapWorld w(secondEpisodeAtStone14(), 30, flowMedia(), true);
+        w.map->selectLevel(0, 2);
+        hideWindowsForcibly();
+        w.map->onDeactivate();
+        w.map->requestPlayerMove(true, false);
+        w.map->buildMap();
+        for (int i = 0; i < 100 && w.map->getMovePhase() != phase; ++i) w.steps(1, 0.05f);
+        ASSERT_EQ(w.map->getMovePhase(), phase);
+        w.steps(1, 0.05f);
+        if (phase == 1) EXPECT_LT(offStone(w, 0, 2), 0.5f) << "the marker waits on stone 13";
+        w.turn(0);
+        if (phase == 1) EXPECT_LT(offStone(w, 0, 2), 0.5f) << "turned, it waits on stone 13";
+        w.steps(40);
+        EXPECT_EQ(w.map->getMovePhase(), 0);
+        EXPECT_EQ(w.logCount("the marker walks to part 0 level 3"), 1);
+        EXPECT_LT(offStone(w, 0, 3), 0.5f);
+    }
 }
 
 // Friends on a stone show a roller. A press on it is the map's: the stone's

@@ -114,6 +114,25 @@ TEST(PortraitScreenshot, ShopInLevelMenuAndFailWindowStandInsideTheScreen) {
     expectPicture(dir.file("fail.png"), "portrait_fail");
 }
 
+// The second episode's map, its wood grown to the upright screen's height,
+// with the player at its fourth level: the marker stands on stone 14 at the
+// first visit, and again when the map opens anew from the main menu.
+TEST(PortraitScreenshot, TheSecondMapsMarkerStandsOnItsStoneAtEachVisit) {
+    qvtest::TempDir dir;
+    preparePortraitRun(dir, "400 button btnPlay\n600 screenshot first.png\n610 key 27\n690 button btnMainMenu\n"
+                            "850 button btnPlay\n1050 screenshot again.png\n1060 close\n");
+    PlayerProfile profile;
+    profile.mStarsBase = 30;
+    ASSERT_NO_FATAL_FAILURE(writeProgressProfile(dir, profile, secondEpisodeAtItsTopStone()));
+    const std::string log = runToEnd(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"MainModeMapState: the map of episode 1 takes input", "Window shown: map_menu_ui",
+                        "MainModeMapState: the map of episode 1 takes input"});
+    // The camera kept where it stood: the second visit draws the first one's picture.
+    expectPicture(dir.file("first.png"), "portrait_second_map_marker_on_its_stone");
+    expectPicture(dir.file("again.png"), "portrait_second_map_marker_on_its_stone");
+}
+
 // A fresh profile holding the moves passive booster, newly unlocked, and the
 // arrow, none in stock, on the arrow's level: the start window's lesson points
 // at the passive booster's slot, whose press opens its offer; in the level the
