@@ -67,6 +67,8 @@ void placeWidget(QV::UIWidget* root, const char* widget, const AE::ISceneNode* n
     if (found && node) found->setPosition(placeInWindow(node));
 }
 
+std::string slotButtonName(int slot) { return QV::formatString("btnBonusBuy%d", slot + 1); }
+
 bool boughtForNextLevel(int32_t kind) {
     const PlayerProfile* player = profile();
     return player && kind >= 0 && kind < kPassiveBoosterKinds && player->mPassiveBoosters[kind] != 0;
@@ -169,6 +171,10 @@ void PlayLevelWindow::setPassiveSlots(const int32_t kinds[3], bool timeLimited) 
     mSlotCount = count;
     for (int i = 0; i < 3; ++i) {
         mSlotKinds[i] = i < count ? kinds[i] : -1;
+        // An empty slot's button draws nothing and stands where its script or
+        // an earlier layout put it, over Play or another slot: hidden, it takes
+        // no press of theirs.
+        if (QV::UIWidget* button = mRoot ? mRoot->findChild(slotButtonName(i)) : nullptr) button->setVisible(i < count);
         AE::ISceneNode* slot = mSlotNodes[i];
         if (!slot) continue;
         slot->setEnabled(i < count);
@@ -181,7 +187,7 @@ void PlayLevelWindow::setPassiveSlots(const int32_t kinds[3], bool timeLimited) 
 
 void PlayLevelWindow::placeSlotButton(int slot) {
     // The scene lays the slots out by their count; each button covers its slot's well.
-    placeWidget(mRoot, QV::formatString("btnBonusBuy%d", slot + 1).c_str(), mSlotNodes[slot]->findNode("well"));
+    placeWidget(mRoot, slotButtonName(slot).c_str(), mSlotNodes[slot]->findNode("well"));
 }
 
 void PlayLevelWindow::placeButtons() {

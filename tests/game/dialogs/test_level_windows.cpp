@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/dialogs/level_windows_world.h"
 #include "game/player/save_test_util.h"
 #include "player/player_profile.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_widget.h"
 
 namespace {
 
@@ -245,6 +248,57 @@ TEST(PlayLevelWindow, ThePanelFitsWhatItShowsAndItsButtonsStayOnIt) {
     }
     EXPECT_LE(seen[0].playTop - seen[0].goalsBottom, 24.0f);
     EXPECT_NEAR((seen[1].panelBottom - seen[1].panelTop) - (seen[0].panelBottom - seen[0].panelTop), 120.0f, 1.0f);
+}
+
+// Where a press on the button lands: the middle of its hit rectangle.
+QV::Vector2<float> middleOf(QV::UIWidget* button) {
+    const QV::Vector2<float> at = button->getWorldPosition();
+    const QV::Rect r = button->mEnableCustomContentRect ? button->mCustomContentRect
+                                                        : QV::Rect(0, 0, button->getSize().x, button->getSize().y);
+    return QV::Vector2<float>(at.x + (r.left + r.right) / 2, at.y + (r.top + r.bottom) / 2);
+}
+
+// A player's press on the button, held five frames: the widget that holds the
+// input then. The press is let go off the window, so nothing is clicked.
+QV::UIWidget* heldPressOn(LevelWorld& w, QV::UIWidget* button) {
+    using Button = QV::Platform::ScriptedInputSource::Button;
+    const QV::Vector2<float> at = middleOf(button);
+    const int frame = w.world->frameIndex();
+    w.world->input().moveMouse(frame, int(at.x), int(at.y));
+    w.world->input().pressButton(frame + 1, Button::Left);
+    w.frames(7);
+    QV::UIWidget* holder = w.world->ui().getCapturedWidget();
+    w.world->input().moveMouse(frame + 7, 1, 1);
+    w.world->input().releaseButton(frame + 7, Button::Left);
+    w.frames(2);
+    return holder;
+}
+
+// Opened without boosters, then with three, two, one and none again: the
+// buttons of the empty slots stand where their script or an earlier layout put
+// them, some over Play, but a held press on any button on show is its own.
+TEST(PlayLevelWindow, AHeldPressOnEveryButtonOnShowIsItsOwnWhateverTheSlotsBefore) {
+    LevelWorld w;
+    PlayLevelWindow window;
+    const int32_t layouts[][3] = {{-1, -1, -1}, {0, 1, 2}, {1, 0, -1}, {2, -1, -1}, {-1, -1, -1}};
+    for (const auto& slots : layouts) {
+        LevelPreview preview = level("4", 4, 0);
+        std::copy(slots, slots + 3, preview.passiveSlots);
+        window.openForLevel(preview, false);
+        untilShown(w, window);
+        std::vector<std::string> buttons = {"btnPlay", "btnClose"};
+        for (int i = 0; i < window.mSlotCount; ++i) buttons.push_back("btnBonusBuy" + std::to_string(i + 1));
+        for (const std::string& name : buttons) {
+            SCOPED_TRACE(name + " with " + std::to_string(window.mSlotCount) + " boosters");
+            QV::UIWidget* button = window.mRoot->findChild(name);
+            ASSERT_NE(button, nullptr);
+            QV::UIWidget* holder = heldPressOn(w, button);
+            EXPECT_EQ(holder ? holder->mName : "nothing", name);
+        }
+        EXPECT_EQ(window.mState, DialogWindow::Shown) << "a press let go off the window clicks nothing";
+        window.onCloseClicked();
+        w.frames(20);
+    }
 }
 
 TEST(WinLevelWindow, StarsFromTheScoreOrTheBestScore) {

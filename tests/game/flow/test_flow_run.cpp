@@ -799,6 +799,29 @@ TEST(FlowRun, QuickClicksAndKeyTapsEachCountOnceAndASkippedLogoPressesNothing) {
               log.rfind("void MovieState::initializeAsync() -begin"));
 }
 
+// A click as a player makes it at (x, y): pressed in `frame`, held five frames and let go.
+std::string heldClick(int frame, const std::string& at) {
+    return std::to_string(frame) + " move " + at + "\n" + std::to_string(frame) + " press left\n" +
+           std::to_string(frame + 6) + " release left\n";
+}
+
+// Held clicks on the main menu's Play, level 1's stone and its start window's
+// Play, where each is drawn: the level starts. The window without boosters
+// stands its Play where an empty slot's button was authored.
+TEST(FlowRun, ClicksHeldOverSeveralFramesLeadFromTheMenuIntoALevel) {
+    qvtest::TempDir dir;
+    prepareRun(dir, heldClick(400, "636 380") + heldClick(520, kFirstStone) + heldClick(600, "640 500") +
+                        "900 close\n");
+    writeProfileWithProgress(dir);
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log, kLevelArtLines), "");
+    expectInOrder(log, {"First frame drawn: MainModeMap", "Window shown: play_level_window_ui",
+                        "Level started: meadow_1"});
+}
+
 // The first lesson's swap made as a flick (press, moves and release in one
 // frame) swaps and completes the lesson.
 TEST(FlowRun, AFlickOfOneFrameSwapsTheFirstLessonsChips) {
