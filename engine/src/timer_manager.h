@@ -26,6 +26,8 @@ private:
     std::uint64_t mFrequency = 1;
     const PerformanceCounter* mSource;
     float mFixedDelta = 0.0f;
+    // Only the game's own frame clock (the system counter's) moves the calendar.
+    bool mAdvancesCalendar = false;
 };
 
 }  // namespace QV

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace QV::Platform {
 
@@ -21,7 +22,7 @@ bool parsePerformanceCounter(const char* text, uint64_t* value) {
     return true;
 }
 
-RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter) {
+RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter, const char* clockStart) {
     RunSettings settings;
     if (fixedFrameTime && *fixedFrameTime) {
         errno = 0;
@@ -43,12 +44,24 @@ RunSettings parseRunSettings(const char* fixedFrameTime, const char* performance
             settings.fixedCounter = true;
         }
     }
+    if (clockStart && *clockStart) {
+        uint64_t value = 0;
+        if (!parsePerformanceCounter(clockStart, &value) || value > uint64_t(kLatestClockStart)) {
+            settings.errors += std::string("ERROR: QV_CLOCK '") + clockStart +
+                               "' is not a number of seconds since 1970 from 0 to " +
+                               std::to_string(kLatestClockStart) + "; the game keeps the system's clock\n";
+        } else {
+            settings.fixedClock = true;
+            settings.clockStart = int64_t(value);
+        }
+    }
     return settings;
 }
 
 const RunSettings& runSettings() {
     static const RunSettings settings = [] {
-        RunSettings read = parseRunSettings(std::getenv("QV_FIXED_DT"), std::getenv("QV_PERF_COUNTER"));
+        RunSettings read = parseRunSettings(std::getenv("QV_FIXED_DT"), std::getenv("QV_PERF_COUNTER"),
+                                            std::getenv("QV_CLOCK"));
         if (const char* file = std::getenv("QV_BENCHMARK")) read.benchmarkFile = file;
         return read;
     }();

@@ -13,6 +13,10 @@ struct RunSettings {
     // QV_PERF_COUNTER: the value every random seed takes instead of the counter.
     bool fixedCounter = false;
     uint64_t counterValue = 0;
+    // QV_CLOCK: the calendar time (seconds since 1970, UTC) the game's clock
+    // reads at start; from there it goes on by the frames' time.
+    bool fixedClock = false;
+    int64_t clockStart = 0;
     // QV_BENCHMARK: the file the frame figures are written to; empty when unset.
     std::string benchmarkFile;
     // One line per variable that is set but cannot be used (it is then ignored).
@@ -26,7 +30,12 @@ const RunSettings& runSettings();
 // bits, never negative. False (value untouched) for any other text.
 bool parsePerformanceCounter(const char* text, uint64_t* value);
 
-// Parses the two variables' texts (null = unset); for tests.
-RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter);
+// The latest QV_CLOCK the game takes: the last second of the year 9999, which
+// the calendar functions still read.
+constexpr int64_t kLatestClockStart = 253402300799;
+
+// Parses the variables' texts (null = unset); for tests.
+RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter,
+                             const char* clockStart = nullptr);
 
 }  // namespace QV::Platform

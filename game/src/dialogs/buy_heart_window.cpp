@@ -20,6 +20,7 @@
 #include "player/progress_saver.h"
 #include "player/store.h"
 #include "ui/ui_widget.h"
+#include "platform/calendar_clock.h"
 
 int64_t heartCountdownSeconds(int32_t hearts, int64_t heartTime, int64_t now) {
     if (uint32_t(hearts) >= uint32_t(kMaxHearts)) return -1;
@@ -54,7 +55,7 @@ void BuyHeartWindow::update(float) {
     if (!mOwner || (mState != Shown && mState != Showing)) return;
     if (uint32_t(mOwner->getHearts()) > uint32_t(kMaxHearts)) mOwner->setHearts(kMaxHearts);
     const int32_t hearts = mOwner->getHearts();
-    const int64_t seconds = heartCountdownSeconds(hearts, mOwner->getHeartTime(), int64_t(std::time(nullptr)));
+    const int64_t seconds = heartCountdownSeconds(hearts, mOwner->getHeartTime(), QV::Platform::calendarSeconds());
     window_nodes::setText(window_nodes::text(mScene, "#timeText"), heartCountdownText(seconds), false);
     window_nodes::enable(mTimeText, seconds != -1);
     window_nodes::enable(mTimeTextTitle, seconds != -1);

@@ -13,6 +13,7 @@
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
 #include "player/store.h"
+#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void InfoPassiveBonusWindow::onBuyClicked() {
     }
     PurchaseRecord& record = profile->mPassivePurchases[mKind];
     record.purchases = addOwned(record.purchases, 1);
-    record.time = uint64_t(std::time(nullptr));
+    record.time = uint64_t(QV::Platform::calendarSeconds());
     // One held already is sold again, but nothing is added to it.
     const bool gained = profile->mPassiveBoosters[mKind] == 0;
     profile->mPassiveBoosters[mKind] = 1;

@@ -24,6 +24,7 @@
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_list.h"
 #include "ui/ui_widget.h"
+#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void LevelWindowFriends::fill(bool open) {
     } else {
         entries = buildFriendsProgressList(storage->friendProgress, profile ? profile->mProfileId : 0);
     }
-    const int64_t now = int64_t(std::time(nullptr));
+    const int64_t now = QV::Platform::calendarSeconds();
     int32_t best = 0;
     for (const FriendProgress& entry : entries) {
         FacebookUser* user = fb->findUser(entry.userId);

@@ -48,6 +48,7 @@
 #include "tutorial/tutorial_registry.h"
 
 #include "flow/map_state_helpers.h"
+#include "platform/calendar_clock.h"
 
 using namespace map_state;
 
@@ -601,7 +602,7 @@ void MainModeMapState::refreshTopPanel() {
 
 void MainModeMapState::refreshHearts() {
     mHeartsCount.setTarget(mMode->getHearts());
-    const int64_t seconds = heartCountdownSeconds(mMode->getHearts(), mMode->getHeartTime(), int64_t(std::time(nullptr)));
+    const int64_t seconds = heartCountdownSeconds(mMode->getHearts(), mMode->getHeartTime(), QV::Platform::calendarSeconds());
     // With every heart there, the countdown's well says so instead of standing empty.
     if (mTimeText && mTimeText->getType() == AE::kTextNode) {
         auto* text = static_cast<AE::TextSceneNode*>(mTimeText);
@@ -614,7 +615,7 @@ void MainModeMapState::offerEverydayBonus() {
     mBonusChecked = true;
     const PlayerProfile* player = profile();
     if (!player || !mBonusWindow || mBonusDay != 0) return;
-    mBonusDay = dueEverydayBonusDay(*player, uint64_t(std::time(nullptr)));
+    mBonusDay = dueEverydayBonusDay(*player, uint64_t(QV::Platform::calendarSeconds()));
     if (mBonusDay == 0) return;
     QV::logLine(QV::formatString("MainModeMapState: everyday bonus of day %d", mBonusDay));
     mBonusWindow->markToday(mBonusDay);
@@ -739,7 +740,7 @@ void MainModeMapState::onWindowClosed(DialogWindow* window) {
     mBonusDay = 0;
     if (!player) return;
     // The day counts as taken only once its pack is paid.
-    player->mDayStamp = uint64_t(std::time(nullptr)) / kDay * kDay;
+    player->mDayStamp = uint64_t(QV::Platform::calendarSeconds()) / kDay * kDay;
     player->mDayIndex = day;
     // Paid at once, in one save; the counters catch up as the coins land ("getSilver", "getGold").
     for (const auto& [amount, currency] : Store::getBonusPack(day)) {

@@ -13,6 +13,7 @@
 #include "mutex_lock.h"
 #include "player/progress_saver.h"
 #include "sound_system/sound_manager.h"
+#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void readPurchaseList(AE::DataStream& s, PurchaseRecord* records, uint32_t kept)
 }  // namespace
 
 uint64_t currentUnixTime() {
-    std::time_t now = std::time(nullptr);
+    const int64_t now = QV::Platform::calendarSeconds();
     return now > 0 ? static_cast<uint64_t>(now) : 0;
 }
 

@@ -8,6 +8,7 @@
 #include "player/owned_amount.h"
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
+#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ std::string StoreOffer::key() const {
 
 int64_t StoreOffer::secondsLeft() const {
     GameProperties* properties = GameProperties::instancePointer();
-    return secondsLeft(properties ? properties->profile() : nullptr, std::time(nullptr));
+    return secondsLeft(properties ? properties->profile() : nullptr, std::time_t(QV::Platform::calendarSeconds()));
 }
 
 int64_t StoreOffer::secondsLeft(const PlayerProfile* profile, std::time_t now) const {

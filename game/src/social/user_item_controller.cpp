@@ -12,6 +12,7 @@
 #include "social/user_item.h"
 #include "ui/text_manager.h"
 #include "ui/wide_string.h"
+#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void UserItemController::onMessage(const FacebookMessage& message) {
         for (UserItem* item : {leftItem, bottomItem})
             if (item) item->showRequested(requested);
         if (FriendRequestRecord* record = user ? recordOf(user->id) : nullptr)
-            record->lastRequestTime = uint64_t(std::time(nullptr));
+            record->lastRequestTime = uint64_t(QV::Platform::calendarSeconds());
     } else {
         requested = false;
     }

@@ -114,4 +114,37 @@ TEST(RunSettings, FixedFrameTimeAndCounterFromTheirTexts) {
     }
 }
 
+// QV_CLOCK: seconds since 1970 up to the end of the year 9999, as whole numbers.
+TEST(RunSettings, FixedClockFromItsText) {
+    struct Case {
+        const char* text;
+        bool fixed;
+        long long start;
+    };
+    const Case cases[] = {
+        {nullptr, false, 0},
+        {"", false, 0},
+        {"1781524800", true, 1781524800},
+        {"0", true, 0},
+        {"253402300799", true, 253402300799},
+        {"253402300800", false, 0},
+        {"-1", false, 0},
+        {"noon", false, 0},
+        {"1781524800.5", false, 0},
+        {"18446744073709551616", false, 0},
+    };
+    for (const Case& c : cases) {
+        const QV::Platform::RunSettings s = QV::Platform::parseRunSettings(nullptr, nullptr, c.text);
+        const std::string label = c.text ? c.text : "(unset)";
+        EXPECT_EQ(s.fixedClock, c.fixed) << label;
+        if (c.fixed) {
+            EXPECT_EQ(s.clockStart, c.start) << label;
+        }
+        EXPECT_EQ(s.errors.empty(), c.fixed || !c.text || !*c.text) << label;
+        if (!s.errors.empty()) {
+            EXPECT_NE(s.errors.find("QV_CLOCK '"), std::string::npos) << s.errors;
+        }
+    }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "image_png.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/run_clock.h"
 
 namespace gamerun {
 
@@ -55,7 +56,7 @@ inline void makeUpright(const qvtest::TempDir& dir) {
 inline void writeProgressProfile(const qvtest::TempDir& dir, PlayerProfile& profile, const MainModeProgress& progress,
                                  bool fullScreen = false, SectionMap sections = SectionMap()) {
     profile.mFullScreen = fullScreen ? 1 : 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mDayStamp = qvtest::runDay(2);
     ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress, 1,
                                          std::move(sections)),
               0);
@@ -183,7 +184,8 @@ inline std::map<std::string, std::string> runEnvironment(const qvtest::TempDir& 
             {"XDG_DATA_HOME", dir.file("data")},
             {"QV_INPUT_SCRIPT", dir.file("input.txt")},
             {"QV_FIXED_DT", "0.02"},
-            {"QV_PERF_COUNTER", "7"}};
+            {"QV_PERF_COUNTER", "7"},
+            {"QV_CLOCK", std::to_string(qvtest::kRunClock)}};
 }
 
 // Runs the game in the run folder to the end of its script; its log.

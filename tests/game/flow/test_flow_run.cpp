@@ -47,7 +47,7 @@ void writeProfileWithProgress(const qvtest::TempDir& dir, int32_t bestScore = 80
                               bool level2LessonSeen = false) {
     PlayerProfile profile;
     profile.mFullScreen = 0;
-    profile.mDayStamp = bonusDue ? 0 : (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mDayStamp = bonusDue ? 0 : qvtest::runDay(2);
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.currentLevel = 1;
@@ -62,7 +62,7 @@ void writeProfileWithProgress(const qvtest::TempDir& dir, int32_t bestScore = 80
 void writeProfile(const qvtest::TempDir& dir, const MainModeProgress& progress, int32_t starsBase, int32_t gold) {
     PlayerProfile profile;
     profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mDayStamp = qvtest::runDay(2);
     profile.mStarsBase = starsBase;
     profile.mGold = gold;
     ASSERT_EQ(savetest::writeProfileFile(dir.file("data/Varnel/Glimvale/profile_0.dat"), profile, progress), 0);
@@ -717,7 +717,7 @@ TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
     prepareRun(dir, script);
     PlayerProfile profile;
     profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mDayStamp = qvtest::runDay(2);
     profile.mStarsBase = 24;
     profile.mSilver = 900;
     profile.addStarGrant(5, 1);
@@ -764,7 +764,7 @@ TEST(FlowScreenshot, ThePassiveBoosterLessonPointsAtItsSlotWhichTakesThePress) {
                     "720 screenshot offer.png\n740 close\n");
     PlayerProfile profile;
     profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mDayStamp = qvtest::runDay(2);
     profile.mUnlockedPassiveBoosters = {1};
     profile.mPassiveUnlockNotice = 1;
     MainModeProgress progress;
@@ -820,6 +820,26 @@ TEST(FlowRun, ClicksHeldOverSeveralFramesLeadFromTheMenuIntoALevel) {
     EXPECT_EQ(errorLines(log, kLevelArtLines), "");
     expectInOrder(log, {"First frame drawn: MainModeMap", "Window shown: play_level_window_ui",
                         "Level started: meadow_1"});
+}
+
+// The calendar of a run that fixes it goes on with the frames: a run that starts
+// half a minute before midnight takes the everyday bonus of day 1, and back on
+// the map after midnight (through the main menu) is offered day 2's.
+TEST(FlowRun, AMidnightWithinARunOffersTheNextDaysBonusOnTheNextVisitToTheMap) {
+    qvtest::TempDir dir;
+    prepareRun(dir, "400 button btnPlay\n600 button btnOk\n1600 key 27\n1660 button btnMainMenu\n"
+                    "1800 button btnPlay\n2000 close\n");
+    writeProfileWithProgress(dir, 800, true);
+    std::map<std::string, std::string> environment = runEnvironment(dir);
+    environment["QV_CLOCK"] = std::to_string(qvtest::runDay(1) - 30);
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment);
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"MainModeMapState: everyday bonus of day 1", "MainModeMapState: everyday bonus of day 1 paid",
+                        "Window shown: map_menu_ui", "MainModeMapState: the map of episode 0 takes input",
+                        "MainModeMapState: everyday bonus of day 2"});
 }
 
 // The first lesson's swap made as a flick (press, moves and release in one

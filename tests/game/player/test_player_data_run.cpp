@@ -23,6 +23,7 @@
 #include "player/save_file.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/run_clock.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ std::map<std::string, std::string> runEnvironment(const GameRun& run, const std:
             {"XDG_DATA_HOME", dataHome.empty() ? run.dir.file("data") : dataHome},
             {"QV_INPUT_SCRIPT", run.dir.file("input.txt")},
             {"QV_FIXED_DT", "0.02"},
-            {"QV_PERF_COUNTER", "7"}};
+            {"QV_PERF_COUNTER", "7"},
+            {"QV_CLOCK", std::to_string(qvtest::kRunClock)}};
 }
 
 // A profile file of a windowed profile with progress worth keeping.
@@ -391,7 +393,7 @@ std::vector<uint8_t> bonusDueProfile(int32_t silver, int32_t gold, int32_t stars
     profile.mGold = gold;
     profile.mStarsBase = stars;
     profile.mBoosterCounts[0] = booster;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 - 1) * 86400;
+    profile.mDayStamp = qvtest::runDay(-1);
     profile.mDayIndex = 4;
     MainModeProgress progress = meadowsWon();
     progress.hearts = hearts;

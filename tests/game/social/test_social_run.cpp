@@ -18,6 +18,7 @@
 #include "player/platform_config.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/run_clock.h"
 #include "game/flow/game_run.h"
 
 namespace {
@@ -31,7 +32,7 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
     prepareFolders(dir, script);
     PlayerProfile profile;
     profile.mFullScreen = 0;
-    profile.mDayStamp = (uint64_t(std::time(nullptr)) / 86400 + 2) * 86400;
+    profile.mDayStamp = qvtest::runDay(2);
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.hearts = 3;
