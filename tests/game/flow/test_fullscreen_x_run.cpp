@@ -80,7 +80,8 @@ std::map<std::string, std::string> gameEnvironment(const std::string& display, c
             {"SDL_VIDEODRIVER", "x11"},
             {"ALSOFT_DRIVERS", "null"},
             {"QV_NO_MESSAGE_BOX", "1"},
-            {"XDG_DATA_HOME", dir.file("data")}};
+            {"XDG_DATA_HOME", dir.file("data")},
+            {"QV_CLOCK", std::to_string(qvtest::kRunClock)}};
 }
 
 void fullScreenRun(bool windowManager) {
