@@ -1,13 +1,13 @@
 #include "dialogs/buy_heart_window.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "animationeditor/scene_node.h"
 #include "dialogs/purchase_window_parts.h"
 #include "dialogs/window_nodes.h"
 #include "flow/main_mode.h"
 #include "format_string.h"
+#include "platform/calendar_clock.h"
 #include "player/owned_amount.h"
 #include "mutex_lock.h"
 #include "singleton.h"
@@ -20,7 +20,6 @@
 #include "player/progress_saver.h"
 #include "player/store.h"
 #include "ui/ui_widget.h"
-#include "platform/calendar_clock.h"
 
 int64_t heartCountdownSeconds(int32_t hearts, int64_t heartTime, int64_t now) {
     if (uint32_t(hearts) >= uint32_t(kMaxHearts)) return -1;

@@ -1,7 +1,6 @@
 #include "dialogs/info_passive_bonus_window.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
@@ -13,7 +12,6 @@
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
 #include "player/store.h"
-#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -97,7 +95,7 @@ void InfoPassiveBonusWindow::onBuyClicked() {
     }
     PurchaseRecord& record = profile->mPassivePurchases[mKind];
     record.purchases = addOwned(record.purchases, 1);
-    record.time = uint64_t(QV::Platform::calendarSeconds());
+    record.time = currentUnixTime();
     // One held already is sold again, but nothing is added to it.
     const bool gained = profile->mPassiveBoosters[mKind] == 0;
     profile->mPassiveBoosters[mKind] = 1;

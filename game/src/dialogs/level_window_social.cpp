@@ -1,7 +1,6 @@
 #include "dialogs/level_window_social.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "animationeditor/scene_node.h"
 #include "animationeditor/sprite_scene_node.h"
@@ -10,6 +9,7 @@
 #include "flow/game_state_manager.h"
 #include "flow/layout_markers.h"
 #include "function.h"
+#include "platform/calendar_clock.h"
 #include "player/game_properties.h"
 #include "player/player_profile.h"
 #include "player/remote_storage.h"
@@ -24,7 +24,6 @@
 #include "ui/ui_manager.h"
 #include "ui/ui_scene_list.h"
 #include "ui/ui_widget.h"
-#include "platform/calendar_clock.h"
 
 namespace {
 

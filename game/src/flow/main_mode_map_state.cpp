@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <set>
 
 #include "animationeditor/marker.h"
@@ -24,6 +23,7 @@
 #include "file_system.h"
 #include "format_string.h"
 #include "function.h"
+#include "platform/calendar_clock.h"
 #include "player/game_properties.h"
 #include "flow/game_state_manager.h"
 #include "input_manager.h"
@@ -48,7 +48,6 @@
 #include "tutorial/tutorial_registry.h"
 
 #include "flow/map_state_helpers.h"
-#include "platform/calendar_clock.h"
 
 using namespace map_state;
 
@@ -615,7 +614,7 @@ void MainModeMapState::offerEverydayBonus() {
     mBonusChecked = true;
     const PlayerProfile* player = profile();
     if (!player || !mBonusWindow || mBonusDay != 0) return;
-    mBonusDay = dueEverydayBonusDay(*player, uint64_t(QV::Platform::calendarSeconds()));
+    mBonusDay = dueEverydayBonusDay(*player, currentUnixTime());
     if (mBonusDay == 0) return;
     QV::logLine(QV::formatString("MainModeMapState: everyday bonus of day %d", mBonusDay));
     mBonusWindow->markToday(mBonusDay);
@@ -740,7 +739,7 @@ void MainModeMapState::onWindowClosed(DialogWindow* window) {
     mBonusDay = 0;
     if (!player) return;
     // The day counts as taken only once its pack is paid.
-    player->mDayStamp = uint64_t(QV::Platform::calendarSeconds()) / kDay * kDay;
+    player->mDayStamp = currentUnixTime() / kDay * kDay;
     player->mDayIndex = day;
     // Paid at once, in one save; the counters catch up as the coins land ("getSilver", "getGold").
     for (const auto& [amount, currency] : Store::getBonusPack(day)) {

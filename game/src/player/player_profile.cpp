@@ -4,16 +4,15 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #include "animationeditor/vector_stream.h"
+#include "platform/calendar_clock.h"
 #include "player/checked_stream.h"
 #include "player/game_properties.h"
 #include "player/owned_amount.h"
 #include "mutex_lock.h"
 #include "player/progress_saver.h"
 #include "sound_system/sound_manager.h"
-#include "platform/calendar_clock.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/calendar_clock.h"
 #include "player/game_properties.h"
 #include "player/owned_amount.h"
 #include "player/player_profile.h"
 #include "player/progress_saver.h"
-#include "platform/calendar_clock.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "social/user_item_controller.h"
 
-#include <ctime>
 
 #include "player/game_properties.h"
 #include "player/player_profile.h"
@@ -12,7 +11,6 @@
 #include "social/user_item.h"
 #include "ui/text_manager.h"
 #include "ui/wide_string.h"
-#include "platform/calendar_clock.h"
 
 namespace {
 
@@ -71,7 +69,7 @@ void UserItemController::onMessage(const FacebookMessage& message) {
         for (UserItem* item : {leftItem, bottomItem})
             if (item) item->showRequested(requested);
         if (FriendRequestRecord* record = user ? recordOf(user->id) : nullptr)
-            record->lastRequestTime = uint64_t(QV::Platform::calendarSeconds());
+            record->lastRequestTime = currentUnixTime();
     } else {
         requested = false;
     }

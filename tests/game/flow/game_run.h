@@ -78,6 +78,19 @@ inline void writeFirstLevelWon(const qvtest::TempDir& dir) {
     writeFirstLevelWon(dir, profile);
 }
 
+// Every level of the first episode won but its last (level 10), the player's next.
+inline MainModeProgress firstEpisodeAtItsLastLevel() {
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentPart = 1;
+    progress.currentLevel = 6;
+    progress.episodes.resize(1);
+    std::vector<MainModeLevelProgress> partTwo(7, {true, 1500});
+    partTwo.back() = {false, 0};
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}}, {false, partTwo}};
+    return progress;
+}
+
 // The first episode won and the second's first three levels: the player at
 // its fourth level, the second map's top stone (14).
 inline MainModeProgress secondEpisodeAtItsTopStone() {

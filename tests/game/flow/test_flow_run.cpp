@@ -1274,15 +1274,7 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
         config.replace(config.find(landscape), landscape.size(), "resolution = { 720, 1280 }");
         qvtest::writeFile(dir.file("media/config.lua"), config);
     }
-    MainModeProgress progress;
-    progress.hasProgress = true;
-    progress.currentPart = 1;
-    progress.currentLevel = 6;
-    progress.episodes.resize(1);
-    std::vector<MainModeLevelProgress> partTwo(7, {true, 1500});
-    partTwo.back() = {false, 0};
-    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}}, {false, partTwo}};
-    writeProfile(dir, progress, 18, 20);
+    writeProfile(dir, firstEpisodeAtItsLastLevel(), 18, 20);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log, kLevelArtLines), "");
     expectInOrder(log, {"Level won: gate_test", "void MovieState::initializeAsync() -begin",
@@ -1323,15 +1315,7 @@ TEST(FlowRun, StartOverAfterAWinWithNextLeavesNoWalkBehind) {
     script.at(3300, "screenshot map.png").at(3320, "close");
     prepareRun(dir, script.text());
     oneSwapLevelFor(dir, "meadow_10", "ten_test");
-    MainModeProgress progress;
-    progress.hasProgress = true;
-    progress.currentPart = 1;
-    progress.currentLevel = 6;
-    progress.episodes.resize(1);
-    std::vector<MainModeLevelProgress> partTwo(7, {true, 1500});
-    partTwo.back() = {false, 0};
-    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}}, {false, partTwo}};
-    writeProfile(dir, progress, 6, 20);
+    writeProfile(dir, firstEpisodeAtItsLastLevel(), 6, 20);
     const std::string log = runGame(dir);
     EXPECT_EQ(errorLines(log, kLevelArtLines), "");
     expectInOrder(log, {"Level won: ten_test", "void MovieState::initializeAsync() -begin",
