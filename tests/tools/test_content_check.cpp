@@ -1,9 +1,9 @@
 // The content check passes on the shipped content and names each fault of a
 // damaged copy: a text id without English text, a marker the code needs, a
 // level without a limit, with rule values out of range or with a chip list
-// that deals nothing, a sprite missing from its table, a listed file that is
-// gone, a picture cut short, a sound the code formats by number, a sound file
-// that does not play, a level listed twice.
+// that deals nothing or none at all, a sprite missing from its table, a listed
+// file that is gone, a picture cut short, a sound the code formats by number,
+// a sound file that does not play, a level listed twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,7 +51,7 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     // Rule values: none at all, and each kind of value the game refuses a level for; kinds
     // that truncate to ones the game plays (2 is time, 2.5 is tiles) and half a second are no fault.
     const std::pair<const char*, const char*> levelEdits[] = {
-        {"meadow_2", "GameField.LevelLimit = nil"},
+        {"meadow_1", "GameField.LevelLimit = nil"},
         {"meadow_3", "GameField.LevelLimit = -1"},
         {"meadow_4", "GameField.LevelLimitType = 'time'"},
         {"meadow_5", "GameField.LevelGoals = { 99, 5 }"},
@@ -69,6 +69,9 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
         const std::string file = media + "/levels/" + level + ".lua";
         qvtest::writeFile(file, qvtest::readFile(file) + edit + "\n");
     }
+    // A level without its chip list deals nothing, as an empty one.
+    replaceIn(media + "/levels/meadow_2.lua",
+              " AvailableChips = { \"Simple_R\", \"Simple_G\", \"Simple_B\", \"Simple_Y\", \"Simple_M\" },", "");
     replaceIn(media + "/boosters/gefest_bonus_button.xml", "tablename=\"booster_icon_gefest\"",
               "tablename=\"booster_icon_nope\"");
     std::filesystem::remove(media + "/boosters/booster_icons.png");
@@ -83,7 +86,9 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     for (const char* line : {
              "content_check: no English text for the text id 'BONUS_ZEUS_TITLE'",
              "content_check: busters_panel_scene_xml lacks the marker 'hotspot'",
-             "content_check: meadow_2_lua at '/levels/meadow_2.lua' has no move or time limit (LevelLimit or LevelTime)",
+             "content_check: meadow_1_lua at '/levels/meadow_1.lua' has no move or time limit (LevelLimit or LevelTime)",
+             "content_check: meadow_2_lua at '/levels/meadow_2.lua' has no AvailableChips (the board would deal no "
+             "chip)",
              "content_check: meadow_3_lua at '/levels/meadow_3.lua' has LevelLimit -1 (a limit is a number of moves or "
              "seconds above 0)",
              "content_check: meadow_4_lua at '/levels/meadow_4.lua' has LevelLimitType \"time\" (a number: 0 for moves, "
