@@ -119,7 +119,10 @@ TEST(BoardSim, BadDataGivesErrorsAndTheRunGoesOn) {
     EXPECT_EQ(out[13].rfind("error: ", 0), 0u);
     EXPECT_EQ(out[14], "error: gamefield_lua: gridWidth must be 1..255, not 0");
     EXPECT_EQ(out[15], "error: no level loaded");
-    EXPECT_NE(run.err.find("ERROR: AvailableChips names 'Simple_Q'"), std::string::npos);
+    EXPECT_NE(run.err.find(std::string("ERROR: level script 'level_unknown_lua' (") + QV_SOURCE_DIR +
+                           "/tests/game/board/content/level_unknown.lua): AvailableChips names 'Simple_Q'"),
+              std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("ERROR: Chips names 'Nothing'"), std::string::npos);
 }
 
@@ -532,7 +535,9 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
     EXPECT_EQ(out[1].rfind("ready ", 0), 0u) << out[1];
     EXPECT_EQ(out[2], "running");
     EXPECT_EQ(countOf(known.err, "ERROR: "), 1u) << known.err;
-    EXPECT_EQ(countOf(known.err, "ERROR: AvailableChips names 'Nope_X', which is no chip prototype"), 1u) << known.err;
+    // Named as the refusals of the same list name it.
+    EXPECT_EQ(countOf(known.err, "ERROR: " + named + ": AvailableChips names 'Nope_X', which is no chip prototype"), 1u)
+        << known.err;
     EXPECT_EQ(countOf(known.err, "Level started: meadow_2"), 1u) << known.err;
     // The plain mode refuses the level without its chip list too, and has no level loaded.
     qvtest::writeFile(level, withoutChipList);
@@ -606,7 +611,9 @@ TEST(BoardSim, PlainModeChipListsThatDealNothingAreOneErrorLine) {
         }
         // A name no prototype has is said only beside a list that deals.
         const bool unknownName = std::string(c.list).find("Nope_X") != std::string::npos;
-        EXPECT_EQ(countOf(run.err, "ERROR: AvailableChips names 'Nope_X'"), unknownName ? 1u : 0u) << run.err;
+        EXPECT_EQ(countOf(run.err, "ERROR: level script 'chips_lua' (" + level + "): AvailableChips names 'Nope_X'"),
+                  unknownName ? 1u : 0u)
+            << run.err;
     }
 }
 

@@ -115,7 +115,7 @@ TEST(BrokenLevelRun, AChipListWithNothingToDealGoesBackToTheMap) {
                         file + " has no AvailableChips (the board would deal no chip); back to the map", window,
                         named + "{\"Nope_X\"}" + none, window,
                         named + "{\"Bomb_R\"} (deals no plain colour chip: it names none); back to the map", window,
-                        "ERROR: AvailableChips names 'Nope_X', which is no chip prototype", "Level started: meadow_1"});
+                        file + ": AvailableChips names 'Nope_X', which is no chip prototype", "Level started: meadow_1"});
     // Each refusal is the level's one line; the name beside loaded ones is its own.
     const std::string errors = errorLines(log);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 5) << errors;
