@@ -2,8 +2,9 @@
 // damaged copy: a text id without English text, a marker the code needs, a
 // level without a limit, with rule values out of range or with a chip list
 // that deals nothing or none at all, a sprite missing from its table, a listed
-// file that is gone, a picture cut short, a sound the code formats by number,
-// a sound file that does not play, a level listed twice.
+// file that is gone, a picture cut short (a font's and a portrait's too), a
+// sound the code formats by number, a sound file that does not play, a level
+// listed twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,8 +76,12 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     replaceIn(media + "/boosters/gefest_bonus_button.xml", "tablename=\"booster_icon_gefest\"",
               "tablename=\"booster_icon_nope\"");
     std::filesystem::remove(media + "/boosters/booster_icons.png");
-    // A picture cut short: the game refuses to start on it.
+    // Pictures cut short: the game refuses to start on the first two (a font's among them) and stops on the
+    // last where a friend's portrait shows.
     std::filesystem::resize_file(media + "/level/level_panel.png", 3076);
+    std::filesystem::resize_file(media + "/fonts/small_font.png",
+                                 std::filesystem::file_size(media + "/fonts/small_font.png") / 3);
+    std::filesystem::resize_file(media + "/social/face1.png", 200);
     replaceIn(media + "/filelists/default.lua", "{ name = \"combo7_sound\"", "{ name = \"combo_7_sound\"");
     qvtest::writeFile(media + "/sounds/level_win.ogg", "OggS, but no sound");
     replaceIn(media + "/main_mode.lua", "title = \"1\" },", "title = \"1\" },\n{ file = \"meadow_9\", title = \"X\" },");
@@ -106,6 +111,10 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "content_check: gefest_bonus_button_xml: sprite 'booster_icon_nope' is not in 'booster_sprites_lua'",
              "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
              "content_check: 'level_panel_png' at '/level/level_panel.png' is not a picture the game can decode: "
+             "PNG cannot be decoded: unexpected end of data",
+             "content_check: 'small_font_image' at '/fonts/small_font.png' is not a picture the game can decode: "
+             "PNG cannot be decoded: unexpected end of data",
+             "content_check: 'face1_image' at '/social/face1.png' is not a picture the game can decode: "
              "PNG cannot be decoded: unexpected end of data",
              "content_check: the code asks for 'combo7_sound', which no list has",
              "content_check: 'level_win_sound' at '/sounds/level_win.ogg' is not a playable Ogg Vorbis sound",
