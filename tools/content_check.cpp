@@ -4,10 +4,10 @@
 // one a scene, a sprite table, a UI description or a Lua script of the content
 // names, resolves in the lists (names the code formats with a number, for
 // each number it asks for); every listed sound is a playable Ogg Vorbis
-// stream; every listed picture decodes as the game decodes it; every sprite a
-// scene draws is in its table;
-// every scene has the nodes and markers the code looks up in it; every level of
-// the episodes runs, defines its board and has rule values the game takes
+// stream; every listed picture (fonts' and portraits' too) decodes as the game
+// decodes it; every sprite a scene draws is in its table; every scene has
+// the nodes and markers the code looks up in it; every level of the episodes
+// runs, defines its board and has rule values the game takes
 // (goal kinds, a move or time limit and its kind, chips to deal among the
 // loaded chip prototypes); every text id the code and the
 // content ask for has an English text. Prints one line per fault and exits 1
@@ -18,6 +18,7 @@ extern "C" {
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -292,20 +293,26 @@ std::unique_ptr<ChipManager> loadChipPrototypes() {
     return chips;
 }
 
-bool isPictureName(const std::string& name) {
+// A picture by its name's kind, or by its file's: fonts and portraits are
+// listed as "<name>_image".
+bool isPicture(const std::string& name, const std::string& location) {
     for (const char* kind : {"_png", "_jpg", "_dds", "_qvt"})
         if (endsWith(name, kind)) return true;
+    std::string file = location;
+    for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* extension : {".png", ".jpg", ".jpeg", ".dds", ".qvt"})
+        if (endsWith(file, extension)) return true;
     return false;
 }
 
 // Every listed picture decodes as the game decodes it when a texture first
-// takes it: the game refuses to start on one it decodes at start (the logos,
-// the menu, the map and the level windows it builds then) and stops on one a
-// screen decodes later. Decoding them all costs well under a second.
+// takes it: the game refuses to start on one it decodes at start (the fonts,
+// the logos, the menu, the map and the level windows it builds then) and stops
+// on one a screen decodes later (a friend's portrait). Decoding them all costs well under a second.
 void checkPictures(const Content& content) {
     const FatalsThrow fatals;
     for (const auto& [name, location] : content.locations()) {
-        if (!isPictureName(name) || !fs::exists(content.fileOf(name))) continue;
+        if (!isPicture(name, location) || !fs::exists(content.fileOf(name))) continue;
         const std::string package = content.packageOf(name);
         try {
             QV::Texture picture(name, package);

@@ -1,9 +1,10 @@
 // The content check passes on the shipped content and names each fault of a
 // damaged copy: a text id without English text, a marker the code needs, a
 // level without a limit, with rule values out of range or with a chip list
-// that deals nothing, a sprite missing from its table, a listed file that is
-// gone, a picture cut short, a sound the code formats by number, a sound file
-// that does not play, a level listed twice.
+// that deals nothing or none at all, a sprite missing from its table, a listed
+// file that is gone, a picture cut short (a font's and a portrait's too), a
+// sound the code formats by number, a sound file that does not play, a level
+// listed twice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,7 +52,7 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     // Rule values: none at all, and each kind of value the game refuses a level for; kinds
     // that truncate to ones the game plays (2 is time, 2.5 is tiles) and half a second are no fault.
     const std::pair<const char*, const char*> levelEdits[] = {
-        {"meadow_2", "GameField.LevelLimit = nil"},
+        {"meadow_1", "GameField.LevelLimit = nil"},
         {"meadow_3", "GameField.LevelLimit = -1"},
         {"meadow_4", "GameField.LevelLimitType = 'time'"},
         {"meadow_5", "GameField.LevelGoals = { 99, 5 }"},
@@ -69,11 +70,18 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
         const std::string file = media + "/levels/" + level + ".lua";
         qvtest::writeFile(file, qvtest::readFile(file) + edit + "\n");
     }
+    // A level without its chip list deals nothing, as an empty one.
+    replaceIn(media + "/levels/meadow_2.lua",
+              " AvailableChips = { \"Simple_R\", \"Simple_G\", \"Simple_B\", \"Simple_Y\", \"Simple_M\" },", "");
     replaceIn(media + "/boosters/gefest_bonus_button.xml", "tablename=\"booster_icon_gefest\"",
               "tablename=\"booster_icon_nope\"");
     std::filesystem::remove(media + "/boosters/booster_icons.png");
-    // A picture cut short: the game refuses to start on it.
+    // Pictures cut short: the game refuses to start on the first two (a font's among them) and stops on the
+    // last where a friend's portrait shows.
     std::filesystem::resize_file(media + "/level/level_panel.png", 3076);
+    std::filesystem::resize_file(media + "/fonts/small_font.png",
+                                 std::filesystem::file_size(media + "/fonts/small_font.png") / 3);
+    std::filesystem::resize_file(media + "/social/face1.png", 200);
     replaceIn(media + "/filelists/default.lua", "{ name = \"combo7_sound\"", "{ name = \"combo_7_sound\"");
     qvtest::writeFile(media + "/sounds/level_win.ogg", "OggS, but no sound");
     replaceIn(media + "/main_mode.lua", "title = \"1\" },", "title = \"1\" },\n{ file = \"meadow_9\", title = \"X\" },");
@@ -83,7 +91,9 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
     for (const char* line : {
              "content_check: no English text for the text id 'BONUS_ZEUS_TITLE'",
              "content_check: busters_panel_scene_xml lacks the marker 'hotspot'",
-             "content_check: meadow_2_lua at '/levels/meadow_2.lua' has no move or time limit (LevelLimit or LevelTime)",
+             "content_check: meadow_1_lua at '/levels/meadow_1.lua' has no move or time limit (LevelLimit or LevelTime)",
+             "content_check: meadow_2_lua at '/levels/meadow_2.lua' has no AvailableChips (the board would deal no "
+             "chip)",
              "content_check: meadow_3_lua at '/levels/meadow_3.lua' has LevelLimit -1 (a limit is a number of moves or "
              "seconds above 0)",
              "content_check: meadow_4_lua at '/levels/meadow_4.lua' has LevelLimitType \"time\" (a number: 0 for moves, "
@@ -101,6 +111,10 @@ TEST(ContentCheck, EachFaultOfADamagedCopyIsNamed) {
              "content_check: gefest_bonus_button_xml: sprite 'booster_icon_nope' is not in 'booster_sprites_lua'",
              "content_check: 'booster_icons_png' is listed at '/boosters/booster_icons.png', where no file is",
              "content_check: 'level_panel_png' at '/level/level_panel.png' is not a picture the game can decode: "
+             "PNG cannot be decoded: unexpected end of data",
+             "content_check: 'small_font_image' at '/fonts/small_font.png' is not a picture the game can decode: "
+             "PNG cannot be decoded: unexpected end of data",
+             "content_check: 'face1_image' at '/social/face1.png' is not a picture the game can decode: "
              "PNG cannot be decoded: unexpected end of data",
              "content_check: the code asks for 'combo7_sound', which no list has",
              "content_check: 'level_win_sound' at '/sounds/level_win.ogg' is not a playable Ogg Vorbis sound",

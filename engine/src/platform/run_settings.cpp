@@ -4,22 +4,29 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace QV::Platform {
 
-bool parsePerformanceCounter(const char* text, uint64_t* value) {
-    if (!text || !*text) return false;
+CounterText readPerformanceCounter(const char* text, uint64_t* value) {
+    if (!text || !*text) return CounterText::NotANumber;
     // strtoull takes a minus sign after blanks too, and negates: no count of the counter.
     const char* first = text;
     while (std::isspace(static_cast<unsigned char>(*first))) ++first;
-    if (*first == '-') return false;
+    if (*first == '-') return CounterText::NotANumber;
     errno = 0;
     char* end = nullptr;
     const unsigned long long read = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0') return false;
+    if (end == text || *end != '\0') return CounterText::NotANumber;
+    if (errno == ERANGE) return CounterText::TooLarge;
+    if (errno != 0) return CounterText::NotANumber;
     *value = read;
-    return true;
+    return CounterText::Value;
+}
+
+bool parsePerformanceCounter(const char* text, uint64_t* value) {
+    return readPerformanceCounter(text, value) == CounterText::Value;
 }
 
 RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter, const char* clockStart) {
@@ -37,11 +44,18 @@ RunSettings parseRunSettings(const char* fixedFrameTime, const char* performance
         }
     }
     if (performanceCounter && *performanceCounter) {
-        if (!parsePerformanceCounter(performanceCounter, &settings.counterValue)) {
-            settings.errors += std::string("ERROR: QV_PERF_COUNTER '") + performanceCounter +
-                               "' is not a non-negative integer; seeds keep the counter\n";
-        } else {
-            settings.fixedCounter = true;
+        switch (readPerformanceCounter(performanceCounter, &settings.counterValue)) {
+            case CounterText::Value: settings.fixedCounter = true; break;
+            case CounterText::TooLarge:
+                settings.errors += std::string("ERROR: QV_PERF_COUNTER '") + performanceCounter +
+                                   "' is too large: the counter is at most " +
+                                   std::to_string(std::numeric_limits<uint64_t>::max()) +
+                                   "; seeds keep the counter\n";
+                break;
+            case CounterText::NotANumber:
+                settings.errors += std::string("ERROR: QV_PERF_COUNTER '") + performanceCounter +
+                                   "' is not a non-negative integer; seeds keep the counter\n";
+                break;
         }
     }
     if (clockStart && *clockStart) {

@@ -26,8 +26,12 @@ struct RunSettings {
 // Reads the environment once; later calls return the same settings.
 const RunSettings& runSettings();
 
-// A QV_PERF_COUNTER text as the game takes it: a whole number of at most 64
-// bits, never negative. False (value untouched) for any other text.
+// How a QV_PERF_COUNTER text reads: a whole number of at most 64 bits, never
+// negative (the value is set only then); a whole number past that; or no
+// whole number at all.
+enum class CounterText { Value, TooLarge, NotANumber };
+CounterText readPerformanceCounter(const char* text, uint64_t* value);
+// Whether the text reads as a value (readPerformanceCounter), taken into value.
 bool parsePerformanceCounter(const char* text, uint64_t* value);
 
 // The latest QV_CLOCK the game takes: the last second of the year 9999, which

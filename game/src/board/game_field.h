@@ -67,11 +67,12 @@ public:
                                  float detonationBase);
 
     // Level table readers.
-    void readLevelTable(QV::LuaScript2& script);
+    // The script's name names the file in what the readers report.
+    void readLevelTable(QV::LuaScript2& script, const std::string& levelScriptName);
     void readGrid(QV::LuaScript2& script);
     void buildGrid();
     void readCells(QV::LuaScript2& script);
-    void readAvailableChips(QV::LuaScript2& script);
+    void readAvailableChips(QV::LuaScript2& script, const std::string& levelScriptName);
     void readChips(QV::LuaScript2& script);
     void rebuildCells();
     void startCellAnimations();

@@ -86,7 +86,7 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
 
     bool haveTable = !script.failed() && script.openTable("GameField");
     if (haveTable) {
-        readLevelTable(script);
+        readLevelTable(script, levelScriptName);
         script.closeTable();
     }
     // A fault of the script itself, which the level's other readers (its star
@@ -148,7 +148,7 @@ bool GameField::loadLevel(const std::string& levelScriptName) {
     return haveTable;
 }
 
-void GameField::readLevelTable(QV::LuaScript2& script) {
+void GameField::readLevelTable(QV::LuaScript2& script, const std::string& levelScriptName) {
     columnHolds.clear();
     if (script.openTable("Grid")) {
         readGrid(script);
@@ -157,7 +157,7 @@ void GameField::readLevelTable(QV::LuaScript2& script) {
     if (script.failed()) return;
     chipManager->dropRateSum = 0.0f;
     if (script.openTable("AvailableChips")) {
-        readAvailableChips(script);
+        readAvailableChips(script, levelScriptName);
         script.closeTable();
     }
     if (script.failed()) return;
@@ -227,7 +227,7 @@ void GameField::readCells(QV::LuaScript2& script) {
     }
 }
 
-void GameField::readAvailableChips(QV::LuaScript2& script) {
+void GameField::readAvailableChips(QV::LuaScript2& script, const std::string& levelScriptName) {
     lua_State* L = script.state();
     lua_checkstack(L, 6);
     std::vector<std::string> unknown;
@@ -247,8 +247,10 @@ void GameField::readAvailableChips(QV::LuaScript2& script) {
     }
     // A list that deals no chip is the level's rules' to refuse, in their one line.
     if (!ChipManager::dealsPlainColour(chipManager->available, chipManager->dropRateSum)) return;
+    // Named as the refusals of the same list name it: the file to mend.
     for (const std::string& name : unknown)
-        note(QV::formatString("ERROR: AvailableChips names '%s', which is no chip prototype", name.c_str()));
+        note("ERROR: level script " + QV::contentFileText(levelScriptName) +
+             QV::formatString(": AvailableChips names '%s', which is no chip prototype", name.c_str()));
 }
 
 void GameField::readChips(QV::LuaScript2& script) {

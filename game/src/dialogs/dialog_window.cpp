@@ -7,6 +7,7 @@
 #include "dialogs/dialog_window_manager.h"
 #include "dialogs/panel_follower.h"
 #include "dialogs/window_dim.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "flow/game_state_manager.h"
 #include "flow/layout_markers.h"
@@ -47,6 +48,8 @@ void DialogWindow::build() {
     mAuthoredPlace = mRoot->getPosition();
     QV::UIWidget* child = mRoot->findChild(mChildName);
     if (!child || child->getType() != QV::kUISceneNode) {
+        // The description lacks it: the report names its file.
+        const QV::ContentFileScope description(QV::contentFileText(mResource, "default"));
         QV_FATAL(QV::formatString("Window '%s' has no scene widget '%s'", mResource.c_str(),
                                   mChildName.c_str()));
     }
@@ -68,6 +71,8 @@ void DialogWindow::build() {
 QV::UIWidget* DialogWindow::requireWidget(const std::string& name) {
     QV::UIWidget* widget = mRoot ? mRoot->findChild(name) : nullptr;
     if (!widget) {
+        // A window built from a scene alone has no description to name.
+        const QV::ContentFileScope description(mRoot ? QV::contentFileText(mResource, "default") : std::string());
         QV_FATAL(QV::formatString("Window '%s' has no widget '%s'", mResource.c_str(), name.c_str()));
     }
     return widget;

@@ -81,9 +81,14 @@ std::string availableChipsProblem(QV::LuaScript2& script, const ChipManager& chi
     lua_State* L = script.state();
     lua_checkstack(L, 6);
     script.pushField("AvailableChips");
-    if (lua_isnil(L, -1) || script.failed()) {
+    if (script.failed()) {
         lua_pop(L, 1);
         return std::string();
+    }
+    // Without the key the board's sequence is built from nothing, as from an empty list.
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return "no AvailableChips (the board would deal no chip)";
     }
     if (!lua_istable(L, -1)) {
         const std::string problem = "AvailableChips " + shownLevelValue(L) + " (not a list of chip prototype names)";

@@ -135,6 +135,8 @@ bool GameProperties::loadLastProfile() {
     SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
     std::string problem;
     std::optional<uint64_t> named;
+    // The id the pointer holds, whether or not its profile file is there.
+    std::optional<uint64_t> pointed;
     if (info.status == SaveFileStatus::Missing) {
         problem = "missing";
     } else if (fromOtherPlatform(info)) {
@@ -149,6 +151,7 @@ bool GameProperties::loadLastProfile() {
     } else {
         uint64_t id = 0;
         for (int i = 7; i >= 0; --i) id = id << 8 | info.payload[size_t(i)];
+        pointed = id;
         const std::string profile = filePath(profileFileName(id));
         // A profile file that is gone still counts while its previous save is there.
         if (inspectSaveFile(profile, currentPlatformCode()).status != SaveFileStatus::Missing ||
@@ -177,7 +180,10 @@ bool GameProperties::loadLastProfile() {
         const std::string next =
             i + 1 < ids.size() ? "loading '" + filePath(profileFileName(ids[i + 1])) + "'" : std::string();
         switch (loadProfileFile(ids[i], next)) {
-            case ProfileLoad::Loaded: mOtherPlatformSave = OtherPlatformSave(); return true;
+            case ProfileLoad::Loaded:
+                mOtherPlatformSave = OtherPlatformSave();
+                if (pointed && ids[i] != *pointed) logOtherProfileLoaded(ids[i], *pointed);
+                return true;
             case ProfileLoad::OtherPlatform:
                 if (other.path.empty()) other = mOtherPlatformSave;
                 break;
@@ -195,6 +201,15 @@ bool GameProperties::loadLastProfile() {
                       ". Nothing is saved in this run");
     }
     return false;
+}
+
+void GameProperties::logOtherProfileLoaded(uint64_t loaded, uint64_t pointed) const {
+    const std::string path = filePath(profileFileName(loaded));
+    // The profile's own id, which it holds, names the file its saves write.
+    const std::string saved = filePath(profileFileName(mProfile->mProfileId));
+    logPlayerData("Loaded the profile file '" + path + "' in the place of '" + filePath(profileFileName(pointed)) +
+                  "', which '" + kLastProfileFileName + "' names" +
+                  (saved == path ? std::string() : "; it is saved as '" + saved + "'"));
 }
 
 std::vector<uint64_t> GameProperties::existingProfileIds() const {

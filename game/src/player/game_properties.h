@@ -114,6 +114,8 @@ private:
     void keepCopyOfLoadedFile(const std::string& reason, const std::string& outcome = "that part starts afresh");
     // Values read that no game writes, each already set to one it does: said once, with a copy of the file.
     void reportImpossibleValues();
+    // Says that the profile file of id `loaded` loaded where "last_profile.dat" names `pointed`.
+    void logOtherProfileLoaded(uint64_t loaded, uint64_t pointed) const;
     // The ids of the "profile_%s.dat" files, or of their previous saves, in the data folder, ascending.
     std::vector<uint64_t> existingProfileIds() const;
     bool readRegisteredSection(const std::string& name, const std::vector<uint8_t>& bytes);

@@ -85,6 +85,7 @@ TEST(RunSettings, FixedFrameTimeAndCounterFromTheirTexts) {
         bool fixedCounter;
         unsigned long long value;
         bool error;
+        const char* said = nullptr;  // in the error line
     };
     const Case cases[] = {
         {nullptr, nullptr, 0.0, false, 0, false},
@@ -100,8 +101,14 @@ TEST(RunSettings, FixedFrameTimeAndCounterFromTheirTexts) {
         {nullptr, "-5", 0.0, false, 0, true},
         {nullptr, " -5", 0.0, false, 0, true},
         {nullptr, "+7", 0.0, true, 7, false},
-        {nullptr, "12x", 0.0, false, 0, true},
-        {nullptr, "99999999999999999999999", 0.0, false, 0, true},
+        {nullptr, "12x", 0.0, false, 0, true, "QV_PERF_COUNTER '12x' is not a non-negative integer"},
+        {nullptr, "99999999999999999999999x", 0.0, false, 0, true, "is not a non-negative integer"},
+        // A whole number past the counter's 64 bits is said to be one.
+        {nullptr, "99999999999999999999", 0.0, false, 0, true,
+         "QV_PERF_COUNTER '99999999999999999999' is too large: the counter is at most 18446744073709551615; "
+         "seeds keep the counter"},
+        {nullptr, "18446744073709551616", 0.0, false, 0, true, "is too large"},
+        {nullptr, "99999999999999999999999", 0.0, false, 0, true, "is too large"},
         {nullptr, "18446744073709551615", 0.0, true, 18446744073709551615ULL, false},
     };
     for (const Case& c : cases) {
@@ -111,6 +118,9 @@ TEST(RunSettings, FixedFrameTimeAndCounterFromTheirTexts) {
         EXPECT_EQ(s.fixedCounter, c.fixedCounter) << label;
         if (c.fixedCounter) EXPECT_EQ(s.counterValue, c.value) << label;
         EXPECT_EQ(!s.errors.empty(), c.error) << label;
+        if (c.said) {
+            EXPECT_NE(s.errors.find(c.said), std::string::npos) << s.errors;
+        }
     }
 }
 

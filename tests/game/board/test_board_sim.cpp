@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,7 +119,10 @@ TEST(BoardSim, BadDataGivesErrorsAndTheRunGoesOn) {
     EXPECT_EQ(out[13].rfind("error: ", 0), 0u);
     EXPECT_EQ(out[14], "error: gamefield_lua: gridWidth must be 1..255, not 0");
     EXPECT_EQ(out[15], "error: no level loaded");
-    EXPECT_NE(run.err.find("ERROR: AvailableChips names 'Simple_Q'"), std::string::npos);
+    EXPECT_NE(run.err.find(std::string("ERROR: level script 'level_unknown_lua' (") + QV_SOURCE_DIR +
+                           "/tests/game/board/content/level_unknown.lua): AvailableChips names 'Simple_Q'"),
+              std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("ERROR: Chips names 'Nothing'"), std::string::npos);
 }
 
@@ -438,6 +442,9 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
     const std::string grow = "local s = 'x' for i = 1, 40 do s = s .. s end ";
     const std::string memory = "ran out of memory (its Lua data passed 64 MB)";
     const std::string named = "level script 'meadow_2_lua' (" + level + ")";
+    const std::regex chipList(" AvailableChips = \\{[^}]*\\},");
+    ASSERT_TRUE(std::regex_search(original, chipList));
+    const std::string withoutChipList = std::regex_replace(original, chipList, "");
     struct Case {
         const char* what;
         std::string text;  // the level's new text; "-" deletes it
@@ -471,6 +478,7 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
         {"a limit that is no number", original + "\nGameField.LevelLimit = 'many'",
          named + " has LevelLimit \"many\" (not a number)"},
         // A chip list that leaves the board nothing to deal, named with the list.
+        {"no chip list", withoutChipList, named + " has no AvailableChips (the board would deal no chip)"},
         {"no chip to deal", original + "\nGameField.AvailableChips = {}",
          named + " has AvailableChips {} (names no loaded chip prototype)"},
         {"only chips that are not loaded", original + "\nGameField.AvailableChips = { 'Nope_X' }",
@@ -514,7 +522,7 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
         std::sort(faults.begin(), faults.end());
         EXPECT_EQ(std::adjacent_find(faults.begin(), faults.end()), faults.end()) << run.err;
         EXPECT_EQ(countOf(run.err, "ERROR: The level 'meadow_2'"), 0u) << run.err;
-        EXPECT_EQ(countOf(run.err, "ERROR: AvailableChips"), 0u) << run.err;
+        EXPECT_EQ(countOf(run.err, "AvailableChips names"), 0u) << run.err;
         EXPECT_EQ(countOf(run.err, "Level started: meadow_2"), 0u) << run.err;
         EXPECT_EQ(countOf(run.err, "Level started: meadow_1"), 1u) << run.err;
     }
@@ -527,8 +535,17 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
     EXPECT_EQ(out[1].rfind("ready ", 0), 0u) << out[1];
     EXPECT_EQ(out[2], "running");
     EXPECT_EQ(countOf(known.err, "ERROR: "), 1u) << known.err;
-    EXPECT_EQ(countOf(known.err, "ERROR: AvailableChips names 'Nope_X', which is no chip prototype"), 1u) << known.err;
+    // Named as the refusals of the same list name it.
+    EXPECT_EQ(countOf(known.err, "ERROR: " + named + ": AvailableChips names 'Nope_X', which is no chip prototype"), 1u)
+        << known.err;
     EXPECT_EQ(countOf(known.err, "Level started: meadow_2"), 1u) << known.err;
+    // The plain mode refuses the level without its chip list too, and has no level loaded.
+    qvtest::writeFile(level, withoutChipList);
+    const SimRun plain = runSim("content " + media + "\nload meadow_2\nready\n");
+    EXPECT_EQ(lines(plain.out), (std::vector<std::string>{"error: " + named + " has no AvailableChips (the board would "
+                                                          "deal no chip)",
+                                                          "error: no level loaded"}))
+        << plain.err;
     qvtest::writeFile(level, original);
     // The episode data past its memory: no level at all, and the reason.
     const std::string episodes = media + "/main_mode.lua";
@@ -541,8 +558,8 @@ TEST(BoardSim, BrokenLevelsInTheMainModeAreOneErrorLine) {
 }
 
 // In the plain mode too a level whose chip list deals nothing is refused with
-// one error line naming the list, and no level is left loaded; a list that
-// deals a plain colour, or none at all, loads as before.
+// one error line naming the list (or its absence), and no level is left
+// loaded; a list that deals a plain colour loads as before.
 TEST(BoardSim, PlainModeChipListsThatDealNothingAreOneErrorLine) {
     qvtest::TempDir dir;
     const std::string content = dir.file("content");
@@ -551,14 +568,15 @@ TEST(BoardSim, PlainModeChipListsThatDealNothingAreOneErrorLine) {
     const std::string heavy = "table.insert(ChipPrototypes, { Name = 'Heavy', DropRate = 1000, Behavior = "
                               "{ { Name = 'StuffChip', MultipleColors = 0 } } })\n";
     const std::string level = content + "/chips.lua";
-    const std::string named = "error: level script 'chips_lua' (" + level + ") has AvailableChips ";
+    const std::string has = "error: level script 'chips_lua' (" + level + ") has ";
+    const std::string named = has + "AvailableChips ";
     struct Case {
         const char* what;
         std::string prototypes;  // appended to the test prototypes; "0" drops the plain colours at rate 0
         const char* list;
         std::string answer;
     } cases[] = {
-        {"no list", "", "nil", "loaded 5x5"},
+        {"no list", "", "nil", has + "no AvailableChips (the board would deal no chip)"},
         {"a plain colour beside a name no prototype has", "", "{ 'Nope_X', 'Simple_R', 'Simple_G' }", "loaded 5x5"},
         {"empty", "", "{}", named + "{} (names no loaded chip prototype)"},
         {"a blocker alone", "", "{ 'StuffChip' }", named + "{\"StuffChip\"} (deals no plain colour chip: it names none)"},
@@ -593,7 +611,9 @@ TEST(BoardSim, PlainModeChipListsThatDealNothingAreOneErrorLine) {
         }
         // A name no prototype has is said only beside a list that deals.
         const bool unknownName = std::string(c.list).find("Nope_X") != std::string::npos;
-        EXPECT_EQ(countOf(run.err, "ERROR: AvailableChips names 'Nope_X'"), unknownName ? 1u : 0u) << run.err;
+        EXPECT_EQ(countOf(run.err, "ERROR: level script 'chips_lua' (" + level + "): AvailableChips names 'Nope_X'"),
+                  unknownName ? 1u : 0u)
+            << run.err;
     }
 }
 

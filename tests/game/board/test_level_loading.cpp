@@ -111,7 +111,9 @@ TEST_F(Level, UnknownNamesAreLoggedAndSkipped) {
         "GameField = { Grid = {}, AvailableChips = { \"Simple_R\", \"Nope\", 12 },"
         "  Chips = { { Type = \"Ghost\", PosX = 1, PosY = 1 }, { Type = \"Simple_R\", PosX = 2, PosY = 1 },"
         "            { PosX = 3, PosY = 1 } } }"));
-    EXPECT_EQ(world.logged("ERROR: AvailableChips").size(), 2u);
+    // Each name of the list is said with the level's file, as the list's refusals name it.
+    EXPECT_EQ(world.logged("ERROR: level script 'level_lua' (").size(), 2u);
+    EXPECT_EQ(world.logged("): AvailableChips names '").size(), 2u);
     EXPECT_EQ(world.logged("ERROR: Chips").size(), 1u);
     EXPECT_EQ(world.logged("ERROR: a Chips entry has no Type").size(), 1u);
     EXPECT_EQ(world.logged("'Nope'").size(), 1u);

@@ -338,15 +338,18 @@ TEST_F(DialogWindowLayout, WindowLaysOutItsSceneWhenMadeAndOnRelayout) {
 
 using DialogWindowUIDeathTest = DialogWindowUI;
 
+// Each report names the description's file, which lacks the part.
 TEST_F(DialogWindowUIDeathTest, MissingPartsAreFatal) {
     EXPECT_DEATH({ DialogWindow("test_window_ui", "TestWindow", "title"); },
-                 "Window 'test_window_ui' has no scene widget 'title'");
+                 "Window 'test_window_ui' has no scene widget 'title' in content file 'test_window_ui' \\(/"
+                 ".*/media/dialogs/test_window\\.lua\\)");
     EXPECT_DEATH(
         {
             TestWindow w;
             w.requireWidget("btnHelp");
         },
-        "Window 'test_window_ui' has no widget 'btnHelp'");
+        "Window 'test_window_ui' has no widget 'btnHelp' in content file 'test_window_ui' \\(/"
+        ".*/media/dialogs/test_window\\.lua\\)");
 }
 
 }  // namespace

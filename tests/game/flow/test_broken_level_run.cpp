@@ -77,16 +77,18 @@ TEST(BrokenLevelRun, PlayAfterTheLevelFileBrokeGoesBackToTheMap) {
 }
 
 // The first level's chip list, changed for the board at each Play in turn
-// (the start's and the window's reads see it whole): nothing to deal, only a
-// name no prototype has, only a bonus chip (never dealt), then that name
-// beside the level's own colours.
+// (the start's and the window's reads see it whole): nothing to deal, no list
+// at all, only a name no prototype has, only a bonus chip (never dealt), then
+// that name beside the level's own colours.
 std::string levelWithChangingChips(const std::string& original) {
     return original + "\n" + kLogReader +
            "local windows = count(text, 'MainModeMapState: level window of part 0 level 0')\n"
            "local back = count(text, '; back to the map')\n"
-           "local lists = { {}, { 'Nope_X' }, { 'Bomb_R' } }\n"
+           "local lists = { {}, 'none', { 'Nope_X' }, { 'Bomb_R' } }\n"
            "if windows > back then\n"
-           "  if lists[windows] then GameField.AvailableChips = lists[windows]\n"
+           "  local list = lists[windows]\n"
+           "  if list == 'none' then GameField.AvailableChips = nil\n"
+           "  elseif list then GameField.AvailableChips = list\n"
            "  else table.insert(GameField.AvailableChips, 1, 'Nope_X') end\n"
            "end\n";
 }
@@ -98,21 +100,25 @@ TEST(BrokenLevelRun, AChipListWithNothingToDealGoesBackToTheMap) {
                         "600 click 190 640\n700 button btnPlay\n"
                         "800 click 190 640\n900 button btnPlay\n"
                         "1000 click 190 640\n1100 button btnPlay\n"
-                        "1200 click 190 640\n1300 button btnPlay\n1500 close\n");
+                        "1200 click 190 640\n1300 button btnPlay\n"
+                        "1400 click 190 640\n1500 button btnPlay\n1700 close\n");
     ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
     const std::string level = dir.file("media/levels/meadow_1.lua");
     qvtest::writeFile(level, levelWithChangingChips(qvtest::readFile(level)));
     const std::string log = runGame(dir);
 
-    const std::string named = "ERROR: level script 'meadow_1_lua' (" + level + ") has AvailableChips ";
+    const std::string file = "ERROR: level script 'meadow_1_lua' (" + level + ")";
+    const std::string named = file + " has AvailableChips ";
     const std::string window = "MainModeMapState: level window of part 0 level 0";
     const std::string none = " (names no loaded chip prototype); back to the map";
-    expectInOrder(log, {window, named + "{}" + none, window, named + "{\"Nope_X\"}" + none, window,
+    expectInOrder(log, {window, named + "{}" + none, window,
+                        file + " has no AvailableChips (the board would deal no chip); back to the map", window,
+                        named + "{\"Nope_X\"}" + none, window,
                         named + "{\"Bomb_R\"} (deals no plain colour chip: it names none); back to the map", window,
-                        "ERROR: AvailableChips names 'Nope_X', which is no chip prototype", "Level started: meadow_1"});
+                        file + ": AvailableChips names 'Nope_X', which is no chip prototype", "Level started: meadow_1"});
     // Each refusal is the level's one line; the name beside loaded ones is its own.
     const std::string errors = errorLines(log);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 4) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 5) << errors;
     const size_t started = log.find("Level started");
     EXPECT_EQ(log.find("Level started", started + 1), std::string::npos) << log;
 }

@@ -222,8 +222,9 @@ TEST(PassiveBoosters, FewerPlainChipsThanThreeGetOnlyAsManyBoosterChips) {
 }
 
 // A plain chip that joins no run of its colour becomes a bomb of one of the
-// level's plain colours; a level without any gets no bomb and keeps its chips.
-TEST(PassiveBoosters, ABombForAChipWithoutAColourRunTakesALevelColourOrIsNotPlaced) {
+// level's plain colours. A level without any to deal is refused before its
+// boosters go off, so the booster stays held for the next level.
+TEST(PassiveBoosters, ABombForAChipWithoutAColourRunTakesALevelColour) {
     struct Case {
         const char* level;
         const char* done;
@@ -231,7 +232,6 @@ TEST(PassiveBoosters, ABombForAChipWithoutAColourRunTakesALevelColourOrIsNotPlac
         size_t plain;  // odd chips left ("R" and "B")
     } cases[] = {
         {"o_fallback", "passive boom=done boom_chips=2", 2, 0},
-        {"o_none", "passive boom=done boom_chips=0", 0, 2},
     };
     for (const Case& c : cases) {
         qvtest::TempDir home;
@@ -247,6 +247,13 @@ TEST(PassiveBoosters, ABombForAChipWithoutAColourRunTakesALevelColourOrIsNotPlac
         EXPECT_EQ(tokens(board, ":BombStage1"), c.greenBombs) << c.level;
         EXPECT_EQ(savedFlags(home, kOddContent), "0 0 0") << c.level;
     }
+    qvtest::TempDir home;
+    writeProfile(home, {0, 0, 1}, 2);
+    const SimRun run = runSim(home, head(kOddContent) + "load o_none\n");
+    ASSERT_EQ(run.out.size(), 1u) << run.err;
+    EXPECT_NE(run.out[0].find("o_none.lua) has no AvailableChips (the board would deal no chip)"), std::string::npos)
+        << run.out[0];
+    EXPECT_EQ(savedFlags(home, kOddContent), "0 0 1");
 }
 
 // On a time level the moves booster plays "times" and adds 15 seconds through

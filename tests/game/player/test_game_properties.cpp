@@ -710,6 +710,44 @@ TEST(GameProperties, WithoutThePointerTheLowestExistingProfileIsLoaded) {
     EXPECT_EQ(properties.profile()->mProfileId, 3u);
 }
 
+// A profile file of another id than the one "last_profile.dat" names, once
+// loaded, is said; the profile's own id names the file its saves write.
+TEST(GameProperties, AProfileLoadedInThePlaceOfTheNamedOneIsSaid) {
+    qvtest::TempDir dir;
+    PlatformConfig config(1, {});
+    {
+        GameProperties properties(dir.path());
+        for (int silver : {1200, 1300}) {
+            properties.profile()->mSilver = silver;
+            ASSERT_TRUE(properties.saveProfile());
+        }
+    }
+    // The profile and its previous save moved to id 3; the pointer still names 0.
+    for (const char* suffix : {"", ".prev"})
+        std::filesystem::rename(dir.file(std::string("profile_0.dat") + suffix),
+                                dir.file(std::string("profile_3.dat") + suffix));
+    testing::internal::CaptureStderr();
+    {
+        GameProperties properties(dir.path());
+        EXPECT_EQ(properties.profile()->mSilver, 1300);
+        ASSERT_TRUE(properties.saveProfile());
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Loaded the profile file '" + dir.file("profile_3.dat") + "' in the place of '" +
+                       dir.file("profile_0.dat") + "', which 'last_profile.dat' names; it is saved as '" +
+                       dir.file("profile_0.dat") + "'\n"),
+              std::string::npos)
+        << log;
+    PlayerProfile stored;
+    ASSERT_TRUE(savetest::storedProfileAt(dir.file("profile_0.dat"), stored, 1));
+    EXPECT_EQ(stored.mSilver, 1300);
+    // The profile the pointer names loads without a word.
+    testing::internal::CaptureStderr();
+    { GameProperties properties(dir.path()); }
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Loaded the profile file"), std::string::npos) << log;
+}
+
 // A save never replaces a profile file that was not loaded: it is kept aside
 // first, or, when it cannot be, the save is refused.
 TEST(GameProperties, AProfileFileThatWasNotLoadedIsNeverWrittenOver) {

@@ -1,5 +1,5 @@
--- The same board on a level without plain colours: it has no chip list (a
--- list that deals no plain colour is refused).
+-- The same board on a level without plain colours: it has no chip list, for
+-- which the level is refused.
 local layout = { "W W W W W", "W R W W W", "W W W W W", "W W W B W", "W W W W W" }
 local field = { Grid = { Cells = {} }, Chips = {} }
 for row = 1, #layout do
