@@ -183,6 +183,13 @@ public:
     bool isDeviceLost() const { return mDevice->deviceLost != 0; }
     void setDeviceLost(bool lost) { mDevice->deviceLost = lost ? 1 : 0; }
     bool isFrameOpen() const { return mFrameOpen; }
+    // The next frame is drawn for no one to see (a scripted run that looks
+    // only at its screenshots): every draw reaches the device as usual, but
+    // no pixel of the frame's own picture (the back buffer, the scene
+    // texture) is filled. What later frames build on is: the distortion
+    // texture; the picture of the static layers is kept only from a frame
+    // that is seen.
+    void setNextFrameUnseen(bool unseen) { mNextFrameUnseen = unseen; }
     // The open frame draws straight into the back buffer: its scene fills the
     // window one to one, so it needs no scene texture and no composite; only
     // what distortion moves is redrawn through the scene texture.
@@ -272,6 +279,11 @@ private:
         bool hasTextures = false;
         Camera camera;
     };
+    // Sets the back buffer or the scene texture as the target, whose pixels
+    // an unseen frame skips.
+    void setFrameTarget(Gfx::ISurface* color, Gfx::ISurface* depth);
+    // Tells the device on a change only.
+    void skipPixels(bool skipped);
     // The clear colour as the device takes it, always opaque.
     uint32_t deviceClearColor() const;
     void captureStatic(const RenderData& data, uint32_t count, uint32_t stride);
@@ -336,6 +348,7 @@ private:
     bool mStaticKeepable = false;
     bool mStaticUsed = false;
     bool mStaticCopied = false;
+    bool mNextFrameUnseen = false, mFrameUnseen = false, mPixelsSkipped = false;
     bool mStaticValid = false;  // the texture holds the kept draws
     RenderData mReplayData;
     std::vector<StaticRecord> mStaticRecords, mKeptRecords;

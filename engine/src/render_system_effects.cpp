@@ -35,18 +35,19 @@ void RenderSystem::setDistortionTarget() {
     Gfx::ISurface* surface = nullptr;
     if (Gfx::ITexture* target = mDistortionTexture.handle()) target->getSurfaceLevel(0, &surface);
     mDevice->device->setRenderTarget(surface, nullptr);
+    // Later frames build on its pixels, seen or not.
+    skipPixels(false);
     Gfx::safeRelease(surface);
 }
 
 void RenderSystem::setSceneTarget() {
-    Gfx::IDevice* device = mDevice->device;
     if (mSceneInBackBuffer) {
-        device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+        setFrameTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
         return;
     }
     Gfx::ISurface* surface = nullptr;
     if (Gfx::ITexture* scene = mDevice->sceneTexture.handle()) scene->getSurfaceLevel(0, &surface);
-    device->setRenderTarget(surface, mDevice->depthStencilSurface);
+    setFrameTarget(surface, mDevice->depthStencilSurface);
     Gfx::safeRelease(surface);
 }
 
@@ -187,7 +188,7 @@ bool RenderSystem::prepareDistortion(const std::function<void()>& drawSamples) {
     // The composite, onto the back buffer's corner pixel: from a copy of that
     // pixel with no offset, so it stays as it was. A frame that composites
     // clears the back buffer later.
-    device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+    setFrameTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
     const Camera saved = mCamera;
     setCamera(Camera());
     const Vector2<int> window = getWindowSize();
@@ -269,7 +270,7 @@ void RenderSystem::attachDepthStencil() {
         // A new target takes the whole of it as viewport: keep the one in use.
         Gfx::Viewport viewport;
         device->getViewport(&viewport);
-        device->setRenderTarget(scene, mDevice->depthStencilSurface);
+        setFrameTarget(scene, mDevice->depthStencilSurface);
         device->setViewport(&viewport);
     }
     Gfx::safeRelease(current);
@@ -292,7 +293,7 @@ void RenderSystem::moveSceneIntoTexture() {
     device->setViewport(&whole);
     if (scene && Gfx::succeeded(device->copyRenderTarget(texture))) {
         mSceneInBackBuffer = false;
-        device->setRenderTarget(scene, mDevice->depthStencilSurface);
+        setFrameTarget(scene, mDevice->depthStencilSurface);
     }
     // A new target takes the whole of it as viewport: keep the one in use.
     device->setViewport(&viewport);

@@ -95,8 +95,22 @@ uint32_t RenderSystem::deviceClearColor() const {
     return 0xFF000000u | (uint32_t(mClearColor.r) << 16) | (uint32_t(mClearColor.g) << 8) | uint32_t(mClearColor.b);
 }
 
+void RenderSystem::setFrameTarget(Gfx::ISurface* color, Gfx::ISurface* depth) {
+    mDevice->device->setRenderTarget(color, depth);
+    skipPixels(mFrameUnseen);
+}
+
+void RenderSystem::skipPixels(bool skipped) {
+    // Said on a change only: a run that sees every frame never hears of it.
+    if (skipped == mPixelsSkipped || !mDevice->device) return;
+    mDevice->device->setPixelsSkipped(skipped);
+    mPixelsSkipped = skipped;
+}
+
 void RenderSystem::beginFrame() {
     mFrameOpen = false;
+    mFrameUnseen = mNextFrameUnseen;
+    mNextFrameUnseen = false;
     Gfx::IDevice* device = mDevice->device;
     if (!device) return;
     if (mDevice->deviceLost) {
@@ -120,13 +134,13 @@ void RenderSystem::beginFrame() {
 
     mSceneInBackBuffer = sceneFillsWindow();
     if (mSceneInBackBuffer) {
-        device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+        setFrameTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
     } else {
         // Made before the viewport changes: they take its size.
         createRenderTextures();
         Gfx::ISurface* scene = nullptr;
         if (Gfx::ITexture* target = mDevice->sceneTexture.handle()) target->getSurfaceLevel(0, &scene);
-        device->setRenderTarget(scene, mDevice->depthStencilSurface);
+        setFrameTarget(scene, mDevice->depthStencilSurface);
         Gfx::safeRelease(scene);
     }
 
@@ -196,7 +210,7 @@ void RenderSystem::endFrame() {
     flush();
     const bool composite = !mSceneInBackBuffer;
     if (composite) {
-        device->setRenderTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
+        setFrameTarget(mDevice->savedBackBuffer, mDevice->savedDepthSurface);
         device->clear(0, nullptr, Gfx::CLEAR_TARGET, 0, 1.0f, 0);
     }
 
@@ -256,6 +270,7 @@ void RenderSystem::endFrame() {
     mDrawCalls = 0;
     mBatchVertexCount = 0;
     mBatchPrimitiveCount = 0;
+    skipPixels(false);
 }
 
 long RenderSystem::present() {

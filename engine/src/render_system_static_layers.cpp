@@ -156,7 +156,8 @@ void RenderSystem::endStaticLayers() {
             whole.width = mStaticTexture.width;
             whole.height = mStaticTexture.height;
             device->setViewport(&whole);
-            mStaticValid = Gfx::succeeded(device->copyRenderTarget(mStaticTexture.own));
+            // An unseen frame has no pixels to keep.
+            mStaticValid = Gfx::succeeded(device->copyRenderTarget(mStaticTexture.own)) && !mFrameUnseen;
             device->setViewport(&viewport);
         }
         return;

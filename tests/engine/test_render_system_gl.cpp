@@ -466,3 +466,52 @@ TEST_F(RenderGL, KeptStaticLayersGiveTheSameFrame) {
                                  << int(want[first]);
     }
 }
+
+// Frames no one sees fill no pixel of the window, whatever they draw: kept
+// static layers, distortion. A seen frame among them, and the seen frames after
+// them, are the pixels every frame seen gives.
+TEST_F(RenderGL, UnseenFramesFillNoPixelAndTheSeenOnesAreWhole) {
+    qvtest::RenderSettings settings;
+    settings.workspaceWidth = settings.windowWidth = 96;
+    settings.workspaceHeight = settings.windowHeight = 64;
+    OPEN_OR_SKIP(settings);
+    ASSERT_EQ(render->createDistortionProgram(QV::RenderSystem::kDistortionPixelShader), 0);
+    auto drawFrame = [&](int frame, bool unseen) {
+        render->setNextFrameUnseen(unseen);
+        render->beginFrame();
+        render->beginStaticLayers();
+        Quad back = quad(0, 0, 96, 64, 0xFF336699);
+        Quad stripe = quad(10.5f, 0, 20, 64, 0x80FFC040);
+        render->draw(back.get());
+        render->draw(stripe.get());
+        render->endStaticLayers();
+        Quad moving = quad(float(frame * 3 % 70), 20, 12, 12, 0xFFFF0000);
+        render->draw(moving.get());
+        // Distortion in all frames but two: the seen frames 0 and 6 bend one
+        // place, the others another. Translucent, so that a bend of frame 0
+        // the unseen frames after it failed to clear would show in frame 6.
+        if (frame != 2 && frame != 8) {
+            render->beginDistortion();
+            Quad bend = quad(frame == 0 || frame == 6 ? 4.0f : 50.0f, 28, 30, 24, 0x80FF60FF);
+            render->draw(bend.get());
+            render->endDistortion();
+        }
+        render->endFrame();
+        grab();
+        return pixels;
+    };
+    // Seen: frames 0, 5, 6 and 11, with nothing kept before them; the others
+    // leave the back buffer as the last seen one left it.
+    constexpr int kFrames = 12;
+    std::vector<std::vector<uint8_t>> got;
+    for (int frame = 0; frame < kFrames; ++frame)
+        got.push_back(drawFrame(frame, frame != 0 && frame != 5 && frame != 6 && frame != kFrames - 1));
+    std::vector<uint8_t> shown;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const bool unseen = frame != 0 && frame != 5 && frame != 6 && frame != kFrames - 1;
+        const std::vector<uint8_t> seen = drawFrame(frame, false);
+        if (!unseen) shown = seen;
+        EXPECT_TRUE(got[size_t(frame)] == shown) << "frame " << frame << (unseen ? " (unseen)" : " (seen)");
+        if (frame == 1) EXPECT_NE(seen, shown);  // the frames differ: a frame drawn would show
+    }
+}

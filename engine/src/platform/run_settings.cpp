@@ -29,7 +29,8 @@ bool parsePerformanceCounter(const char* text, uint64_t* value) {
     return readPerformanceCounter(text, value) == CounterText::Value;
 }
 
-RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter, const char* clockStart) {
+RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter, const char* clockStart,
+                             const char* drawOnlyScreenshots) {
     RunSettings settings;
     if (fixedFrameTime && *fixedFrameTime) {
         errno = 0;
@@ -69,13 +70,21 @@ RunSettings parseRunSettings(const char* fixedFrameTime, const char* performance
             settings.clockStart = int64_t(value);
         }
     }
+    if (drawOnlyScreenshots && *drawOnlyScreenshots) {
+        const std::string value = drawOnlyScreenshots;
+        if (value == "1" || value == "0") {
+            settings.drawOnlyScreenshots = value == "1";
+        } else {
+            settings.errors += "ERROR: QV_DRAW_ONLY_SCREENSHOTS '" + value + "' is neither 0 nor 1; every frame is drawn\n";
+        }
+    }
     return settings;
 }
 
 const RunSettings& runSettings() {
     static const RunSettings settings = [] {
         RunSettings read = parseRunSettings(std::getenv("QV_FIXED_DT"), std::getenv("QV_PERF_COUNTER"),
-                                            std::getenv("QV_CLOCK"));
+                                            std::getenv("QV_CLOCK"), std::getenv("QV_DRAW_ONLY_SCREENSHOTS"));
         if (const char* file = std::getenv("QV_BENCHMARK")) read.benchmarkFile = file;
         return read;
     }();

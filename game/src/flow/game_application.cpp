@@ -341,6 +341,8 @@ void GameApplication::render() {
     // Pictures reach the device at a frame's end: a state's first frame would
     // otherwise be drawn without those its load decoded.
     if (state && state->isLoaded() && state != mLastDrawnState && mTextureManager) mTextureManager->update();
+    // A run that looks only at its screenshots fills the pixels of those frames alone.
+    mRenderSystem->setNextFrameUnseen(QV::Platform::runSettings().drawOnlyScreenshots && mScreenshotPath.empty());
     mRenderSystem->beginFrame();
     if (state && state->isLoaded()) state->render();
     if (mFFIcon && mFFIcon->scene) AE::drawScene(mFFIcon->scene);

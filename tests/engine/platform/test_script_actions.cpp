@@ -157,4 +157,26 @@ TEST(RunSettings, FixedClockFromItsText) {
     }
 }
 
+// QV_DRAW_ONLY_SCREENSHOTS: 1 or 0; anything else is said and every frame drawn.
+TEST(RunSettings, DrawOnlyScreenshotsFromItsText) {
+    struct Case {
+        const char* text;
+        bool set;
+        bool error;
+    };
+    const Case cases[] = {
+        {nullptr, false, false}, {"", false, false}, {"1", true, false},
+        {"0", false, false},     {"yes", false, true}, {"1 ", false, true},
+    };
+    for (const Case& c : cases) {
+        const QV::Platform::RunSettings s = QV::Platform::parseRunSettings(nullptr, nullptr, nullptr, c.text);
+        const std::string label = c.text ? c.text : "(unset)";
+        EXPECT_EQ(s.drawOnlyScreenshots, c.set) << label;
+        EXPECT_EQ(s.errors.empty(), !c.error) << label;
+        if (c.error) {
+            EXPECT_EQ(s.errors, "ERROR: QV_DRAW_ONLY_SCREENSHOTS '" + label + "' is neither 0 nor 1; every frame is drawn\n");
+        }
+    }
+}
+
 }  // namespace

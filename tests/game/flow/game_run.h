@@ -198,7 +198,8 @@ inline std::map<std::string, std::string> runEnvironment(const qvtest::TempDir& 
             {"QV_INPUT_SCRIPT", dir.file("input.txt")},
             {"QV_FIXED_DT", "0.02"},
             {"QV_PERF_COUNTER", "7"},
-            {"QV_CLOCK", std::to_string(qvtest::kRunClock)}};
+            {"QV_CLOCK", std::to_string(qvtest::kRunClock)},
+            {"QV_DRAW_ONLY_SCREENSHOTS", "1"}};
 }
 
 // Runs the game in the run folder to the end of its script; its log.

@@ -59,7 +59,8 @@ std::map<std::string, std::string> runEnvironment(const GameRun& run, const std:
             {"QV_INPUT_SCRIPT", run.dir.file("input.txt")},
             {"QV_FIXED_DT", "0.02"},
             {"QV_PERF_COUNTER", "7"},
-            {"QV_CLOCK", std::to_string(qvtest::kRunClock)}};
+            {"QV_CLOCK", std::to_string(qvtest::kRunClock)},
+            {"QV_DRAW_ONLY_SCREENSHOTS", "1"}};
 }
 
 // A profile file of a windowed profile with progress worth keeping.

@@ -119,6 +119,12 @@ public:
     // order.
     virtual Result copyRenderTarget(ITexture* destination) = 0;
 
+    // While set, draws and clears leave the pixels of the current render
+    // target as they are, and copies out of it leave their destination so;
+    // everything else they do (states, buffers, programs, checks) goes on.
+    // For frames no one looks at.
+    virtual void setPixelsSkipped(bool skipped) = 0;
+
     // Reads the current render target back as top-down BGRA rows (width * 4
     // bytes each). Only the OpenGL device has pixels.
     virtual Result readBack(std::vector<uint8_t>* bgra, uint32_t* width, uint32_t* height) = 0;

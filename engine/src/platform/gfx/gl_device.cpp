@@ -323,7 +323,7 @@ Result GLDevice::clear(uint32_t count, const void* rects, uint32_t flags, uint32
                     float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
     gl.glClearDepth(z);
     gl.glClearStencil(GLint(stencil & 0xFF));
-    if (mask) gl.glClear(mask);
+    if (mask && !mPixelsSkipped) gl.glClear(mask);
     gl.glDisable(GL_SCISSOR_TEST);
     return OK;
 }
@@ -443,6 +443,7 @@ Result GLDevice::copyRenderTarget(ITexture* destination) {
     if (level.width != source.width || level.height != source.height) return ERR_INVALIDCALL;
     applyTarget();
     if (!mTargetComplete) return ERR_INVALIDCALL;
+    if (mPixelsSkipped) return OK;
     if (!mCopyFramebuffer) gl.glGenFramebuffers(1, &mCopyFramebuffer);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mCopyFramebuffer);
     gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id(), 0);

@@ -84,6 +84,7 @@ public:
     Result setPixelShader(uint32_t handle) override;
     Result setPixelShaderConstant(uint32_t reg, const void* data, uint32_t count) override;
     Result copyRenderTarget(ITexture* destination) override;
+    void setPixelsSkipped(bool skipped) override { mPixelsSkipped = skipped; }
     Result readBack(std::vector<uint8_t>* bgra, uint32_t* width, uint32_t* height) override;
 
     // Presents without a compile or link after which the compiler's
@@ -151,6 +152,7 @@ private:
     GLuint mCopyFramebuffer = 0;  // the destination of copyRenderTarget
     GLuint mWhiteTexture = 0;
     bool mTargetDirty = true;
+    bool mPixelsSkipped = false;
     bool mTargetComplete = true;
     Viewport mViewport;
     Rect mScissor;

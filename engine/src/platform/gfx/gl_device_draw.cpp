@@ -459,7 +459,7 @@ Result GLDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t pri
     if (failed(r)) return r;
     readyStream(false, startVertex, count);
     bindVertices(0);
-    gl.glDrawArrays(mode, GLint(startVertex), GLsizei(count));
+    if (!mPixelsSkipped) gl.glDrawArrays(mode, GLint(startVertex), GLsizei(count));
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     queued(primitiveCount);
     return OK;
@@ -476,8 +476,9 @@ Result GLDevice::drawIndexedPrimitive(uint32_t type, uint32_t, uint32_t, uint32_
     bindVertices(mBaseVertex);
     const bool wide = mIndices->format == FMT_INDEX32;
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices->id());
-    gl.glDrawElements(mode, GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                      reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)));
+    if (!mPixelsSkipped)
+        gl.glDrawElements(mode, GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                          reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     queued(primitiveCount);

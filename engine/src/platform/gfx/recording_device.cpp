@@ -513,6 +513,11 @@ Result RecordingDevice::copyRenderTarget(ITexture* destination) {
     return finish("copyRenderTarget", std::move(args), OK);
 }
 
+void RecordingDevice::setPixelsSkipped(bool skipped) {
+    if (!mLog->onMainThread("setPixelsSkipped")) return;
+    finish("setPixelsSkipped", {uint64_t(skipped)}, OK);
+}
+
 Result RecordingDevice::readBack(std::vector<uint8_t>*, uint32_t*, uint32_t*) { return ERR_NOTAVAILABLE; }
 
 }  // namespace QV::Gfx

@@ -154,6 +154,7 @@ public:
     Result setPixelShader(uint32_t handle) override;
     Result setPixelShaderConstant(uint32_t reg, const void* data, uint32_t count) override;
     Result copyRenderTarget(ITexture* destination) override;
+    void setPixelsSkipped(bool skipped) override;
     Result readBack(std::vector<uint8_t>* bgra, uint32_t* width, uint32_t* height) override;
 
     // What a test inspects.
