@@ -1250,6 +1250,8 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     Script script;
     // Level 10's stone; the level's one swap wins it; the win window's close.
     script.at(400, "button btnPlay").at(520, upright ? "click 360 515" : "click 860 360").at(620, "button btnPlay");
+    // Upright, the map opened on that stone: the gate's sign and the marker below the top panels.
+    if (upright) script.at(515, "screenshot stone.png");
     script.at(1000, "swap 2 8 2 9").at(1500, "button btnClose");
     // The cutscene's two parts, then the map's first frames.
     script.at(1700, "click 100 650").at(1760, "click 100 650").at(1775, "screenshot opening.png");
@@ -1284,6 +1286,7 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     expectPicture(dir.file("opening.png"), upright ? "portrait_episode_end_opening" : "episode_end_opening");
     expectPicture(dir.file("way_on.png"), upright ? "portrait_episode_end_way_on" : "episode_end_way_on");
     if (!upright) return;
+    expectPicture(dir.file("stone.png"), "portrait_first_map_opened_on_stone_10");
     expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: level window of part 0 level 0",
                         "MainModeMapState: episode 0"});
     expectPicture(dir.file("second.png"), "portrait_episode_two");
@@ -1347,6 +1350,59 @@ TEST(FlowScreenshot, TheMarkerOnTheSecondMapsTopStoneStaysClearOfThePanelAtBothS
     EXPECT_EQ(errorLines(log), "");
     expectPicture(dir.file("top.png"), "second_map_top_stone_at_the_upper_limit");
     expectPicture(dir.file("foot.png"), "second_map_top_stone_at_the_lower_limit");
+}
+
+// The first episode's levels before the given stone of its second part won (stones 4 to 10), the player there.
+MainModeProgress firstEpisodeAtStone(int32_t stone) {
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentPart = 1;
+    progress.currentLevel = stone - 4;
+    progress.episodes.resize(1);
+    std::vector<MainModeLevelProgress> partTwo(7, {false, 0});
+    for (int32_t i = 0; i < stone - 4; ++i) partTwo[size_t(i)] = {true, 1500};
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}}, {false, partTwo}};
+    return progress;
+}
+
+// The first map opened on its ninth stone (levels 1 to 8 won), connected to
+// the social stand-in: the gate's sign above stands whole below the top
+// panels; scrolled to the path's foot, every stone in view stands whole clear
+// of the panels, the friends' portraits beside the seventh stone, theirs.
+TEST(FlowScreenshot, OpenedOnTheNinthStoneTheFirstMapShowsTheGatesSignAndAtItsFootTheFriendsBesideTheirStone) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "command connectFacebook").at(460, "button btnClose").at(520, "button btnPlay");
+    script.at(700, "screenshot stone.png").at(705, "move 640 700");
+    for (int frame = 710; frame < 790; frame += 10) script.at(frame, "wheel -1");
+    script.at(900, "screenshot foot.png").at(910, "close");
+    prepareRun(dir, script.text());
+    writeProfile(dir, firstEpisodeAtStone(9), 15, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"FACEBOOK session opened", "MainModeMapState: the map of episode 0 takes input"});
+    expectPicture(dir.file("stone.png"), "first_map_opened_on_stone_9");
+    expectPicture(dir.file("foot.png"), "first_map_at_the_foot_with_friends");
+}
+
+// The marker on the first map's eighth stone (levels 1 to 7 won): with the
+// map scrolled as far as it goes up, the stone and the whole marker stand
+// clear of the panels; at the path's foot they are out of sight above the
+// screen, no part of them under a panel.
+TEST(FlowScreenshot, TheMarkerOnTheFirstMapsEighthStoneStaysClearOfThePanelsAtBothScrollLimits) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay").at(515, "move 640 700");
+    for (int frame = 520; frame < 600; frame += 10) script.at(frame, "wheel 1");
+    script.at(700, "screenshot top.png");
+    for (int frame = 720; frame < 800; frame += 10) script.at(frame, "wheel -1");
+    script.at(900, "screenshot foot.png").at(910, "close");
+    prepareRun(dir, script.text());
+    writeProfile(dir, firstEpisodeAtStone(8), 13, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("top.png"), "first_map_eighth_stone_at_the_upper_limit");
+    expectPicture(dir.file("foot.png"), "first_map_eighth_stone_at_the_lower_limit");
 }
 
 // The reset question held as a player holds it, with frames that follow the
