@@ -98,7 +98,7 @@ constexpr int kMeasuredFrames = 900;
 std::string busiestScript() {
     std::string script = "480 button btnPlay\n";
     for (int frame = 588; frame <= 984; frame += 36) script += std::to_string(frame) + " click 100 650\n";
-    script += "1200 button btnOk\n1320 click 190 640\n1440 button btnPlay\n";
+    script += "1200 button btnOk\n1320 click 170 478\n1440 button btnPlay\n";
     script += std::to_string(kSwapFrame) + " swap 4 4 4 5\n";
     script += std::to_string(kSwapFrame + kMeasuredFrames + 10) + " close\n";
     return script;

@@ -65,12 +65,12 @@ constexpr double kRecordKiBPerFrame = double(sizeof(QV::Benchmarker::Frame)) / 1
 std::string opening() {
     std::string script = "480 button btnPlay\n";
     for (int frame = 588; frame <= 984; frame += 36) script += std::to_string(frame) + " click 100 650\n";
-    return script + "1200 button btnOk\n1320 click 190 640\n1440 button facebook_btn_left\n1520 button btnClose\n"
+    return script + "1200 button btnOk\n1320 click 170 478\n1440 button facebook_btn_left\n1520 button btnClose\n"
                     "1600 button btnClose\n";
 }
 
 void addCycle(gamerun::Script& lines, int at) {
-    lines.at(at, "click 190 640").at(at + kPlay, "button btnPlay").at(at + kSwap, "swap 2 8 2 9");
+    lines.at(at, "click 170 478").at(at + kPlay, "button btnPlay").at(at + kSwap, "swap 2 8 2 9");
     lines.at(at + kCloseWin, "button btnClose").at(at + kShop, "button btnBuyStars");
     lines.at(at + kCloseShop, "button btnClose").at(at + kMail, "button btnMail");
     lines.at(at + kCloseMail, "button btnClose").at(at + kMenu, "key 27").at(at + kCloseMenu, "button btnAccept");
@@ -79,7 +79,7 @@ void addCycle(gamerun::Script& lines, int at) {
 // The map left alone from `from` for `frames`: the pointer drifts over the
 // stones and the map's open ground, never pressed.
 void addIdle(gamerun::Script& lines, int from, int frames) {
-    static const char* const kRests[] = {"move 190 640", "move 640 360", "move 420 560", "move 1000 220"};
+    static const char* const kRests[] = {"move 170 478", "move 640 360", "move 420 560", "move 1000 220"};
     int rest = 0;
     for (int at = from + kPointerRest; at < from + frames; at += kPointerRest) lines.at(at, kRests[rest++ % 4]);
 }

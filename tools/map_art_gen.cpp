@@ -690,17 +690,22 @@ bool firstEpisode(const std::string& dir) {
     Canvas c{int(W), int(H)};
     // The level buttons' places (scene "map_episode_1": "#meadow_1" to "#meadow_10"),
     // the gates ("#blocker:1", "#blocker:2") and the village ("#episodeEnd"), in world units.
-    const Points levels = toPicture({{190, 640}, {430, 615}, {640, 540}, {290, 290}, {520, 215}, {790, 250}, {1010, 150},
-                                     {830, 30}, {570, -40}, {330, -120}},
+    // The path doubles back in three rows (1-3 by the lake, 4-7 over the stream, 8-10 on the
+    // upland), with nothing between the rows: wherever the camera stops (centred on a stone, at
+    // a scroll limit or at the village after the last level, on a wide screen or an upright one),
+    // each stone, its marker, a gate's sign and the friends beside a stone stand whole on the
+    // screen, clear of the top panels.
+    const Points levels = toPicture({{170, 478}, {410, 462}, {630, 480}, {900, 250}, {645, 235}, {395, 275}, {150, 240},
+                                     {210, -185}, {440, -245}, {860, -205}},
                                     offset);
-    const Points gates = toPicture({{500, 425}, {540, -270}}, offset);
-    const auto village = std::make_pair(780.0f, 250.0f);
+    const Points gates = toPicture({{1130, 379}, {1080, -245}}, offset);
+    const auto village = std::make_pair(660.0f, 250.0f);
     Points way{{70, 1470}};
     for (size_t i = 0; i < 3; ++i) way.push_back(levels[i]);
     way.push_back(gates[0]);
     for (size_t i = 3; i < levels.size(); ++i) way.push_back(levels[i]);
     way.push_back(gates[1]);
-    way.push_back({700, 340});
+    way.push_back({950, 340});
     way.push_back(village);
     const Points line = spline(way);
 
@@ -719,12 +724,13 @@ bool firstEpisode(const std::string& dir) {
     landscape(c, p, far, near, {{340, 14, 0.014f, 0.9f}, {760, 20, 0.009f, 2.2f}, {1320, 16, 0.012f, 4.1f}}, 17);
 
     // The stream between the parts, with sandy banks and a plank bridge where the path crosses.
-    const auto streamY = [](float x) { return 1130 + 40 * std::sin(x * 0.006f) + 8 * std::sin(x * 0.021f); };
-    c.paint({0, 1060, W, 1200}, [&](float x, float y) { return 0.55f * smooth(30, 14, std::fabs(y - streamY(x) - 2)); },
+    // It runs between the first two rows, through the first gate.
+    const auto streamY = [](float x) { return 1095 + 20 * std::sin(x * 0.006f) + 6 * std::sin(x * 0.021f); };
+    c.paint({0, 1030, W, 1160}, [&](float x, float y) { return 0.55f * smooth(30, 14, std::fabs(y - streamY(x) - 2)); },
             [](float, float) { return hex(0xCDBB86); });
-    c.paint({0, 1060, W, 1200}, [&](float x, float y) { return edge(std::fabs(y - streamY(x)) - 15); },
+    c.paint({0, 1030, W, 1160}, [&](float x, float y) { return edge(std::fabs(y - streamY(x)) - 15); },
             [&](float x, float y) { return mix(hex(0x6FB2E4), hex(0x2C5E8F), (y - streamY(x) + 15) / 30); });
-    c.paint({0, 1060, W, 1200}, [&](float x, float y) { return 0.4f * smooth(2.5f, 0.5f, std::fabs(y - streamY(x) + 8)); },
+    c.paint({0, 1030, W, 1160}, [&](float x, float y) { return 0.4f * smooth(2.5f, 0.5f, std::fabs(y - streamY(x) + 8)); },
             [](float, float) { return Rgba{1, 1, 1, 1}; });
     {
         const float bx = gates[0].first, by = streamY(bx);
@@ -770,8 +776,8 @@ bool firstEpisode(const std::string& dir) {
     const struct {
         float x, y, s;
         uint32_t wall, roof;
-    } houses[] = {{680, 232, 0.95f, 0xE3C9A0, 0xB0413E}, {740, 212, 0.85f, 0xEAD5B0, 0x8C5A3C},
-                  {830, 226, 1.0f, 0xE0C49A, 0xB0413E}, {895, 248, 0.8f, 0xEAD5B0, 0x5E6E8C}, {765, 262, 0.9f, 0xE3C9A0, 0xA0522D}};
+    } houses[] = {{560, 232, 0.95f, 0xE3C9A0, 0xB0413E}, {620, 212, 0.85f, 0xEAD5B0, 0x8C5A3C},
+                  {710, 226, 1.0f, 0xE0C49A, 0xB0413E}, {775, 248, 0.8f, 0xEAD5B0, 0x5E6E8C}, {645, 262, 0.9f, 0xE3C9A0, 0xA0522D}};
     for (const auto& h : houses)
         props.push_back({h.x, h.y, [=](Canvas& cv) { house(cv, h.x, h.y, h.s, hex(h.wall), hex(h.roof)); }});
     // Trees: broad-leaved in the meadow, firs and poplars more often on the upland.

@@ -5,9 +5,12 @@ lessons = {
     { class = "PassiveBonusLesson", data = {
         bonus = "moves", text = "TUTORIAL_PASSIVE",
         -- Landscape: the panel right of the slot, over the window's empty corner,
-        -- clear of the goals card above and the slot's caption. Upright the
-        -- window fills the width: the panel goes below, past the Play button.
-        hor = "0", ver = "90_low",
+        -- clear of the goals card above and the slot's caption; for the last of
+        -- three slots, where that runs off the screen, right and higher, past the
+        -- goals card's side. Upright the window fills the width: the panel goes
+        -- below, past the Play button, and for the last of three slots a little
+        -- to the left.
+        hor = "0,0_high", ver = "90_low,90_low_left",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_round",
     } },
 }

@@ -1,5 +1,7 @@
 #include "tutorial/tutorial_window.h"
 
+#include <algorithm>
+
 #include "animationeditor/scene_node.h"
 #include "animationeditor/text_scene_node.h"
 #include "format_string.h"
@@ -36,6 +38,13 @@ AE::Marker* requireMarker(AE::ISceneNode* scene, const char* name) {
 }
 
 bool isPlaying(const AE::Marker* marker) { return marker && marker->getState() == AE::Marker::kPlaying; }
+
+// Where a node of the scene stands from the scene's origin, at rest (the show's scaling aside).
+QV::Vector2<float> placeInScene(const AE::ISceneNode* node) {
+    QV::Vector2<float> at;
+    for (; node; node = node->mParent) at = at + node->getPosition();
+    return at;
+}
 
 }  // namespace
 
@@ -123,11 +132,45 @@ void TutorialWindow::show(const QV::Vector2<float>& target) {
     setTarget(target);
 }
 
+bool TutorialWindow::panelOnScreen() const {
+    const AE::ISceneNode* panel = mScene->findNode("#panel");
+    if (!panel) return true;
+    const QV::Vector2<float> screen = tutorialScreenSize();
+    const QV::Vector2<float> from = mTarget + placeInScene(panel), to = from + panel->getSize();
+    float left = from.x, top = from.y, right = to.x, bottom = to.y;
+    const QV::UIWidget* close = mRoot->findChild("btnClose");
+    const AE::ISceneNode* corner = mScene->findNode("#closeCorner");
+    if (mCloseButtonShown && close && corner) {
+        // Where the follower puts it, as large as the faces it draws.
+        const QV::Vector2<float> at = mTarget + placeInScene(corner) - close->getSize() * 0.5f;
+        QV::Vector2<float> size = close->getSize();
+        for (const QV::UIWidget* face : close->mChildren) {
+            size.x = std::max(size.x, face->getSize().x);
+            size.y = std::max(size.y, face->getSize().y);
+        }
+        left = std::min(left, at.x);
+        top = std::min(top, at.y);
+        right = std::max(right, at.x + size.x);
+        bottom = std::max(bottom, at.y + size.y);
+    }
+    return left >= 0.0f && top >= 0.0f && right <= screen.x && bottom <= screen.y;
+}
+
+void TutorialWindow::pointPanel(const std::string& directions) {
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = directions.find(',', from);
+        playIfPresent(directions.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos || panelOnScreen()) return;
+        from = comma + 1;
+    }
+}
+
 void TutorialWindow::setTarget(const QV::Vector2<float>& target) {
     if (mRenderer->mBlackout) mRenderer->mBlackout->place(target);
     mTarget = target;
     if (mArrowShown) {
-        playIfPresent(mArrowMarkers[tutorialOrientation() == 1 ? 1 : 0]);
+        pointPanel(mArrowMarkers[tutorialOrientation() == 1 ? 1 : 0]);
         mRoot->setPosition(mTarget);
     } else {
         const QV::Vector2<float> screen = tutorialScreenSize();

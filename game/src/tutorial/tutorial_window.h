@@ -50,7 +50,9 @@ public:
     bool isShowing() const;
 
     BlackoutRenderer* mRenderer = nullptr;  // owned by the widget tree
-    std::string mArrowMarkers[2] = {"90", "90"};  // landscape, portrait
+    // Landscape, portrait: a direction marker of the scene, or several ("0,0_high"), of which
+    // the first whose panel and close button stand whole on the screen is played (else the last).
+    std::string mArrowMarkers[2] = {"90", "90"};
     QV::UIWidget* mRoot = nullptr;
     AE::ISceneNode* mScene = nullptr;
     uint8_t mArrowShown = 0;
@@ -62,4 +64,7 @@ public:
 
 private:
     void playIfPresent(const std::string& name);
+    void pointPanel(const std::string& directions);
+    // The panel ("#panel") and its close button inside the screen, for the target and direction set.
+    bool panelOnScreen() const;
 };

@@ -8,8 +8,10 @@
 #include "dialogs/play_level_window.h"
 #include "dialogs/win_level_window.h"
 #include "game/dialogs/level_windows_world.h"
+#include "game/tutorial/shipped_passive_lesson.h"
 #include "player/player_profile.h"
 #include "support/render_host.h"
+#include "tutorial/game_event.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -110,6 +112,47 @@ TEST(LevelWindowsScreenshot, PassiveBoosterOffersOverTheStartWindow) {
         w.frames(10);
         ASSERT_EQ(window.mInfoWindow->mState, DialogWindow::Shown);
         expectWindowPicture(w, c[1]);
+    }
+}
+
+// The passive booster lesson as shipped (media/tutorial/passive_booster.lua) over the start windows of
+// levels 12 (two goals) and 14 (one), its booster in the last of three slots: the panel and its close
+// button stand whole on the screen, clear of the goals.
+TEST(LevelWindowsScreenshot, ThePassiveLessonOverTheLastOfThreeSlotsStandsWholeOnTheScreen) {
+    qvtest::keepDriverLoaded();
+    struct Case {
+        const char* title;
+        int32_t goals[2];
+        int32_t counts[2];
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"12", {1, 5}, {8, 4}, "level_12_start_passive_lesson.png"},
+        {"14", {6, 0}, {7, 0}, "level_14_start_passive_lesson.png"},
+    };
+    struct Listener : TutorialLessonListener {
+        void onLessonCompleted() override {}
+    } listener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        LevelWorld w(qvtest::HostDevice::OpenGL, passivelesson::tutorialMedia());
+        ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
+        w.profile().mUnlockedPassiveBoosters = {2, 0, 1};
+        w.profile().mPassiveUnlockNotice = 1;
+        PlayLevelWindow window;
+        LevelPreview preview = leveltest::level(c.title, c.goals[0], c.goals[1]);
+        for (int i = 0; i < 2; ++i) preview.goalCounts[c.goals[i]] = c.counts[i];
+        fillPassiveSlots(w.profile(), &preview);
+        window.openForLevel(preview, false);
+        w.frames(20);
+        ASSERT_EQ(window.mState, DialogWindow::Shown);
+        const auto lesson = passivelesson::shippedLesson(&listener);
+        ASSERT_NE(lesson, nullptr);
+        PlayLevelWindowGameEvent event(&window);
+        lesson->onGameEvent(&event);
+        ASSERT_EQ(lesson->mState, TutorialLesson::Active);
+        w.frames(10);
+        expectWindowPicture(w, c.picture);
     }
 }
 

@@ -106,8 +106,8 @@ inline MainModeProgress secondEpisodeAtItsTopStone() {
 }
 
 // The map's first stone, on a 1280 x 720 screen and on an upright one.
-constexpr char kFirstStone[] = "190 640";
-constexpr char kUprightFirstStone[] = "190 1196";
+constexpr char kFirstStone[] = "170 478";
+constexpr char kUprightFirstStone[] = "170 1034";
 
 // The run's copy of the content holds an episode of one level, the given level
 // script's, on the map's first stone.

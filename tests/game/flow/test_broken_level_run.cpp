@@ -51,10 +51,10 @@ TEST(BrokenLevelRun, PlayAfterTheLevelFileBrokeGoesBackToTheMap) {
     qvtest::TempDir dir;
     copyContent(dir);
     prepareFolders(dir, "400 button btnPlay\n"
-                        "600 click 190 640\n700 button btnPlay\n"
-                        "800 click 190 640\n900 button btnPlay\n"
-                        "1000 click 190 640\n1100 button btnPlay\n"
-                        "1200 click 190 640\n1300 close\n");
+                        "600 click 170 478\n700 button btnPlay\n"
+                        "800 click 170 478\n900 button btnPlay\n"
+                        "1000 click 170 478\n1100 button btnPlay\n"
+                        "1200 click 170 478\n1300 close\n");
     ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
     const std::string level = dir.file("media/levels/meadow_1.lua");
     qvtest::writeFile(level, breakingLevel(level, qvtest::readFile(level)));
@@ -97,11 +97,11 @@ TEST(BrokenLevelRun, AChipListWithNothingToDealGoesBackToTheMap) {
     qvtest::TempDir dir;
     copyContent(dir);
     prepareFolders(dir, "400 button btnPlay\n"
-                        "600 click 190 640\n700 button btnPlay\n"
-                        "800 click 190 640\n900 button btnPlay\n"
-                        "1000 click 190 640\n1100 button btnPlay\n"
-                        "1200 click 190 640\n1300 button btnPlay\n"
-                        "1400 click 190 640\n1500 button btnPlay\n1700 close\n");
+                        "600 click 170 478\n700 button btnPlay\n"
+                        "800 click 170 478\n900 button btnPlay\n"
+                        "1000 click 170 478\n1100 button btnPlay\n"
+                        "1200 click 170 478\n1300 button btnPlay\n"
+                        "1400 click 170 478\n1500 button btnPlay\n1700 close\n");
     ASSERT_NO_FATAL_FAILURE(writeFirstLevelWon(dir));
     const std::string level = dir.file("media/levels/meadow_1.lua");
     qvtest::writeFile(level, levelWithChangingChips(qvtest::readFile(level)));

@@ -279,8 +279,8 @@ TEST(FlowScreenshot, TheDailyBonusSilverFliesToItsCounterWhichCountsUp) {
 // handed on to the level start.
 TEST(FlowRun, LevelButtonsOpenTheStartWindowOnlyForLevelsThatMayBePlayed) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 640 540\n560 click 430 615\n640 button btnClose\n"
-                    "700 click 190 640\n780 button btnPlay\n860 close\n");
+    prepareRun(dir, "400 button btnPlay\n520 click 630 480\n560 click 410 462\n640 button btnClose\n"
+                    "700 click 170 478\n780 button btnPlay\n860 close\n");
     writeProfileWithProgress(dir, 1500);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
@@ -302,7 +302,7 @@ TEST(FlowRun, LevelButtonsOpenTheStartWindowOnlyForLevelsThatMayBePlayed) {
 
 TEST(FlowScreenshot, LevelStartWindowOpenedFromTheMap) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 190 640\n620 screenshot start.png\n630 close\n");
+    prepareRun(dir, "400 button btnPlay\n520 click 170 478\n620 screenshot start.png\n630 close\n");
     writeProfileWithProgress(dir, 6000);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
@@ -363,8 +363,8 @@ TEST(FlowScreenshot, TheLevelStartWindowComesUpWholeEachTime) {
     constexpr int kFirst = 520, kClose = 620, kSecond = 700, kFrames = 20;
     qvtest::TempDir dir;
     Script script;
-    script.at(400, "button btnPlay").at(kFirst, "click 190 640").at(kClose, "button btnClose");
-    script.at(kSecond, "click 190 640").at(kSecond + 60, "close");
+    script.at(400, "button btnPlay").at(kFirst, "click 170 478").at(kClose, "button btnClose");
+    script.at(kSecond, "click 170 478").at(kSecond + 60, "close");
     for (int k = 1; k <= kFrames; ++k) {
         script.at(kFirst + k, "screenshot first" + std::to_string(k) + ".png");
         script.at(kClose + k, "screenshot closing" + std::to_string(k) + ".png");
@@ -480,7 +480,7 @@ TEST(FlowScreenshot, ASessionDrawsTheSamePicturesOnABusyMachineAsOnAnIdleOne) {
 // win window, which stands from frame 4250. `shots` adds the screenshot lines.
 std::string firstWinScript(bool shots) {
     std::string script = playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n";
+    script += "1000 button btnOk\n1100 click 170 478\n1200 button btnPlay\n";
     if (shots) script += "1470 screenshot level.png\n";
     // A swap away from the cells the lesson points at is refused (the board and
     // the moves in the pictures and the score show it); the lesson's own goes through.
@@ -545,7 +545,7 @@ TEST(FlowRun, AFreshProfileWinsTheFirstLevelAndItsWinWindowLeadsBackToTheMapWith
 // to the map; nothing is paid.
 TEST(FlowRun, ALevelOutOfMovesFailsItsWindowReplaysThenLeadsBackAndPaysNothing) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 swap 2 8 2 9\n"
+    prepareRun(dir, "400 button btnPlay\n600 click 170 478\n700 button btnPlay\n1000 swap 2 8 2 9\n"
                     "1220 button btnEndLevel\n1450 button btnReplay\n1600 button btnPlay\n1900 swap 2 8 2 9\n"
                     "2120 button btnEndLevel\n2350 button btnClose\n2600 close\n");
     writeProfileWithProgress(dir, 900);
@@ -607,7 +607,7 @@ TEST(FlowScreenshot, MenuWindowsOfTheMainMenuTheMapAndTheLevel) {
                     "561 move 550 430\n562 press left\n568 screenshot reset_held.png\n569 release left\n"
                     "571 screenshot reset_released.png\n"
                     "580 button btnReject\n640 button btnClose\n700 button btnPlay\n860 key 27\n940 screenshot map_menu.png\n"
-                    "950 button btnClose\n1020 click 190 640\n1100 button btnPlay\n1450 key 27\n1530 screenshot ingame_menu.png\n"
+                    "950 button btnClose\n1020 click 170 478\n1100 button btnPlay\n1450 key 27\n1530 screenshot ingame_menu.png\n"
                     "1540 button btnMap\n1610 screenshot confirm_exit.png\n1620 button btnAccept\n1900 close\n");
     writeProfileWithProgress(dir);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
@@ -637,7 +637,7 @@ TEST(FlowScreenshot, TheHelpSaysTheSameOnTheMapAndInEveryLevel) {
         SCOPED_TRACE(timed ? "a timed level" : "a level of moves");
         qvtest::TempDir dir;
         prepareRun(dir, "400 button btnPlay\n560 key 27\n640 button btnHelp\n720 screenshot map_help.png\n"
-                        "730 button btnClose\n800 button btnClose\n870 click 190 640\n950 button btnPlay\n"
+                        "730 button btnClose\n800 button btnClose\n870 click 170 478\n950 button btnPlay\n"
                         "1300 key 27\n1380 button btnHelp\n1460 screenshot level_help.png\n1470 button btnClose\n"
                         "1540 button btnClose\n1600 close\n");
         writeProfileWithProgress(dir);
@@ -661,7 +661,7 @@ TEST(FlowScreenshot, TheHelpSaysTheSameOnTheMapAndInEveryLevel) {
 TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOver) {
     qvtest::TempDir dir;
     std::string script = playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n1510 swap 2 8 2 9\n1640 close\n";
+    script += "1000 button btnOk\n1100 click 170 478\n1200 button btnPlay\n1510 swap 2 8 2 9\n1640 close\n";
     prepareRun(dir, script);
     {
         qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
@@ -675,7 +675,7 @@ TEST(FlowRun, TheTutorialResumesAtTheSavedLessonAfterAQuitAndTheResetStartsItOve
 
     // The level was left unfinished, so the intro plays again; the day's bonus is taken.
     script = playThroughTheIntro();
-    script += "1000 click 190 640\n1100 button btnPlay\n1450 button btnClose\n1550 close\n";
+    script += "1000 click 170 478\n1100 button btnPlay\n1450 button btnClose\n1550 close\n";
     qvtest::writeFile(dir.file("input.txt"), script);
     {
         qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
@@ -713,7 +713,7 @@ TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
     std::string script = "400 button btnPlay\n550 key 27\n610 button btnMainMenu\n800 button btnOptions\n"
                          "880 button btnReset\n960 move 550 430\n961 press left\n1120 release left\n"
                          "1200 button btnAccept\n";
-    script += playThroughTheIntro(1300) + "1800 screenshot map.png\n1900 click 190 640\n2000 close\n";
+    script += playThroughTheIntro(1300) + "1800 screenshot map.png\n1900 click 170 478\n2000 close\n";
     prepareRun(dir, script);
     PlayerProfile profile;
     profile.mFullScreen = 0;
@@ -745,7 +745,7 @@ TEST(FlowRun, StartOverLandsOnTheFirstEpisodesFirstLevel) {
 // moves counter then reads 25 of 26.
 TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n620 button btnPlay\n635 screenshot before.png\n"
+    prepareRun(dir, "400 button btnPlay\n520 click 410 462\n620 button btnPlay\n635 screenshot before.png\n"
                     "636 screenshot first.png\n737 swap 5 1 6 1\n860 screenshot swapped.png\n880 close\n");
     writeProfileWithProgress(dir, 800, false, true);
     const std::string log = runGame(dir);
@@ -760,7 +760,7 @@ TEST(FlowRun, ALevelTakesItsFirstSwapWithinTwoSecondsOfBeingDrawn) {
 // lesson and opens the slot's offer.
 TEST(FlowScreenshot, ThePassiveBoosterLessonPointsAtItsSlotWhichTakesThePress) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n640 screenshot lesson.png\n660 click 640 466\n"
+    prepareRun(dir, "400 button btnPlay\n520 click 410 462\n640 screenshot lesson.png\n660 click 640 466\n"
                     "720 screenshot offer.png\n740 close\n");
     PlayerProfile profile;
     profile.mFullScreen = 0;
@@ -847,7 +847,7 @@ TEST(FlowRun, AMidnightWithinARunOffersTheNextDaysBonusOnTheNextVisitToTheMap) {
 TEST(FlowRun, AFlickOfOneFrameSwapsTheFirstLessonsChips) {
     qvtest::TempDir dir;
     std::string script = playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 190 640\n1200 button btnPlay\n1510 flick 2 8 2 9\n1600 close\n";
+    script += "1000 button btnOk\n1100 click 170 478\n1200 button btnPlay\n1510 flick 2 8 2 9\n1600 close\n";
     prepareRun(dir, script);
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
     ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
@@ -913,7 +913,7 @@ std::string winAndMapScript(bool shots) {
     script += "4380 move 104 42\n4382 press left\n4386 release left\n";
     if (shots) script += "4395 screenshot menu_waits.png\n";
     script += "4540 move 104 44\n4541 press left\n4545 release left\n";
-    script += "4600 click 640 540\n"                               // level 3, locked
+    script += "4600 click 630 480\n"                               // level 3, locked
               "4650 wheel 1\n4653 wheel 1\n4656 wheel 1\n";        // up to the top of the map
     if (shots) script += "4790 screenshot top.png\n";
     script += "4800 move 1180 160\n4810 press left\n4814 release left\n";  // the next-episode arrow
@@ -1003,7 +1003,7 @@ TEST(FlowRun, TheGateWindowCountsTheMissingStarsStaysBesideTheShopAndOpensTheWay
     qvtest::TempDir dir;
     // The gate, its Buy stars button, the shop's first row (one star, which closes the shop), three times;
     // the first row taken by a quick tap (its move, press and release in one frame), the others by a held press.
-    std::string script = "400 button btnPlay\n520 click 500 460\n";
+    std::string script = "400 button btnPlay\n520 click 1130 414\n";
     for (int frame : {620, 760, 900}) {
         script += std::to_string(frame) + " click 640 434\n";
         if (frame == 620) {
@@ -1038,11 +1038,11 @@ TEST(FlowRun, TheClosedEpisodeGateShowsItsWindowOnBothMapsAndFriendsUnrollOnThei
                     "600 click 230 580\n680 screenshot gate.png\n700 button btnClose\n"
                     // The arrow back to the first episode, pressed and released as a mouse does.
                     "760 move 1160 640\n761 press left\n765 release left\n"
-                    "860 click 540 415\n960 button btnClose\n"
+                    "860 click 1080 440\n960 button btnClose\n"
                     // A drag that comes to rest before the release: no inertia.
                     "1000 move 900 600\n1001 press left\n1002 move 900 500\n1003 move 900 400\n"
-                    "1004 move 900 300\n1005 move 900 250\n1010 release left\n"
-                    "1070 click 1096 560\n1110 screenshot friends.png\n1250 close\n");
+                    "1004 move 900 300\n1005 move 900 150\n1006 move 900 30\n1010 release left\n"
+                    "1070 click 236 430\n1110 screenshot friends.png\n1250 close\n");
     MainModeProgress progress;
     progress.hasProgress = true;
     progress.episodes.resize(2);
@@ -1096,7 +1096,7 @@ TEST(FlowRun, PagingToTheLastEpisodeOpensNoGateAheadOfThePlayer) {
 // No heart: a chosen level opens the heart window first; with 10 gold its Buy
 // asks for the (empty) gold shop and the window stays; with 11 it buys a heart.
 std::string heartScript(bool shots) {
-    std::string script = "400 button btnPlay\n520 click 430 615\n";
+    std::string script = "400 button btnPlay\n520 click 410 462\n";
     if (shots) script += "600 screenshot hearts.png\n";
     script += "620 button btnBuy\n720 button btnClose\n800 close\n";
     return script;
@@ -1153,7 +1153,7 @@ TEST(FlowScreenshot, TheHeartWindowWithItsCountdown) {
 // A map scene without its camera: one ERROR line, and the map still shows and takes its clicks.
 TEST(FlowRun, AMapWithoutItsCameraSaysSoOnceAndShowsUnscrolled) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n520 click 430 615\n600 button btnClose\n650 wheel 1\n700 close\n");
+    prepareRun(dir, "400 button btnPlay\n520 click 410 462\n600 button btnClose\n650 wheel 1\n700 close\n");
     writeProfileWithProgress(dir);
     const std::string scene = dir.file("media/scenes/flow/map_episode_1.xml");
     std::string xml = qvtest::readFile(scene);
@@ -1179,7 +1179,7 @@ TEST(FlowRun, AMapWithoutItsCameraSaysSoOnceAndShowsUnscrolled) {
 // level, a copy of the first level's board (without its lessons) that one swap wins.
 TEST(FlowRun, TheLastLevelsFirstWinWithoutACutsceneLeadsToTheMainMenu) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 swap 2 8 2 9\n"
+    prepareRun(dir, "400 button btnPlay\n600 click 170 478\n700 button btnPlay\n1000 swap 2 8 2 9\n"
                     "1500 button btnClose\n1700 close\n");
     qvtest::writeFile(dir.file("media/main_mode.lua"),
                       qvtest::readFile(QV_SOURCE_DIR "/tests/game/flow/road_end_content/main_mode.lua"));
@@ -1249,13 +1249,15 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     qvtest::TempDir dir;
     Script script;
     // Level 10's stone; the level's one swap wins it; the win window's close.
-    script.at(400, "button btnPlay").at(520, upright ? "click 330 600" : "click 330 360").at(620, "button btnPlay");
+    script.at(400, "button btnPlay").at(520, upright ? "click 360 515" : "click 860 360").at(620, "button btnPlay");
+    // Upright, the map opened on that stone: the gate's sign and the marker below the top panels.
+    if (upright) script.at(515, "screenshot stone.png");
     script.at(1000, "swap 2 8 2 9").at(1500, "button btnClose");
     // The cutscene's two parts, then the map's first frames.
     script.at(1700, "click 100 650").at(1760, "click 100 650").at(1775, "screenshot opening.png");
     script.at(1900, "screenshot way_on.png");
     // The arrow, pressed and released as a mouse does.
-    script.add(upright ? "1920 move 250 390\n1921 press left\n1925 release left\n"
+    script.add(upright ? "1920 move 345 420\n1921 press left\n1925 release left\n"
                        : "1920 move 1180 160\n1921 press left\n1925 release left\n");
     // Upright, the second episode's map, grown to the screen's height, shows
     // its first stone (clicked: its window opens) with the arrow back beside
@@ -1284,6 +1286,7 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     expectPicture(dir.file("opening.png"), upright ? "portrait_episode_end_opening" : "episode_end_opening");
     expectPicture(dir.file("way_on.png"), upright ? "portrait_episode_end_way_on" : "episode_end_way_on");
     if (!upright) return;
+    expectPicture(dir.file("stone.png"), "portrait_first_map_opened_on_stone_10");
     expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: level window of part 0 level 0",
                         "MainModeMapState: episode 0"});
     expectPicture(dir.file("second.png"), "portrait_episode_two");
@@ -1305,7 +1308,7 @@ TEST(FlowScreenshot, UprightTheCameraAlsoFollowsTheMarkerToTheWayOnAndItsArrowSh
 TEST(FlowRun, StartOverAfterAWinWithNextLeavesNoWalkBehind) {
     qvtest::TempDir dir;
     Script script;
-    script.at(400, "button btnPlay").at(520, "click 330 360").at(620, "button btnPlay");
+    script.at(400, "button btnPlay").at(520, "click 860 360").at(620, "button btnPlay");
     script.at(1000, "swap 2 8 2 9").at(1500, "button btnNext");
     script.at(1700, "click 100 650").at(1760, "click 100 650");
     script.at(2100, "key 27").at(2160, "button btnMainMenu");
@@ -1347,6 +1350,59 @@ TEST(FlowScreenshot, TheMarkerOnTheSecondMapsTopStoneStaysClearOfThePanelAtBothS
     EXPECT_EQ(errorLines(log), "");
     expectPicture(dir.file("top.png"), "second_map_top_stone_at_the_upper_limit");
     expectPicture(dir.file("foot.png"), "second_map_top_stone_at_the_lower_limit");
+}
+
+// The first episode's levels before the given stone of its second part won (stones 4 to 10), the player there.
+MainModeProgress firstEpisodeAtStone(int32_t stone) {
+    MainModeProgress progress;
+    progress.hasProgress = true;
+    progress.currentPart = 1;
+    progress.currentLevel = stone - 4;
+    progress.episodes.resize(1);
+    std::vector<MainModeLevelProgress> partTwo(7, {false, 0});
+    for (int32_t i = 0; i < stone - 4; ++i) partTwo[size_t(i)] = {true, 1500};
+    progress.episodes[0].parts = {{false, {{true, 1500}, {true, 1500}, {true, 1500}}}, {false, partTwo}};
+    return progress;
+}
+
+// The first map opened on its ninth stone (levels 1 to 8 won), connected to
+// the social stand-in: the gate's sign above stands whole below the top
+// panels; scrolled to the path's foot, every stone in view stands whole clear
+// of the panels, the friends' portraits beside the seventh stone, theirs.
+TEST(FlowScreenshot, OpenedOnTheNinthStoneTheFirstMapShowsTheGatesSignAndAtItsFootTheFriendsBesideTheirStone) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "command connectFacebook").at(460, "button btnClose").at(520, "button btnPlay");
+    script.at(700, "screenshot stone.png").at(705, "move 640 700");
+    for (int frame = 710; frame < 790; frame += 10) script.at(frame, "wheel -1");
+    script.at(900, "screenshot foot.png").at(910, "close");
+    prepareRun(dir, script.text());
+    writeProfile(dir, firstEpisodeAtStone(9), 15, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectInOrder(log, {"FACEBOOK session opened", "MainModeMapState: the map of episode 0 takes input"});
+    expectPicture(dir.file("stone.png"), "first_map_opened_on_stone_9");
+    expectPicture(dir.file("foot.png"), "first_map_at_the_foot_with_friends");
+}
+
+// The marker on the first map's eighth stone (levels 1 to 7 won): with the
+// map scrolled as far as it goes up, the stone and the whole marker stand
+// clear of the panels; at the path's foot they are out of sight above the
+// screen, no part of them under a panel.
+TEST(FlowScreenshot, TheMarkerOnTheFirstMapsEighthStoneStaysClearOfThePanelsAtBothScrollLimits) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay").at(515, "move 640 700");
+    for (int frame = 520; frame < 600; frame += 10) script.at(frame, "wheel 1");
+    script.at(700, "screenshot top.png");
+    for (int frame = 720; frame < 800; frame += 10) script.at(frame, "wheel -1");
+    script.at(900, "screenshot foot.png").at(910, "close");
+    prepareRun(dir, script.text());
+    writeProfile(dir, firstEpisodeAtStone(8), 13, 20);
+    const std::string log = runGame(dir);
+    EXPECT_EQ(errorLines(log), "");
+    expectPicture(dir.file("top.png"), "first_map_eighth_stone_at_the_upper_limit");
+    expectPicture(dir.file("foot.png"), "first_map_eighth_stone_at_the_lower_limit");
 }
 
 // The reset question held as a player holds it, with frames that follow the

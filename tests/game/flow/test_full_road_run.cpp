@@ -59,7 +59,7 @@ std::string firstSession() {
     // The moves left go off, the win window; closed, the awards fly on the map.
     script.at(4550, "screenshot win.png").at(4650, "button btnClose");
     // Level 2 from its stone: its walls' lesson closed, then lost.
-    script.at(4950, "click 430 615").at(5050, "button btnPlay");
+    script.at(4950, "click 410 462").at(5050, "button btnPlay");
     script.at(5390, "screenshot walls_lesson.png").at(5400, "click 1048 576");
     int frame = 5450;
     for (const Move& move : kLosingMoves) {
@@ -96,11 +96,11 @@ constexpr char kArrowButton[] = "click 1215 195";
 std::string secondSession() {
     Script script;
     script.at(400, "button btnPlay").at(560, "screenshot map.png");
-    script.at(600, "click 430 615").at(700, "button btnPlay");
+    script.at(600, "click 410 462").at(700, "button btnPlay");
     for (int frame : {1050, 1600, 2150})
         script.at(frame, kArrowButton).at(frame + 70, "button btnBuy").at(frame + 150, kArrowButton);
     // The moves left go off; the win window, closed; level 3's stone.
-    script.at(4700, "button btnClose").at(5000, "click 640 540").at(5100, "button btnPlay");
+    script.at(4700, "button btnClose").at(5000, "click 630 480").at(5100, "button btnPlay");
     script.at(5500, "button btnClose").at(5600, "button btnClose");
     script.at(5700, "swap 6 1 6 2").at(5740, "screenshot level_3.png");
     script.at(5800, "key 27").at(5890, "button btnMap").at(5960, "button btnAccept");

@@ -37,7 +37,7 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script, int32_t g
 TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
+               "400 button btnPlay\n600 click 170 478\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
                "1200 swap 2 8 2 9\n1500 swap 4 8 4 9\n1800 close\n",
                260);
     const std::string log = runGame(dir);
@@ -52,7 +52,7 @@ TEST(LimitPurchaseRun, TheMovesPanelSellsFiveMovesForGold) {
 TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
+               "400 button btnPlay\n600 click 170 478\n700 button btnPlay\n1000 button btnBuy\n1060 button btnBuy\n"
                "1082 screenshot short.png\n1150 button btnClose\n1200 swap 2 8 2 9\n1420 button btnEndLevel\n"
                "1600 close\n",
                249);
@@ -69,7 +69,7 @@ TEST(LimitPurchaseRun, WithoutTheGoldTheLevelEndsAtItsLastMove) {
 TEST(LimitPurchaseRun, TheOutOfMovesWindowSellsFiveMovesForSilverAndTheLevelIsWon) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1200 swap 2 8 2 9\n"
+               "400 button btnPlay\n600 click 170 478\n700 button btnPlay\n1200 swap 2 8 2 9\n"
                "1400 screenshot nomoves.png\n1420 button btnContinue\n1700 swap 4 8 4 9\n3000 close\n",
                0, 300, kTwoTilesOneMove);
     const std::string log = runGame(dir);
@@ -90,7 +90,7 @@ TEST(LimitPurchaseRun, TheOutOfMovesWindowSellsFiveMovesForSilverAndTheLevelIsWo
 TEST(LimitPurchaseRun, WithoutTheSilverTheOutOfMovesWindowOnlyEndsTheLevel) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1200 swap 2 8 2 9\n"
+               "400 button btnPlay\n600 click 170 478\n700 button btnPlay\n1200 swap 2 8 2 9\n"
                "1420 button btnContinue\n1442 screenshot short.png\n1500 button btnEndLevel\n"
                "1700 screenshot failed.png\n1720 close\n",
                0, 249, kTwoTilesOneMove);
@@ -109,7 +109,7 @@ TEST(LimitPurchaseRun, WithoutTheSilverTheOutOfMovesWindowOnlyEndsTheLevel) {
 TEST(LimitPurchaseRun, OutOfTimeOnAScoreLevelShowsTheScoreAndTheRibbonSaysTimesUp) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n600 click 190 640\n700 button btnPlay\n1200 swap 2 8 2 9\n"
+               "400 button btnPlay\n600 click 170 478\n700 button btnPlay\n1200 swap 2 8 2 9\n"
                "1500 screenshot out_of_time.png\n1510 button btnEndLevel\n1540 screenshot times_up.png\n1700 close\n",
                0, 350, std::string(kOneMoveNoReach) + "GameField.LevelLimitType = 1\nGameField.LevelLimit = 3\n");
     const std::string log = runGame(dir);
@@ -139,7 +139,7 @@ TEST(LimitPurchaseRun, ALimitKindOfTwoIsTimeAndAGoalKindOfTwoAndAHalfIsTiles) {
                                  "    chip.Type = 'Simple_' .. colours[v + 1]\n"
                                  "  end\n"
                                  "end\n");
-    prepareFolders(dir, "400 button btnPlay\n600 click 190 640\n690 screenshot start.png\n700 button btnPlay\n"
+    prepareFolders(dir, "400 button btnPlay\n600 click 170 478\n690 screenshot start.png\n700 button btnPlay\n"
                         "1150 click 880 97\n1200 click 840 318\n1250 screenshot level.png\n1260 close\n");
     MainModeProgress progress;
     progress.hasProgress = true;

@@ -180,8 +180,8 @@ TEST(MapLevelButtons, EachLevelHasItsButtonInThePoseOfItsProgress) {
     EXPECT_FLOAT_EQ(w.map->getPlayerScene()->getPosition().y, user->mWorldMatrix.m21);
     // Each button stands where its place was, under the place's name; the place is gone.
     EXPECT_EQ(w.button(0, 0)->mName, "#meadow_1");
-    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().x, 190);
-    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().y, 640);
+    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().x, 170);
+    EXPECT_FLOAT_EQ(w.button(0, 0)->getPosition().y, 478);
     EXPECT_EQ(w.map->getMapRoot()->findNode("#meadow_1"), w.button(0, 0));
     EXPECT_EQ(leveltest::textOf(w.button(1, 2), "text"), "6");
 
@@ -284,7 +284,7 @@ TEST(MapScrolling, DragAndWheelScrollWithinTheBoundsAndGlideBack) {
     EXPECT_FALSE(static_cast<AE::MovieCamera*>(w.map->getCamera())->mParallax);
 
     // Pulling the map down shows what lies above: the camera rises by the pull.
-    w.drag(640, 200, 640, 400);
+    w.drag(1100, 150, 1100, 350);
     EXPECT_FALSE(w.map->isDragging());
     EXPECT_LE(w.cameraY(), -200);
     w.steps(30);
@@ -309,7 +309,7 @@ TEST(MapScrolling, DragAndWheelScrollWithinTheBoundsAndGlideBack) {
     EXPECT_GT(w.cameraY(), -720 + 100);
     EXPECT_LE(w.cameraY(), 0);
     // Pushed back down from the map's right edge, where no button stands.
-    w.drag(1220, 400, 1220, 0);
+    w.drag(1255, 400, 1255, 0);
     w.steps(10);
     EXPECT_FLOAT_EQ(w.cameraY(), 0);
 }

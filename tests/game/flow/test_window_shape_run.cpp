@@ -83,13 +83,13 @@ void playInto(const Shape& shape) {
 // The window dragged to a tall shape on the map: the landscape level stands
 // whole between bars above and below, its score bar, boosters and Menu inside.
 TEST(WindowShapeScreenshot, ALandscapeLevelInATallWindowKeepsEveryControlInside) {
-    playInto({"tall_window", false, 640, 720, true, {190, 640}, {636, 497}, {205, 635}});
+    playInto({"tall_window", false, 640, 720, true, {170, 478}, {636, 497}, {205, 635}});
 }
 
 // An upright configuration opened in a wide window: the upright level between
 // bars beside it.
 TEST(WindowShapeScreenshot, AnUprightLevelInAWideWindowKeepsEveryControlInside) {
-    playInto({"wide_window_upright", true, 1280, 720, false, {190, 1196}, {357, 778}, {357, 1234}});
+    playInto({"wide_window_upright", true, 1280, 720, false, {170, 1034}, {357, 778}, {357, 1234}});
 }
 
 // Full screen on the headless driver, whose screen is 1024 x 768: the window

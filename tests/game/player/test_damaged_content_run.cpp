@@ -430,7 +430,7 @@ TEST(DamagedContentRun, RaisingAndLoopingLevelTablesGiveErrorLines) {
                                      "\nlocal real = GameField\nGameField = setmetatable({}, { __index = function(t, k) " +
                                      c.proxy + " end })\n");
         // A player with progress: from the menu onto the map, and a click on the first stone.
-        givePlayerWithProgress(run, "400 button btnPlay\n600 button btnOk\n800 click 190 702\n860 close\n");
+        givePlayerWithProgress(run, "400 button btnPlay\n600 button btnOk\n800 click 170 588\n860 close\n");
         games.push_back(std::make_unique<qvtest::ChildProcess>(qvtest::glimvaleProgram(), std::vector<std::string>{},
                                                                run.dir.path(), gamerun::runEnvironment(run.dir)));
     }
@@ -512,7 +512,7 @@ std::function<void(const std::string&)> dropLine(const char* start) {
 // damaged file with its path and why, and only it. Restored, the game starts on
 // the same progress and closes normally.
 void expectFatalReports(const std::vector<FatalCase>& cases) {
-    const std::string script = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
+    const std::string script = "400 button btnPlay\n600 button btnOk\n800 click 170 588\n900 button btnPlay\n1200 close\n";
     std::vector<std::unique_ptr<GameRun>> runs;
     for (const FatalCase& c : cases) {
         runs.push_back(prepareRun());
@@ -691,8 +691,8 @@ TEST(DamagedContentRun, ContentTheGameGoesOnWithoutIsOneLineNamingIt) {
     const char* start = "60 close\n";
     const char* menu = "400 close\n";
     const char* mapTwice = "400 button btnPlay\n600 button btnOk\n700 command setState:MainMenu\n900 button btnPlay\n1100 close\n";
-    const char* level = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 close\n";
-    const char* won = "400 button btnPlay\n600 button btnOk\n800 click 190 702\n900 button btnPlay\n1200 swap 2 9 2 8\n"
+    const char* level = "400 button btnPlay\n600 button btnOk\n800 click 170 588\n900 button btnPlay\n1200 close\n";
+    const char* won = "400 button btnPlay\n600 button btnOk\n800 click 170 588\n900 button btnPlay\n1200 swap 2 9 2 8\n"
                       "1700 close\n";
     const char* logoShown = "First frame drawn: LogoGameState";
     const char* mapShown = "MainModeMapState: the map of episode 0 takes input";

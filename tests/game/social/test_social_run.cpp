@@ -55,9 +55,9 @@ void prepareRun(const qvtest::TempDir& dir, const std::string& script) {
 TEST(SocialRun, ConnectAcceptTheGiftsSeeTheFriendsAndSave) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n680 screenshot connected.png\n"
+               "400 button btnPlay\n540 click 170 478\n640 button facebook_btn_left\n680 screenshot connected.png\n"
                "700 button btnClose\n760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnPlay\n"
-               "1140 button btnMail\n1220 screenshot mail.png\n1260 button btnOk\n1340 click 190 640\n"
+               "1140 button btnMail\n1220 screenshot mail.png\n1260 button btnOk\n1340 click 170 478\n"
                "1440 screenshot start.png\n1450 move 320 372\n1455 press left\n1460 release left\n"
                "1490 screenshot asked.png\n1500 button btnClose\n1600 close\n");
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), runEnvironment(dir));
@@ -91,7 +91,7 @@ TEST(SocialRun, AWinPassingAFriendShowsTheFriendPassedWindowThenTheWinWindow) {
     copyContent(dir);
     threeSwapFirstLevel(dir);
     std::string script = playThroughTheIntro();
-    script += "1000 button btnOk\n1100 click 190 640\n1200 button facebook_btn_left\n1260 button btnClose\n"
+    script += "1000 button btnOk\n1100 click 170 478\n1200 button facebook_btn_left\n1260 button btnClose\n"
               "1300 button btnPlay\n1580 swap 4 8 4 9\n1610 swap 2 8 2 9\n"
               "1700 button btnClose\n1800 button btnClose\n1900 swap 4 8 4 9\n2050 swap 8 8 8 9\n"
               "4350 screenshot passed.png\n4400 button btnSend\n4550 screenshot win.png\n4600 button btnClose\n"
@@ -113,7 +113,7 @@ TEST(SocialRun, AWinPassingAFriendShowsTheFriendPassedWindowThenTheWinWindow) {
 TEST(SocialRun, TheMainMenuLogsOutAndWritesTheSocialDataFile) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n700 button btnClose\n"
+               "400 button btnPlay\n540 click 170 478\n640 button facebook_btn_left\n700 button btnClose\n"
                "760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnFacebookLogout\n"
                "1050 screenshot logout.png\n1060 button btnLogout\n1120 screenshot closed.png\n1160 button btnClose\n"
                "1200 screenshot menu.png\n1220 close\n");
@@ -138,7 +138,7 @@ TEST(SocialRun, TheMainMenuLogsOutAndWritesTheSocialDataFile) {
 TEST(SocialRun, AClickBesideAnAnswerPressesNothing) {
     qvtest::TempDir dir;
     prepareRun(dir,
-               "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n"
+               "400 button btnPlay\n540 click 170 478\n640 button facebook_btn_left\n"
                "690 click 636 458\n700 move 600 459\n702 press left\n704 release left\n730 screenshot connected.png\n"
                "740 button btnClose\n800 button btnClose\n840 key 27\n920 button btnMainMenu\n"
                "1040 button btnFacebookLogout\n1090 click 630 454\n1100 click 546 456\n1110 click 638 428\n"
@@ -160,7 +160,7 @@ TEST(SocialRun, AClickBesideAnAnswerPressesNothing) {
 // while gifts wait and goes back up once they are all accepted.
 TEST(SocialRun, TheMapShowsThePhotosAndTheMailScrollOpensAndCloses) {
     qvtest::TempDir dir;
-    prepareRun(dir, "400 button btnPlay\n540 click 190 640\n640 button facebook_btn_left\n700 button btnClose\n"
+    prepareRun(dir, "400 button btnPlay\n540 click 170 478\n640 button facebook_btn_left\n700 button btnClose\n"
                     "760 button btnClose\n800 key 27\n880 button btnMainMenu\n1000 button btnPlay\n"
                     "1100 screenshot map.png\n1140 button btnMail\n1220 button btnOk\n1300 screenshot closed.png\n"
                     // Back to the main menu and the map again: the accepted gifts do not come back.

@@ -5,13 +5,16 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animationeditor/scene_node.h"
 #include "dialogs/info_passive_bonus_window.h"
 #include "dialogs/play_level_window.h"
 #include "game/dialogs/level_windows_world.h"
+#include "game/tutorial/shipped_passive_lesson.h"
 #include "lua_script2.h"
 #include "tutorial/game_event.h"
 #include "tutorial/mask_blackout.h"
@@ -20,21 +23,6 @@ extern "C" {
 #include "tutorial/tutorial_window.h"
 
 namespace {
-
-std::vector<qvtest::FontMediaFile> tutorialMedia() {
-    std::vector<qvtest::FontMediaFile> files;
-    for (const auto& [resource, file] : std::vector<std::pair<std::string, std::string>>{
-             {"tutorial_window_ui", "tutorial/tutorial_window.lua"},
-             {"tutorial_window_scene_xml", "tutorial/tutorial_window_scene.xml"},
-             {"tutorial_sprites_lua", "tutorial/tutorial_sprites.lua"},
-             {"tutorial_panel_png", "tutorial/tutorial_panel.png"},
-             {"tutorial_arrow_png", "tutorial/tutorial_arrow.png"},
-             {"tutorial_aura_png", "tutorial/tutorial_aura.png"},
-             {"tutorial_mask_round_png", "tutorial/mask_round.png"},
-         })
-        files.push_back(qvtest::repositoryFile(resource, file));
-    return files;
-}
 
 struct Completions : TutorialLessonListener {
     int count = 0;
@@ -62,7 +50,7 @@ void showWindow(leveltest::LevelWorld& w, PlayLevelWindow& window) {
 // A newly unlocked passive booster: the window points at its slot (the second
 // here) over a mask centred there, without aura; closing it clears the notice.
 TEST(PassiveBonusLesson, PointsAtTheNewPassiveBoostersSlotUntilClosed) {
-    leveltest::LevelWorld w(qvtest::HostDevice::None, tutorialMedia());
+    leveltest::LevelWorld w(qvtest::HostDevice::None, passivelesson::tutorialMedia());
     w.profile().mUnlockedPassiveBoosters = {2, 0};
     w.profile().mPassiveUnlockNotice = 1;
     PlayLevelWindow window;
@@ -92,7 +80,7 @@ TEST(PassiveBonusLesson, PointsAtTheNewPassiveBoostersSlotUntilClosed) {
 
 // The slot it points at takes the press: the lesson ends and the slot's offer opens.
 TEST(PassiveBonusLesson, APressOnTheSlotEndsTheLessonAndOpensItsOffer) {
-    leveltest::LevelWorld w(qvtest::HostDevice::None, tutorialMedia());
+    leveltest::LevelWorld w(qvtest::HostDevice::None, passivelesson::tutorialMedia());
     w.profile().mUnlockedPassiveBoosters = {2, 0};
     w.profile().mPassiveUnlockNotice = 1;
     PlayLevelWindow window;
@@ -117,8 +105,47 @@ TEST(PassiveBonusLesson, APressOnTheSlotEndsTheLessonAndOpensItsOffer) {
     EXPECT_EQ(window.mSelectedSlot, 1);
 }
 
+// The shipped lesson (media/tutorial/passive_booster.lua) for the moves booster in each slot of one,
+// two and three: once shown, its panel and its close button stand whole on the 1280 x 720 screen.
+TEST(PassiveBonusLesson, TheShippedLessonStandsWholeOnTheScreenOverEverySlot) {
+    const std::vector<std::vector<int32_t>> orders = {{1}, {1, 2}, {2, 1}, {1, 2, 0}, {2, 1, 0}, {2, 0, 1}};
+    for (const std::vector<int32_t>& order : orders) {
+        SCOPED_TRACE(std::to_string(order.size()) + " slots, moves in slot " +
+                     std::to_string(std::find(order.begin(), order.end(), 1) - order.begin()));
+        leveltest::LevelWorld w(qvtest::HostDevice::None, passivelesson::tutorialMedia());
+        w.profile().mUnlockedPassiveBoosters = order;
+        w.profile().mPassiveUnlockNotice = 1;
+        PlayLevelWindow window;
+        showWindow(w, window);
+        Completions done;
+        const auto lesson = passivelesson::shippedLesson(&done);
+        ASSERT_NE(lesson, nullptr);
+        PlayLevelWindowGameEvent event(&window);
+        lesson->onGameEvent(&event);
+        ASSERT_EQ(lesson->mState, TutorialLesson::Active);
+        w.frames(10);
+        const TutorialWindow* tutorial = lesson->mWindow;
+        const AE::ISceneNode* panel = tutorial->mScene->findNode("#panel");
+        ASSERT_NE(panel, nullptr);
+        const float left = panel->mWorldMatrix.m20, top = panel->mWorldMatrix.m21;
+        EXPECT_GE(left, 0.0f);
+        EXPECT_GE(top, 0.0f);
+        EXPECT_LE(left + panel->getSize().x, 1280.0f);
+        EXPECT_LE(top + panel->getSize().y, 720.0f);
+        const QV::UIWidget* close = tutorial->mRoot->findChild("btnClose");
+        ASSERT_NE(close, nullptr);
+        ASSERT_FALSE(close->mChildren.empty());
+        const QV::Vector2<float> at = close->getWorldPosition(), face = close->mChildren.front()->getSize();
+        EXPECT_GT(face.x, 0.0f);
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_GE(at.y, 0.0f);
+        EXPECT_LE(at.x + face.x, 1280.0f);
+        EXPECT_LE(at.y + face.y, 720.0f);
+    }
+}
+
 TEST(PassiveBonusLesson, WithoutANewUnlockItFinishesWithoutAWindow) {
-    leveltest::LevelWorld w(qvtest::HostDevice::None, tutorialMedia());
+    leveltest::LevelWorld w(qvtest::HostDevice::None, passivelesson::tutorialMedia());
     w.profile().mUnlockedPassiveBoosters = {0};
     w.profile().mPassiveUnlockNotice = 0;
     PlayLevelWindow window;
