@@ -53,7 +53,7 @@ float* FastSprite::texCoordOf(int vertex) const {
 
 void FastSprite::loadFromScript(const std::string& script, const std::string& table, const std::string& package) {
     // A fault in the table is the script's, whoever asked for the sprite.
-    ContentFileScope content(contentFileText(script, package));
+    ContentFileScope content(script, package);
     LuaScript2 lua(createLuaState());
     openSpriteTable(lua, script, table, package);
     parseTable(lua);

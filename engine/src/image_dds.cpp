@@ -51,7 +51,7 @@ bool DDSImage::isDDS(const std::string& name, const std::string& package) {
 uint32_t DDSImage::fourCC() const { return readLE32(mHeader + kFourCCOffset); }
 
 int DDSImage::load(const std::string& name, const std::string& package) {
-    ContentFileScope content(contentFileText(name, package));
+    ContentFileScope content(name, package);
     std::unique_ptr<ImageSource> file = openImageResource(name, package, "dds_image", 41);
     DecodeResult result = decode(*file);
     if (result == kDecoded) return 0;

@@ -137,7 +137,7 @@ std::string JpegImage::alphaName(const std::string& colourName) {
 }
 
 int JpegImage::load(const std::string& name, const std::string& package) {
-    ContentFileScope content(contentFileText(name, package));
+    ContentFileScope content(name, package);
     std::string alpha = alphaName(name);
     if (alpha.empty()) {
         QV_FATAL(formatString("ERROR: JPEG resource '%s' has no \"_image\" to name its alpha file",

@@ -123,7 +123,7 @@ bool PngImage::isPngFile(const std::string& name, const std::string& package) {
 }
 
 int PngImage::load(const std::string& name, const std::string& package) {
-    ContentFileScope content(contentFileText(name, package));
+    ContentFileScope content(name, package);
     std::unique_ptr<ImageSource> file = openImageResource(name, package, "png_image", 48);
     std::string error;
     if (!decode(*file, &error)) {

@@ -64,7 +64,7 @@ bool QVTImage::isQVT(const std::string& name, const std::string& package) {
 }
 
 int QVTImage::load(const std::string& name, const std::string& package) {
-    ContentFileScope content(contentFileText(name, package));
+    ContentFileScope content(name, package);
     std::unique_ptr<ImageSource> file = openImageResource(name, package, "qvt_image", 85);
     DecodeResult result = decode(*file);
     if (result == kUnknownFormat) QV_FATAL("QVT picture of an unknown format");

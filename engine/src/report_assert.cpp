@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "platform/message_box.h"
@@ -25,7 +26,7 @@ thread_local const ContentFileScope* tContentScope = nullptr;
 
 std::string withContentFile(const std::string& description) {
     if (!tContentScope) return description;
-    const std::string& file = tContentScope->mName;
+    const std::string file = tContentScope->text();
     if (file.empty() || description.find(file) != std::string::npos) return description;
     return description + (description.empty() ? "In content file " : " in content file ") + file;
 }
@@ -35,7 +36,14 @@ ContentFileScope::ContentFileScope(std::string nameAndPath)
     tContentScope = this;
 }
 
+ContentFileScope::ContentFileScope(std::string name, std::string package)
+    : mName(std::move(name)), mPackage(std::move(package)), mLookUp(true), mOuter(tContentScope) {
+    tContentScope = this;
+}
+
 ContentFileScope::~ContentFileScope() { tContentScope = mOuter; }
+
+std::string ContentFileScope::text() const { return mLookUp ? contentFileText(mName, mPackage) : mName; }
 
 FatalReportHandler setFatalReportHandler(FatalReportHandler handler) {
     FatalReportHandler previous = std::move(fatalReportHandler());

@@ -16,13 +16,19 @@ FatalReportHandler setFatalReportHandler(FatalReportHandler handler);
 class ContentFileScope {
 public:
     explicit ContentFileScope(std::string nameAndPath);
+    // The same for a file of a package, whose place is looked up only when a
+    // report needs it: finding it opens the file.
+    ContentFileScope(std::string name, std::string package);
     ~ContentFileScope();
     ContentFileScope(const ContentFileScope&) = delete;
     ContentFileScope& operator=(const ContentFileScope&) = delete;
 
 private:
     friend std::string withContentFile(const std::string& description);
+    std::string text() const;
     std::string mName;
+    std::string mPackage;
+    bool mLookUp = false;
     const ContentFileScope* mOuter;
 };
 

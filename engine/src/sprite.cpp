@@ -80,7 +80,7 @@ Sprite::Sprite(const Sprite& other)
 
 void Sprite::loadFromScript(const std::string& script, const std::string& table, const std::string& package) {
     // A fault in the table is the script's, whoever asked for the sprite.
-    ContentFileScope content(contentFileText(script, package));
+    ContentFileScope content(script, package);
     LuaScript2 lua(createLuaState());
     openSpriteTable(lua, script, table, package);
     parseTable(lua);
@@ -88,7 +88,7 @@ void Sprite::loadFromScript(const std::string& script, const std::string& table,
 
 int Sprite::tryLoadFromScript(const std::string& script, const std::string& table, const std::string& package,
                               std::string* why) {
-    ContentFileScope content(contentFileText(script, package));
+    ContentFileScope content(script, package);
     LuaScript2 lua(createLuaState());
     std::string failure;
     if (!lua.loadTable(script, package, table.c_str(), &failure)) {

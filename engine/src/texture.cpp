@@ -86,17 +86,17 @@ bool opaquePixels(const unsigned char* rgba, std::size_t bytes) {
 }  // namespace
 
 Texture::Texture(const std::string& name, const std::string& package) {
-    const std::string where = contentFileText(name, package);
-    ContentFileScope file(where);
+    ContentFileScope file(name, package);
     // Held until decoded: a tool whose fatal handler throws must not lose it.
     std::unique_ptr<Image> image(createImageFor(name, package));
-    if (!image) QV_FATAL("Failed to load image " + where + ": " + unknownPictureReason(name, package));
+    if (!image)
+        QV_FATAL("Failed to load image " + contentFileText(name, package) + ": " + unknownPictureReason(name, package));
     image->load(name, package);
     takeImage(image.release());
 }
 
 Texture* Texture::withSizeOnly(const std::string& name, const std::string& package) {
-    ContentFileScope file(contentFileText(name, package));
+    ContentFileScope file(name, package);
     Image* image = createImageFor(name, package);
     if (!image || !image->readSize(name, package)) {
         delete image;
@@ -115,7 +115,7 @@ Texture* Texture::withSizeOnly(const std::string& name, const std::string& packa
 
 void Texture::decodePixels() {
     if (!mPendingImage) return;
-    ContentFileScope file(contentFileText(mPendingName, mPendingPackage));
+    ContentFileScope file(mPendingName, mPendingPackage);
     mPendingImage->load(mPendingName, mPendingPackage);
     if (mPendingImage->width() != mWidth || mPendingImage->height() != mHeight ||
         mPendingImage->byteSize() != mByteSize) {

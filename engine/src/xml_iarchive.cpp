@@ -12,7 +12,7 @@
 namespace QV {
 
 XmlIArchive::XmlIArchive(const std::string& package, const std::string& fileName) {
-    ContentFileScope content(contentFileText(fileName, package));
+    ContentFileScope content(fileName, package);
     File* file = Singleton<FileSystem>::instance()->open(package, fileName);
     if (!file) {
         std::string message = formatString("Failed to open file to load xml_iarchive: %s", fileName.c_str());

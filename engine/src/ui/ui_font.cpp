@@ -79,7 +79,7 @@ void UIFont::releaseLevels() {
 }
 
 void UIFont::load(const std::string& name, const std::string& package) {
-    ContentFileScope file(contentFileText(name, package));
+    ContentFileScope file(name, package);
     LuaScript2 script(createLuaState());
     if (!script.loadScript(name, package)) {
         descriptionFault(52, formatString("Failed to load %s in %s package: ", name.c_str(), package.c_str()) +

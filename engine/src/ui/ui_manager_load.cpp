@@ -70,7 +70,7 @@ UIWidget* UIManager::loadUI(const std::string& scriptName, const std::string& ta
         loadFatal(formatString("UI description %s embeds or relates to itself (%s)", name.c_str(), cycle.c_str()),
                   __LINE__);
     }
-    ContentFileScope content(contentFileText(scriptName, package));
+    ContentFileScope content(scriptName, package);
     LuaScript2 script(createLuaState());
     if (!script.loadScript(scriptName, package)) {
         loadFatal(formatString("Failed to load ui script %s", scriptName.c_str()) + " " +

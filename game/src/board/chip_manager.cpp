@@ -135,16 +135,34 @@ void ChipManager::loadPrototypes(const std::string& file) {
     clearScripts();
 }
 
-QV::LuaScript2* ChipManager::getScript(const std::string& file) {
-    auto it = scriptCache.find(file);
-    if (it != scriptCache.end()) return it->second;
+namespace {
+
+QV::LuaScript2* loadCachedScript(std::map<std::string, QV::LuaScript2*>& cache, const std::string& file,
+                                 std::string* error) {
+    auto it = cache.find(file);
+    if (it != cache.end()) return it->second;
     std::unique_ptr<QV::LuaScript2> script(new QV::LuaScript2(QV::createLuaState()));
-    if (!script->loadScript(file, "default"))
-        BOARD_FATAL("Failed to load script " + QV::contentFileText(file) + ": " +
-                    (script->loadError().empty() ? std::string("missing") : script->loadError()));
+    if (!script->loadScript(file, "default")) {
+        *error = script->loadError().empty() ? std::string("missing") : script->loadError();
+        return nullptr;
+    }
     QV::LuaScript2* raw = script.release();
-    scriptCache[file] = raw;
+    cache[file] = raw;
     return raw;
+}
+
+}  // namespace
+
+QV::LuaScript2* ChipManager::getScript(const std::string& file) {
+    std::string error;
+    QV::LuaScript2* script = loadCachedScript(scriptCache, file, &error);
+    if (!script) BOARD_FATAL("Failed to load script " + QV::contentFileText(file) + ": " + error);
+    return script;
+}
+
+QV::LuaScript2* ChipManager::findScript(const std::string& file) {
+    std::string error;
+    return loadCachedScript(scriptCache, file, &error);
 }
 
 void ChipManager::clearScripts() {

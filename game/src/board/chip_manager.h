@@ -55,7 +55,10 @@ public:
 
     void releaseChips();
     void loadPrototypes(const std::string& file);
+    // The cached sprite script of a file, run once; one that does not load is fatal.
     QV::LuaScript2* getScript(const std::string& file);
+    // The same, null when the file does not load.
+    QV::LuaScript2* findScript(const std::string& file);
     void clearScripts();
 
     void buildRandomSequence();

@@ -49,7 +49,7 @@ void DialogWindow::build() {
     QV::UIWidget* child = mRoot->findChild(mChildName);
     if (!child || child->getType() != QV::kUISceneNode) {
         // The description lacks it: the report names its file.
-        const QV::ContentFileScope description(QV::contentFileText(mResource, "default"));
+        const QV::ContentFileScope description(mResource, "default");
         QV_FATAL(QV::formatString("Window '%s' has no scene widget '%s'", mResource.c_str(),
                                   mChildName.c_str()));
     }

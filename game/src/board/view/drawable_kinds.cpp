@@ -30,10 +30,10 @@ QV::Sprite* spriteFromTable(const std::string& file, const std::string& table, i
     if (!QV::Singleton<QV::SpriteManager<QV::Sprite>>::instancePointer()) return nullptr;
     QV::LuaScript2* script = ChipManager::instance()->getScript(file);
     // A fault in the table is the sprite script's, not that of the file naming the drawable.
-    const std::string where = QV::contentFileText(file);
-    QV::ContentFileScope content(where);
+    QV::ContentFileScope content(file, "default");
     if (!script || !script->openTable(table.c_str()))
-        boardFatal("Failed to open table '" + table + "' in sprite script " + where, "Drawable", line);
+        boardFatal("Failed to open table '" + table + "' in sprite script " + QV::contentFileText(file), "Drawable",
+                   line);
     QV::Sprite* sprite = boardSprites().createSpriteFromTable(*script);
     script->closeTable();
     return sprite;
@@ -100,7 +100,16 @@ Drawable* SpriteDrawable::clone() const {
 AnimSpriteDrawable::AnimSpriteDrawable(const std::string& file, const std::string& table, int layer)
     : SpriteDrawable(spriteFromTable(file, table, 124), layer), animation(new QV::Animation()) {
     if (sprite) sprite->bindAnimation(animation);
-    animation->load(file, "default", table);
+    // Every chip of a prototype, colour and template has its drawable: the
+    // sprite script already run for its sprite is read again, not run anew.
+    ChipManager* chips = ChipManager::instancePointer();
+    QV::LuaScript2* script = chips ? chips->findScript(file) : nullptr;
+    if (!script) {
+        animation->load(file, "default", table);
+    } else if (script->openTable(table.c_str())) {
+        animation->parse(*script);
+        script->closeTable();
+    }
     animation->mLoop = true;
     animation->mPlaying = true;
 }
