@@ -20,6 +20,21 @@ endif()
 file(GLOB_RECURSE QV_ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/src/*.cpp)
 add_library(qv_engine ${QV_LIBRARY_KIND} ${QV_ENGINE_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(qv_engine PUBLIC ${PROJECT_SOURCE_DIR}/engine/src)
+# Files whose file-local names clash with another's (or that read X11's
+# headers, whose macros clash with everything) are compiled alone.
+set_source_files_properties(
+  ${PROJECT_SOURCE_DIR}/engine/src/animationeditor/sound_scene_node.cpp ${PROJECT_SOURCE_DIR}/engine/src/image_qvt.cpp
+  ${PROJECT_SOURCE_DIR}/engine/src/package_archive.cpp ${PROJECT_SOURCE_DIR}/engine/src/platform/system_button_place.cpp
+  ${PROJECT_SOURCE_DIR}/engine/src/ui/ui_scene_list_item.cpp ${PROJECT_SOURCE_DIR}/game/src/board/game_field_level.cpp
+  ${PROJECT_SOURCE_DIR}/game/src/board/view/field_renderer_link.cpp ${PROJECT_SOURCE_DIR}/game/src/dialogs/info_passive_bonus_window.cpp
+  ${PROJECT_SOURCE_DIR}/game/src/flow/game_level.cpp ${PROJECT_SOURCE_DIR}/game/src/flow/logo_game_state.cpp
+  ${PROJECT_SOURCE_DIR}/game/src/flow/coin_flights.cpp ${PROJECT_SOURCE_DIR}/game/src/flow/main_mode_map_state.cpp
+  ${PROJECT_SOURCE_DIR}/game/src/flow/mesh_scene_node.cpp ${PROJECT_SOURCE_DIR}/game/src/game_helpers/level_rule_values.cpp
+  ${PROJECT_SOURCE_DIR}/game/src/board/view/game_field_renderer.cpp ${PROJECT_SOURCE_DIR}/game/src/dialogs/buy_moves_time_window.cpp
+  ${PROJECT_SOURCE_DIR}/game/src/tutorial/passive_bonus_tutorial_lesson.cpp ${PROJECT_SOURCE_DIR}/game/src/tutorial/solid_blackout.cpp
+  ${PROJECT_SOURCE_DIR}/game/src/flow/game_application.cpp ${PROJECT_SOURCE_DIR}/game/src/game_helpers/light_bonus.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_target_properties(qv_engine PROPERTIES UNITY_BUILD ${QV_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
 target_include_directories(qv_engine SYSTEM PUBLIC ${UTF8CPP_INCLUDE_DIR})
 target_link_libraries(qv_engine PUBLIC
   PkgConfig::SDL2 OpenGL::GL PkgConfig::LUA51 PkgConfig::PUGIXML PkgConfig::PNG JPEG::JPEG
@@ -35,6 +50,7 @@ file(GLOB_RECURSE QV_GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/s
 list(FILTER QV_GAME_SOURCES EXCLUDE REGEX ".*/game/src/flow/main\\.cpp$")
 add_library(glimvale_game ${QV_LIBRARY_KIND} ${QV_GAME_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(glimvale_game PUBLIC ${PROJECT_SOURCE_DIR}/game/src)
+set_target_properties(glimvale_game PROPERTIES UNITY_BUILD ${QV_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
 target_link_libraries(glimvale_game PUBLIC qv_engine)
 # The game looks for its content in the source tree too, so a build runs from any folder.
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/game/src/flow/content_folder.cpp APPEND PROPERTY

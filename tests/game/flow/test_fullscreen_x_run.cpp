@@ -81,7 +81,8 @@ std::map<std::string, std::string> gameEnvironment(const std::string& display, c
             {"ALSOFT_DRIVERS", "null"},
             {"QV_NO_MESSAGE_BOX", "1"},
             {"XDG_DATA_HOME", dir.file("data")},
-            {"QV_CLOCK", std::to_string(qvtest::kRunClock)}};
+            {"QV_CLOCK", std::to_string(qvtest::kRunClock)},
+            {"QV_DRAW_ONLY_SCREENSHOTS", "1"}};
 }
 
 void fullScreenRun(bool windowManager) {
