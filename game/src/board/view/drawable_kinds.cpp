@@ -102,11 +102,12 @@ AnimSpriteDrawable::AnimSpriteDrawable(const std::string& file, const std::strin
     if (sprite) sprite->bindAnimation(animation);
     // Every chip of a prototype, colour and template has its drawable: the
     // sprite script already run for its sprite is read again, not run anew.
+    // A script that does not load leaves the animation empty, as a fresh run of it would.
     ChipManager* chips = ChipManager::instancePointer();
     QV::LuaScript2* script = chips ? chips->findScript(file) : nullptr;
-    if (!script) {
+    if (!chips) {
         animation->load(file, "default", table);
-    } else if (script->openTable(table.c_str())) {
+    } else if (script && script->openTable(table.c_str())) {
         animation->parse(*script);
         script->closeTable();
     }
