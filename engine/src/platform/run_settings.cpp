@@ -30,7 +30,7 @@ bool parsePerformanceCounter(const char* text, uint64_t* value) {
 }
 
 RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter, const char* clockStart,
-                             const char* drawOnlyScreenshots) {
+                             const char* drawOnlyScreenshots, const char* inputScript) {
     RunSettings settings;
     if (fixedFrameTime && *fixedFrameTime) {
         errno = 0;
@@ -72,9 +72,13 @@ RunSettings parseRunSettings(const char* fixedFrameTime, const char* performance
     }
     if (drawOnlyScreenshots && *drawOnlyScreenshots) {
         const std::string value = drawOnlyScreenshots;
-        if (value == "1" || value == "0") {
-            settings.drawOnlyScreenshots = value == "1";
-        } else {
+        if (value == "1" && inputScript && *inputScript) {
+            settings.drawOnlyScreenshots = true;
+        } else if (value == "1") {
+            // Without a script no frame is a screenshot's: the window would keep its last picture for good.
+            settings.errors += "ERROR: QV_DRAW_ONLY_SCREENSHOTS '1' holds only in a run QV_INPUT_SCRIPT drives; every "
+                               "frame is drawn\n";
+        } else if (value != "0") {
             settings.errors += "ERROR: QV_DRAW_ONLY_SCREENSHOTS '" + value + "' is neither 0 nor 1; every frame is drawn\n";
         }
     }
@@ -84,7 +88,8 @@ RunSettings parseRunSettings(const char* fixedFrameTime, const char* performance
 const RunSettings& runSettings() {
     static const RunSettings settings = [] {
         RunSettings read = parseRunSettings(std::getenv("QV_FIXED_DT"), std::getenv("QV_PERF_COUNTER"),
-                                            std::getenv("QV_CLOCK"), std::getenv("QV_DRAW_ONLY_SCREENSHOTS"));
+                                            std::getenv("QV_CLOCK"), std::getenv("QV_DRAW_ONLY_SCREENSHOTS"),
+                                            std::getenv("QV_INPUT_SCRIPT"));
         if (const char* file = std::getenv("QV_BENCHMARK")) read.benchmarkFile = file;
         return read;
     }();

@@ -19,8 +19,9 @@ struct RunSettings {
     int64_t clockStart = 0;
     // QV_BENCHMARK: the file the frame figures are written to; empty when unset.
     std::string benchmarkFile;
-    // QV_DRAW_ONLY_SCREENSHOTS=1: only the frames a script takes a screenshot
-    // of fill the window's pixels; the others run every draw but fill none.
+    // QV_DRAW_ONLY_SCREENSHOTS=1 in a run QV_INPUT_SCRIPT drives: only the
+    // frames its script takes a screenshot of fill the window's pixels; the
+    // others run every draw but fill none.
     bool drawOnlyScreenshots = false;
     // One line per variable that is set but cannot be used (it is then ignored).
     std::string errors;
@@ -43,6 +44,7 @@ constexpr int64_t kLatestClockStart = 253402300799;
 
 // Parses the variables' texts (null = unset); for tests.
 RunSettings parseRunSettings(const char* fixedFrameTime, const char* performanceCounter,
-                             const char* clockStart = nullptr, const char* drawOnlyScreenshots = nullptr);
+                             const char* clockStart = nullptr, const char* drawOnlyScreenshots = nullptr,
+                             const char* inputScript = nullptr);
 
 }  // namespace QV::Platform

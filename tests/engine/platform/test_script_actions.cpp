@@ -157,25 +157,33 @@ TEST(RunSettings, FixedClockFromItsText) {
     }
 }
 
-// QV_DRAW_ONLY_SCREENSHOTS: 1 or 0; anything else is said and every frame drawn.
+// QV_DRAW_ONLY_SCREENSHOTS: 1 or 0, and 1 only in a scripted run (nothing
+// else would ever show a picture); anything else is said and every frame drawn.
 TEST(RunSettings, DrawOnlyScreenshotsFromItsText) {
+    const std::string notScripted =
+        "ERROR: QV_DRAW_ONLY_SCREENSHOTS '1' holds only in a run QV_INPUT_SCRIPT drives; every frame is drawn\n";
     struct Case {
         const char* text;
+        const char* script;
         bool set;
-        bool error;
+        std::string error;
     };
     const Case cases[] = {
-        {nullptr, false, false}, {"", false, false}, {"1", true, false},
-        {"0", false, false},     {"yes", false, true}, {"1 ", false, true},
+        {nullptr, "input.txt", false, ""},
+        {"", "input.txt", false, ""},
+        {"1", "input.txt", true, ""},
+        {"0", "input.txt", false, ""},
+        {"0", nullptr, false, ""},
+        {"1", nullptr, false, notScripted},
+        {"1", "", false, notScripted},
+        {"yes", "input.txt", false, "ERROR: QV_DRAW_ONLY_SCREENSHOTS 'yes' is neither 0 nor 1; every frame is drawn\n"},
+        {"1 ", "input.txt", false, "ERROR: QV_DRAW_ONLY_SCREENSHOTS '1 ' is neither 0 nor 1; every frame is drawn\n"},
     };
     for (const Case& c : cases) {
-        const QV::Platform::RunSettings s = QV::Platform::parseRunSettings(nullptr, nullptr, nullptr, c.text);
-        const std::string label = c.text ? c.text : "(unset)";
+        const QV::Platform::RunSettings s = QV::Platform::parseRunSettings(nullptr, nullptr, nullptr, c.text, c.script);
+        const std::string label = std::string(c.text ? c.text : "(unset)") + " script " + (c.script ? c.script : "(unset)");
         EXPECT_EQ(s.drawOnlyScreenshots, c.set) << label;
-        EXPECT_EQ(s.errors.empty(), !c.error) << label;
-        if (c.error) {
-            EXPECT_EQ(s.errors, "ERROR: QV_DRAW_ONLY_SCREENSHOTS '" + label + "' is neither 0 nor 1; every frame is drawn\n");
-        }
+        EXPECT_EQ(s.errors, c.error) << label;
     }
 }
 
