@@ -67,6 +67,10 @@ void timeToFirstFrame(benchmark::State& state, const std::string& script, const 
             return;
         }
         const Report report = readReport(dir.file("benchmark.txt"));
+        if (const std::string unfilled = gamebench::unfilledFrames(report); !unfilled.empty()) {
+            state.SkipWithError(unfilled.c_str());
+            return;
+        }
         const auto start = report.firstDrawn.find(from);
         const auto end = report.firstDrawn.find(to);
         if ((!from.empty() && start == report.firstDrawn.end()) || end == report.firstDrawn.end()) {
@@ -126,6 +130,11 @@ void BusiestLevel(benchmark::State& state) {
             return;
         }
         const Report report = readReport(dir.file("benchmark.txt"));
+        const std::string unfilled = gamebench::unfilledFrames(report, kSwapFrame, kSwapFrame + kMeasuredFrames);
+        if (!unfilled.empty()) {
+            state.SkipWithError(unfilled.c_str());
+            return;
+        }
         for (const Report::Frame& frame : report.frames) {
             if (frame.frame < kSwapFrame || frame.frame >= kSwapFrame + kMeasuredFrames) continue;
             frames.push_back(frame.ms);

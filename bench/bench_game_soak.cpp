@@ -125,6 +125,10 @@ bool playSoak(benchmark::State& state, const std::string& script, int wins, std:
         return false;
     }
     const gamebench::Report report = gamebench::readReport(dir.file("benchmark.txt"));
+    if (const std::string unfilled = gamebench::unfilledFrames(report); !unfilled.empty()) {
+        state.SkipWithError(unfilled.c_str());
+        return false;
+    }
     frames->clear();
     for (size_t i = 0; i < report.frames.size(); ++i) {
         const gamebench::Report::Frame& frame = report.frames[i];

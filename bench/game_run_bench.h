@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@ struct Report {
         double ms, updateMs, drawMs;
         double residentKiB;
         double processorMs;
+        bool filled;  // its pixels filled, as a player's frames are
     };
     std::vector<Frame> frames;
     double peakResidentKiB = 0;
@@ -47,13 +49,31 @@ inline Report readReport(const std::string& path) {
             report.firstDrawn[state] = seconds;
         } else if (kind == "frame") {
             Report::Frame frame{};
-            words >> frame.frame >> frame.ms >> frame.updateMs >> frame.drawMs >> frame.residentKiB >> frame.processorMs;
+            int filled = 1;
+            words >> frame.frame >> frame.ms >> frame.updateMs >> frame.drawMs >> frame.residentKiB >> frame.processorMs >>
+                filled;
+            frame.filled = filled != 0;
             report.frames.push_back(frame);
         } else if (kind == "peak_resident") {
             words >> report.peakResidentKiB;
         }
     }
     return report;
+}
+
+// Empty when every recorded frame from `from` up to (not including) `to`
+// filled its pixels; else the line a benchmark stops with instead of
+// reporting figures of frames no player's game draws.
+inline std::string unfilledFrames(const Report& report, int from = 0, int to = std::numeric_limits<int>::max()) {
+    int unfilled = 0, measured = 0;
+    for (const Report::Frame& frame : report.frames) {
+        if (frame.frame < from || frame.frame >= to) continue;
+        ++measured;
+        if (!frame.filled) ++unfilled;
+    }
+    if (unfilled == 0) return std::string();
+    return std::to_string(unfilled) + " of the " + std::to_string(measured) +
+           " measured frames filled no pixel (QV_DRAW_ONLY_SCREENSHOTS=1 in the environment?): no figures reported";
 }
 
 inline double percentile(std::vector<double> values, double fraction) {
@@ -109,9 +129,10 @@ inline bool prepareRun(const qvtest::TempDir& dir, const std::string& script, co
 }
 
 // The scripted tests' environment, measured; frames follow the clock
-// unless `fixedStep`.
+// unless `fixedStep`. Every frame is drawn, as a player's game draws it.
 inline std::map<std::string, std::string> environment(const qvtest::TempDir& dir, bool fixedStep) {
     std::map<std::string, std::string> env = gamerun::runEnvironment(dir);
+    env.erase("QV_DRAW_ONLY_SCREENSHOTS");
     env["QV_BENCHMARK"] = dir.file("benchmark.txt");
     if (fixedStep) {
         env["QV_FIXED_DT"] = "0.0166667";

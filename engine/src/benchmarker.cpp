@@ -64,9 +64,9 @@ bool Benchmarker::writeReport(const std::string& path, std::uint64_t peakResiden
     }
     for (const auto& noted : mFirstDrawn) std::fprintf(file, "first_drawn %s %.6f\n", noted.first.c_str(), noted.second);
     for (const Frame& frame : mFrames)
-        std::fprintf(file, "frame %d %.3f %.3f %.3f %llu %.3f\n", frame.frame, frame.seconds * 1000.0,
+        std::fprintf(file, "frame %d %.3f %.3f %.3f %llu %.3f %d\n", frame.frame, frame.seconds * 1000.0,
                      frame.update * 1000.0, frame.draw * 1000.0, static_cast<unsigned long long>(frame.resident / 1024),
-                     frame.processor * 1000.0);
+                     frame.processor * 1000.0, frame.filled ? 1 : 0);
     std::fprintf(file, "peak_resident %llu\n", static_cast<unsigned long long>(peakResident / 1024));
     const bool written = std::ferror(file) == 0;
     if (std::fclose(file) != 0 || !written) {

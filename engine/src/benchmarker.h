@@ -29,6 +29,7 @@ public:
     // One frame of a measured run.
     struct Frame {
         int frame = 0;               // the main loop's frame, as the input script counts them
+        bool filled = true;          // its pixels filled (not an unseen frame of a screenshot run)
         double seconds = 0.0;        // the whole turn, its drawing finished
         double update = 0.0;         // of which the update
         double draw = 0.0;           // of which the drawing
@@ -58,8 +59,8 @@ public:
     void noteFirstDrawn(const std::string& state, double clockSeconds);
 
     // The report: "first_drawn <state> <clock seconds>" lines, "frame <n>
-    // <ms> <update ms> <draw ms> <resident KiB> <processor ms>" lines, then "peak_resident
-    // <KiB>". False with the reason when the file cannot be written.
+    // <ms> <update ms> <draw ms> <resident KiB> <processor ms> <filled 1|0>" lines, then
+    // "peak_resident <KiB>". False with the reason when the file cannot be written.
     bool writeReport(const std::string& path, std::uint64_t peakResident, std::string* error) const;
 
 private:

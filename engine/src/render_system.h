@@ -190,6 +190,8 @@ public:
     // texture; the picture of the static layers is kept only from a frame
     // that is seen.
     void setNextFrameUnseen(bool unseen) { mNextFrameUnseen = unseen; }
+    // Whether the last frame begun was one of those (a measured run must not be).
+    bool isFrameUnseen() const { return mFrameUnseen; }
     // The open frame draws straight into the back buffer: its scene fills the
     // window one to one, so it needs no scene texture and no composite; only
     // what distortion moves is redrawn through the scene texture.

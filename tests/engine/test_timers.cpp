@@ -112,7 +112,7 @@ TEST(Benchmarker, StaysSilentWhileDisabled) {
 // written said so.
 TEST(Benchmarker, ReportsTheFramesOfAMeasuredRun) {
     QV::Benchmarker bench;
-    bench.addFrame({1, 0.5, 0.1, 0.2, 4096});
+    bench.addFrame({1, true, 0.5, 0.1, 0.2, 4096});
     bench.noteFirstDrawn("LogoGameState", 1.0);
     EXPECT_TRUE(bench.frames().empty());
 
@@ -120,8 +120,9 @@ TEST(Benchmarker, ReportsTheFramesOfAMeasuredRun) {
     bench.noteFirstDrawn("LogoGameState", 2.5);
     bench.noteFirstDrawn("MainMenu", 3.25);
     bench.noteFirstDrawn("LogoGameState", 9.0);
-    bench.addFrame({7, 0.0125, 0.001, 0.01, 150u << 20, 0.03});
-    bench.addFrame({8, 0.02, 0.002, 0.015, 151u << 20, 0.045});
+    bench.addFrame({7, true, 0.0125, 0.001, 0.01, 150u << 20, 0.03});
+    // A frame that filled no pixel says so: a benchmark must not measure it.
+    bench.addFrame({8, false, 0.02, 0.002, 0.015, 151u << 20, 0.045});
     // The record never moves for an hour's frames: a soak takes exactly its frames' share off.
     EXPECT_GE(bench.frames().capacity(), QV::Benchmarker::kReservedFrames);
     qvtest::TempDir dir;
@@ -133,8 +134,8 @@ TEST(Benchmarker, ReportsTheFramesOfAMeasuredRun) {
     EXPECT_EQ(text.str(),
               "first_drawn LogoGameState 2.500000\n"
               "first_drawn MainMenu 3.250000\n"
-              "frame 7 12.500 1.000 10.000 153600 30.000\n"
-              "frame 8 20.000 2.000 15.000 154624 45.000\n"
+              "frame 7 12.500 1.000 10.000 153600 30.000 1\n"
+              "frame 8 20.000 2.000 15.000 154624 45.000 0\n"
               "peak_resident 163840\n");
 
     EXPECT_FALSE(bench.writeReport(dir.file("missing/report.txt"), 0, &error));

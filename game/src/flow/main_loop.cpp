@@ -11,6 +11,7 @@
 #include "platform/scripted_input_source.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
+#include "render_system.h"
 #include "flow/script_actions.h"
 #include "stopwatch.h"
 #include "video_player.h"
@@ -88,6 +89,8 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
         }
         if (benchmarker && drawn) {
             measured.draw = phase.getElapsed();
+            const QV::RenderSystem* render = QV::Singleton<QV::RenderSystem>::instancePointer();
+            measured.filled = !(render && render->isFrameUnseen());
             measured.seconds = turnTimer.getElapsed();
             measured.resident = QV::Platform::residentBytes();
             measured.processor = QV::Platform::processorSeconds() - turnProcessor;
