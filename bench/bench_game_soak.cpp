@@ -41,21 +41,23 @@ namespace {
 // connects to the social service from the first level's start window, so the
 // map shows friends, their faces and gifts.
 constexpr int kFirstCycle = 1700;
-constexpr int kCycleFrames = 1100;
+constexpr int kCycleFrames = 1340;
 constexpr int kFramesPerMinute = 3600;
 // The pointer rests this long between moves while the map is left alone.
 constexpr int kPointerRest = 600;
 
-// Frames after a cycle's start.
+// Frames after a cycle's start. The win window opens once the board has
+// settled: with the fixed seed the refills' cascades put it 210 to 390
+// frames after the swap, so it is closed 480 frames after.
 constexpr int kPlay = 120;
 constexpr int kSwap = 420;
-constexpr int kCloseWin = 660;
-constexpr int kShop = 780;
-constexpr int kCloseShop = 820;
-constexpr int kMail = 880;
-constexpr int kCloseMail = 940;
-constexpr int kMenu = 1000;
-constexpr int kCloseMenu = 1060;
+constexpr int kCloseWin = 900;
+constexpr int kShop = 1020;
+constexpr int kCloseShop = 1060;
+constexpr int kMail = 1120;
+constexpr int kCloseMail = 1180;
+constexpr int kMenu = 1240;
+constexpr int kCloseMenu = 1300;
 // The map is still here: the marker has walked, the windows are closed.
 constexpr int kMeasured = kCycleFrames - 2;
 
@@ -103,8 +105,27 @@ struct Resident {
     double gameMB = 0;
 };
 
+// The windows each cycle opens, as the log names them.
+const char* const kCycleWindows[] = {"win_level_window_ui", "buy_valuta_window_ui", "requests_wnd_ui", "map_menu_ui"};
+
+// Empty when each of `cycles` cycles opened every window it is meant to and
+// every scripted click found its widget; else what was missed.
+std::string missedVisits(const std::string& log, int cycles) {
+    std::string missed;
+    for (const char* window : kCycleWindows) {
+        const int shown = countOf(log, std::string("Window shown: ") + window + "\n");
+        if (shown != cycles)
+            missed += std::string(missed.empty() ? "" : "; ") + window + " shown " + std::to_string(shown) + " times of " +
+                      std::to_string(cycles);
+    }
+    if (const int unclicked = countOf(log, "ERROR: No shown widget"))
+        missed += std::string(missed.empty() ? "" : "; ") + std::to_string(unclicked) + " clicks found no widget";
+    return missed;
+}
+
 // Runs the game on `script` once and gives each recorded frame's memory;
-// false (and the run skipped) when it did not end well or won fewer times.
+// false (and the run skipped) when it did not end well, won fewer times or a
+// cycle missed one of its windows.
 bool playSoak(benchmark::State& state, const std::string& script, int wins, std::vector<Resident>* frames) {
     qvtest::TempDir dir;
     std::string error;
@@ -122,6 +143,10 @@ bool playSoak(benchmark::State& state, const std::string& script, int wins, std:
     const int won = countOf(log, "Level won: bench_soak");
     if (won != wins) {
         state.SkipWithError(("the level was won " + std::to_string(won) + " times of " + std::to_string(wins)).c_str());
+        return false;
+    }
+    if (const std::string missed = missedVisits(log, wins); !missed.empty()) {
+        state.SkipWithError(("the cycles missed what they visit: " + missed).c_str());
         return false;
     }
     const gamebench::Report report = gamebench::readReport(dir.file("benchmark.txt"));

@@ -16,8 +16,8 @@ class Benchmarker : public Singleton<Benchmarker> {
 public:
     static constexpr int kRecordCount = 100;
     // Frames the record has room for from its first: it never moves, so the
-    // memory it holds is its frames alone (an hour at 60 frames a second fits).
-    static constexpr size_t kReservedFrames = size_t(1) << 18;
+    // memory it holds is its frames alone (two hours at 60 frames a second fit).
+    static constexpr size_t kReservedFrames = size_t(1) << 19;
 
     struct Record {
         Record* next = nullptr;
