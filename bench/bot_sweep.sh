@@ -52,7 +52,8 @@ for level in "${levels[@]}"; do
       # A game that did not end: the board did not settle, or no move was left, or 400 moves.
       pending = 0; moves += $3; if ($4 != "over") faults++
     }
-    /^won / { wins++; score[wins] = $2; sum += $2; two += ($2 >= t[2]); three += ($2 >= t[3]) }
+    # A win on a level whose part follows a closed one is told but not recorded: still the bot's.
+    /^(won|unrecorded) / { wins++; score[wins] = $2; sum += $2; two += ($2 >= t[2]); three += ($2 >= t[3]) }
     END {
       mean = wins ? int(sum / wins + 0.5) : 0
       for (i = 1; i <= wins; ++i) for (j = i + 1; j <= wins; ++j) if (score[j] < score[i]) { s = score[i]; score[i] = score[j]; score[j] = s }

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an XML sprite set and builds a sprite from every
 // element under "root" that names no image (textures need the file system)
 // and whose mesh passes the checks that stop loading on purpose, up to eight
-// sprites and one largest mesh's grid points in all; then places it, binds
+// sprites and one 32x32 mesh's grid points in all; then places it, binds
 // and runs an animation over it and copies it.
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,10 @@
 
 namespace {
 
-// One mesh of the largest size in grid points: what an input may build in all,
-// so that eight such meshes in a few hundred bytes cannot pass the time limit.
-constexpr int64_t kPointBudget = int64_t(QV::Sprite::kMaxMeshCells + 1) * (QV::Sprite::kMaxMeshCells + 1);
+// What an input may build in all, in grid points. Under the sanitizers a mesh's
+// cost grows with its points: a 96x96 one took seconds on a loaded machine and
+// a 256x256 one passed the fuzzers' time limit; the code is the same at 32x32.
+constexpr int64_t kPointBudget = 33 * 33;
 
 // False for descriptions whose loading is a deliberate fatal stop; the grid
 // points the sprite will have in points.

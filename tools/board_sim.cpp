@@ -996,7 +996,12 @@ private:
             // The last level's outcome stays told after its window took the game back to the map.
             if (!mLevelStarted) fail("no level loaded");
             const LevelOutcome& outcome = mWorld->mode->outcome();
-            if (outcome.kind == LevelOutcome::Won) std::printf("won %d %d\n", outcome.score, outcome.starsGained);
+            // The game's locks empty a part that follows a closed one, so a win there (a level the map
+            // never offers) leaves no record.
+            const EpisodeLevel* level = mWorld->mode->currentLevel();
+            if (outcome.kind == LevelOutcome::Won && level && !level->mCompleted)
+                std::printf("unrecorded %d (the part before its part is not open)\n", outcome.score);
+            else if (outcome.kind == LevelOutcome::Won) std::printf("won %d %d\n", outcome.score, outcome.starsGained);
             else if (outcome.kind == LevelOutcome::Failed) std::printf("failed %d\n", outcome.score);
             else std::printf("running\n");
         } else if (command == "close") {

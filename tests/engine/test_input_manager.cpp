@@ -150,7 +150,7 @@ TEST(ScriptedInput, ParsesScripts) {
     ScriptedInputSource s;
     std::string error;
     ASSERT_TRUE(s.parse("# a comment\n\n0 move 5 -6\n0 press right\n1 release right\n"
-                        "  2 wheel -2\n2 click 7 8\n0 key 65\n1 keydown 27\n3 keyup 27\n",
+                        "  2 wheel -2\n2 click 7 8\n0 key 65\n1 keydown 27\n3 keyup 27\n4 move -32768 32767\n",
                         &error))
         << error;
     std::vector<std::string> mouse;
@@ -163,7 +163,7 @@ TEST(ScriptedInput, ParsesScripts) {
         s.readKeyboard(k);
         keys += std::string() + (k[65] ? 'A' : '-') + (k[27] ? 'E' : '-') + ' ';
     }
-    EXPECT_EQ(mouse, (std::vector<std::string>{"5,-6 -R 0", "5,-6 -- 0", "7,8 L- -240", "7,8 -- 0", "7,8 -- 0"}));
+    EXPECT_EQ(mouse, (std::vector<std::string>{"5,-6 -R 0", "5,-6 -- 0", "7,8 L- -240", "7,8 -- 0", "-32768,32767 -- 0"}));
     EXPECT_EQ(keys, "A- -E -E -- -- ");
     EXPECT_TRUE(s.finished());
 }
@@ -178,6 +178,10 @@ TEST(ScriptedInput, RejectsBadLinesAndKeepsNothing) {
         {"0 move 1", "line 1: move needs x and y"},
         {"0 move 1 2 3", "line 1: move needs x and y"},
         {"0 move 1 99999999999", "line 1: move needs x and y"},
+        // Far outside any window: the hit test cannot take such a point.
+        {"0 move -2147483648 2147483647", "line 1: move needs x and y (-32768..32767)"},
+        {"0 move -32769 0", "line 1: move needs x and y"},
+        {"0 click 0 32768", "line 1: click needs x and y"},
         {"0 press middle", "line 1: press needs left or right"},
         {"0 wheel 1.5", "line 1: wheel needs notches"},
         {"0 wheel 5000", "line 1: wheel needs notches"},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -151,8 +150,10 @@ bool ScriptedInputSource::parse(const std::string& text, std::string* error) {
         auto args = [&](size_t count) { return w.size() == 2 + count; };
         int32_t a = 0, b = 0;
         if (kind == "move" || kind == "click") {
-            if (!args(2) || !parseInt(w[2], INT_MIN, INT_MAX, &a) || !parseInt(w[3], INT_MIN, INT_MAX, &b))
-                return fail(kind + " needs x and y");
+            // A window system's pointer stays within 16 bits (X11's coordinates); a point far beyond
+            // would overflow where the game maps and hit-tests it.
+            if (!args(2) || !parseInt(w[2], -32768, 32767, &a) || !parseInt(w[3], -32768, 32767, &b))
+                return fail(kind + " needs x and y (-32768..32767)");
             if (kind == "move") parsed.moveMouse(frame, a, b);
             else parsed.click(frame, a, b);
         } else if (kind == "press" || kind == "release") {

@@ -48,7 +48,7 @@ public:
     //   <frame> command <command line> | button <widget id>
     //   <frame> cell <column> <row> | swap|flick <c1> <r1> <c2> <r2>   (the game maps cells to points)
     //   <frame> resize <width> <height>
-    // Blank lines and lines starting with '#' are skipped. On an error nothing
+    // x and y lie in -32768..32767. Blank lines and lines starting with '#' are skipped. On an error nothing
     // is added and the message names the line.
     bool parse(const std::string& text, std::string* error);
 

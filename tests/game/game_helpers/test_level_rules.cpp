@@ -351,6 +351,9 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
     EXPECT_EQ(run.out[5].rfind("limit time 28.", 0), 0u) << run.out[5];
 }
 
+// Moves that win meadow_4 and glade_1 on counter 7.
+const char kMeadow4Moves[] = "3 7 4 7 2 5 3 5 3 5 4 5 4 8 5 8";
+const char kGlade1Moves[] = "8 4 8 5 7 3 7 4 6 3 6 4 6 5 7 5 2 4 2 5 2 6 2 7 3 6 4 6 5 6 5 7 2 6 2 7 5 2 6 2 0 6 1 6";
 // A move list that wins meadow_10 (ice, two chain bombs and a generator) on
 // counter 7 with moves to spare.
 const char kMeadow10Moves[] = "1 1 1 2 5 6 6 6 4 5 4 6 4 2 5 2 2 3 2 4 2 4 2 5 2 6 3 6 3 2 3 3 6 6 6 7 5 5 6 5 5 5 6 5 3 5 4 5 7 5 7 6 6 3 7 3 3 4 3 5 6 5 6 6 0 3 0 4 5 8 5 9 0 1 1 1 5 2 5 3 6 2 7 2 5 7 5 8 4 8 4 9 6 4 6 5 4 9 5 9 2 8 2 9 1 6 2 6 4 3 5 3";
@@ -412,14 +415,14 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
     } cases[] = {
         {"meadow_2", "2 4 3 4 1 7 2 7 4 2 4 3 7 2 7 3 7 2 8 2 2 4 3 4 5 5 6 5 7 2 8 2 5 5 6 5 5 6 6 6 6 5 6 6 1 5 2 5 3 3 3 4 2 7 3 7 4 4 5 4 3 4 4 4 4 6 5 6 4 6 4 7 7 5 8 5 8 5 8 6", "", 1},
         {"meadow_3", "2 6 2 7 3 7 4 7 6 6 7 6 2 2 2 3 6 3 6 4 4 8 4 9 5 6 5 7", ""},
-        {"meadow_4", "3 7 4 7 2 5 3 5 3 5 4 5 4 8 5 8", ""},
+        {"meadow_4", kMeadow4Moves, ""},
         {"meadow_5", "4 6 4 7 3 6 3 7 7 5 8 5 7 5 8 5 1 5 2 5 0 6 1 6", ""},
         {"meadow_6", "3 6 3 7 2 7 3 7 5 4 5 5 6 5 6 6 2 5 3 5 3 5 3 6", "run 80\n"},
         {"meadow_7", "0 1 0 2 1 1 1 2 1 1 1 2 6 1 7 1 4 1 4 2 3 2 4 2 2 1 2 2 0 1 0 2 1 1 1 2 0 1 1 1 4 1 5 1 3 1 4 1 4 1 4 2 3 1 3 2 2 1 3 1 4 1 5 1 4 1 4 2", ""},
         {"meadow_8", "0 2 0 3 5 3 6 3 1 8 2 8 6 6 6 7 3 2 4 2 4 8 4 9 6 4 7 4 1 3 2 3 0 6 0 7 6 6 6 7 7 2 8 2", "", 1},
         {"meadow_9", "2 6 2 7 2 6 2 7 2 8 2 9 0 7 1 7 5 5 5 6", ""},
         {"meadow_10", kMeadow10Moves, ""},
-        {"glade_1", "8 4 8 5 7 3 7 4 6 3 6 4 6 5 7 5 2 4 2 5 2 6 2 7 3 6 4 6 5 6 5 7 2 6 2 7 5 2 6 2 0 6 1 6", ""},
+        {"glade_1", kGlade1Moves, ""},
         {"glade_2", "3 7 3 8 3 2 3 3 7 6 8 6 2 8 2 9 2 9 3 9 4 8 5 8 2 7 3 7 4 7 5 7 6 3 7 3 7 4 8 4 7 5 7 6 5 7 5 8 7 2 8 2 3 3 3 4 3 7 4 7 5 7 5 8 1 8 2 8 5 3 5 4 2 8 2 9 1 3 1 4 0 6 1 6 3 7 4 7 4 3 4 4 5 3 5 4 3 5 3 6 1 6 2 6", ""},
         {"glade_3", kGlade3Moves, ""},
         {"glade_4", "1 3 1 4 5 5 6 5 3 7 4 7 1 2 2 2 5 3 6 3 6 4 7 4 8 7 8 8 5 8 5 9 4 5 5 5 4 2 5 2 0 4 0 5", "", 1},
@@ -452,6 +455,55 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
         result >> word >> score >> stars;
         EXPECT_EQ(word, "won") << c.level << ": " << run.out.back();
         EXPECT_GE(stars, 1) << c.level << ": " << run.out.back();
+    }
+}
+
+// A win is told as won only when the profile keeps it. The game's locks empty a
+// part that follows a closed one, whose levels the map never offers: glade_1
+// won there is told as unrecorded. meadow_4's part is closed too but follows an
+// open one, and its win is kept.
+TEST(LevelRules, OnlyAWinTheProfileKeepsIsToldAsWon) {
+    struct Case {
+        const char* level;
+        const char* swaps;
+        size_t episode, part;
+        const char* told;
+    } cases[] = {
+        {"meadow_4", kMeadow4Moves, 0, 1, "won "},
+        {"glade_1", kGlade1Moves, 1, 0, "unrecorded "},
+    };
+    for (const Case& c : cases) {
+        // The first part won; the second, closed, won but for meadow_4; the glade closed.
+        qvtest::TempDir home;
+        MainModeProgress progress;
+        progress.hasProgress = true;
+        progress.episodes.resize(2);
+        progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1})},
+                                      {true, std::vector<MainModeLevelProgress>(7, {true, 1})}};
+        progress.episodes[0].parts[1].levels[0] = {false, 0};
+        progress.episodes[1].parts = {{true, std::vector<MainModeLevelProgress>(4, {false, 0})}};
+        const std::string file = home.file("Varnel/Glimvale/profile_0.dat");
+        std::filesystem::create_directories(home.file("Varnel/Glimvale/"));
+        ASSERT_EQ(savetest::writeProfileFile(file, PlayerProfile(), progress), 0);
+        std::string script = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload " + c.level +
+                             "\nready\n";
+        std::istringstream swaps(c.swaps);
+        for (int c1, r1, c2, r2; swaps >> c1 >> r1 >> c2 >> r2;)
+            script += "click " + std::to_string(c1) + " " + std::to_string(r1) + "\nclick " + std::to_string(c2) + " " +
+                      std::to_string(r2) + "\nsettle\n";
+        SimRun run = runSim(home, script + "run 90\nresult\n");
+        ASSERT_FALSE(run.out.empty()) << c.level << run.err;
+        EXPECT_EQ(run.out.back().rfind(c.told, 0), 0u) << c.level << ": " << run.out.back();
+
+        SaveFileInfo saved = inspectSaveFile(file, 1);
+        ASSERT_EQ(saved.status, SaveFileStatus::Ok) << c.level;
+        SectionMap sections;
+        ASSERT_TRUE(parseSectionTable(saved.payload.data(), saved.payload.size(), sections)) << c.level;
+        const std::vector<uint8_t>& section = sections["MainMode"];
+        ASSERT_EQ(readMainModeSection(section.data(), section.size(), progress), MainModeSectionRead::Read);
+        const MainModeLevelProgress& kept = progress.episodes[c.episode].parts[c.part].levels[0];
+        EXPECT_EQ(kept.completed, std::string(c.told) == "won ") << c.level;
+        EXPECT_EQ(kept.bestScore > 0, kept.completed) << c.level;
     }
 }
 
