@@ -694,9 +694,10 @@ bool firstEpisode(const std::string& dir) {
     // upland), with nothing between the rows: wherever the camera stops (centred on a stone, at
     // a scroll limit or at the village after the last level, on a wide screen or an upright one),
     // each stone, its marker, a gate's sign and the friends beside a stone stand whole on the
-    // screen, clear of the top panels.
+    // screen, clear of the top panels. The eighth stone stands high enough that a wheel turn
+    // from the ninth toward the foot leaves its stars wholly above the screen, however slow the frames.
     const Points levels = toPicture({{170, 478}, {410, 462}, {630, 480}, {900, 250}, {645, 235}, {395, 275}, {150, 240},
-                                     {210, -185}, {440, -245}, {860, -205}},
+                                     {210, -215}, {440, -245}, {860, -205}},
                                     offset);
     const Points gates = toPicture({{1130, 379}, {1080, -245}}, offset);
     const auto village = std::make_pair(660.0f, 250.0f);

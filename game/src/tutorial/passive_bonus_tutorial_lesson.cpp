@@ -37,6 +37,7 @@ PassiveBonusTutorialLesson::PassiveBonusTutorialLesson(QV::LuaScript2& data, Tut
     else if (bonus == "boom") mPassiveKind = 2;
     mArrowMarkers[0] = readString(data, "hor", "90");
     mArrowMarkers[1] = readString(data, "ver", "90");
+    mFirstOfThreeMarkers = readString(data, "horFirstOfThree");
     mText = readString(data, "text");
     mMaskFile = readString(data, "maskFile");
     mMaskTable = readString(data, "maskTable");
@@ -85,7 +86,9 @@ void PassiveBonusTutorialLesson::onGameEvent(GameEvent* event) {
             mSlotHalfSize = QV::Vector2<float>(size.x / 2, size.y / 2);
             setState(Active);
             mWindow = new TutorialWindow(true, true, this);
-            mWindow->mArrowMarkers[0] = mArrowMarkers[0];
+            const bool firstOfThree = slot == 0 && window->mSlotKinds[1] >= 0 && window->mSlotKinds[2] >= 0;
+            mWindow->mArrowMarkers[0] =
+                firstOfThree && !mFirstOfThreeMarkers.empty() ? mFirstOfThreeMarkers : mArrowMarkers[0];
             mWindow->mArrowMarkers[1] = mArrowMarkers[1];
             mWindow->setText(mText);
             auto* blackout = new MaskBlackout(mMaskFile, mMaskTable);

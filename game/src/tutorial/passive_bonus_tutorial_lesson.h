@@ -41,6 +41,9 @@ public:
     std::string mMaskFile;
     std::string mMaskTable;
     std::string mArrowMarkers[2] = {"90", "90"};
+    // Landscape, for the first of three slots, where "hor" may fit on the screen yet cover the
+    // slots' caption and the other two slots; empty: "hor" there too.
+    std::string mFirstOfThreeMarkers;
 
 private:
     void deleteWindow();

@@ -116,19 +116,23 @@ TEST(LevelWindowsScreenshot, PassiveBoosterOffersOverTheStartWindow) {
 }
 
 // The passive booster lesson as shipped (media/tutorial/passive_booster.lua) over the start windows of
-// levels 12 (two goals) and 14 (one), its booster in the last of three slots: the panel and its close
-// button stand whole on the screen, clear of the goals.
-TEST(LevelWindowsScreenshot, ThePassiveLessonOverTheLastOfThreeSlotsStandsWholeOnTheScreen) {
+// levels 12 (two goals) and 14 (one), its booster in the last of three slots or in the first (the usual
+// order of unlocks): the panel and its close button stand whole on the screen, clear of the goals and of
+// the slots' caption.
+TEST(LevelWindowsScreenshot, ThePassiveLessonOverTheFirstOrLastOfThreeSlotsStandsWholeOnTheScreen) {
     qvtest::keepDriverLoaded();
     struct Case {
         const char* title;
         int32_t goals[2];
         int32_t counts[2];
+        std::vector<int32_t> unlocked;
         const char* picture;
     };
     const Case cases[] = {
-        {"12", {1, 5}, {8, 4}, "level_12_start_passive_lesson.png"},
-        {"14", {6, 0}, {7, 0}, "level_14_start_passive_lesson.png"},
+        {"12", {1, 5}, {8, 4}, {2, 0, 1}, "level_12_start_passive_lesson.png"},
+        {"14", {6, 0}, {7, 0}, {2, 0, 1}, "level_14_start_passive_lesson.png"},
+        {"12", {1, 5}, {8, 4}, {1, 2, 0}, "level_12_start_passive_lesson_moves_first.png"},
+        {"14", {6, 0}, {7, 0}, {1, 2, 0}, "level_14_start_passive_lesson_moves_first.png"},
     };
     struct Listener : TutorialLessonListener {
         void onLessonCompleted() override {}
@@ -137,7 +141,7 @@ TEST(LevelWindowsScreenshot, ThePassiveLessonOverTheLastOfThreeSlotsStandsWholeO
         SCOPED_TRACE(c.picture);
         LevelWorld w(qvtest::HostDevice::OpenGL, passivelesson::tutorialMedia());
         ASSERT_TRUE(w.world->graphics().ready()) << "no OpenGL window";
-        w.profile().mUnlockedPassiveBoosters = {2, 0, 1};
+        w.profile().mUnlockedPassiveBoosters = c.unlocked;
         w.profile().mPassiveUnlockNotice = 1;
         PlayLevelWindow window;
         LevelPreview preview = leveltest::level(c.title, c.goals[0], c.goals[1]);

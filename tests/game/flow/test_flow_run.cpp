@@ -916,7 +916,7 @@ std::string winAndMapScript(bool shots) {
     script += "4600 click 630 480\n"                               // level 3, locked
               "4650 wheel 1\n4653 wheel 1\n4656 wheel 1\n";        // up to the top of the map
     if (shots) script += "4790 screenshot top.png\n";
-    script += "4800 move 1180 160\n4810 press left\n4814 release left\n";  // the next-episode arrow
+    script += "4800 move 355 60\n4810 press left\n4814 release left\n";  // the next-episode arrow
     if (shots) script += "4890 screenshot second.png\n";
     script += "4900 move 1160 640\n4910 press left\n4914 release left\n"  // its arrow back
               "4990 move 104 42\n4991 press left\n4995 release left\n"  // the map at rest: the menu
@@ -1071,7 +1071,7 @@ TEST(FlowRun, PagingToTheLastEpisodeOpensNoGateAheadOfThePlayer) {
         SCOPED_TRACE(gateOpen ? "the gate already open" : "the gate closed");
         qvtest::TempDir dir;
         prepareRun(dir, "400 button btnPlay\n500 wheel 1\n503 wheel 1\n506 wheel 1\n509 wheel 1\n"
-                        "660 click 1180 160\n760 click 1160 640\n860 click 1180 160\n"
+                        "660 click 355 60\n760 click 1160 640\n860 click 355 60\n"
                         "960 close\n");
         MainModeProgress progress;
         progress.hasProgress = true;
@@ -1250,15 +1250,16 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     Script script;
     // Level 10's stone; the level's one swap wins it; the win window's close.
     script.at(400, "button btnPlay").at(520, upright ? "click 360 515" : "click 860 360").at(620, "button btnPlay");
-    // Upright, the map opened on that stone: the gate's sign and the marker below the top panels.
-    if (upright) script.at(515, "screenshot stone.png");
+    // The map opened on that stone: the gate's sign and the marker below the top panels, the
+    // next-episode arrow whole (upright) or wholly above the screen (wide).
+    script.at(515, "screenshot stone.png");
     script.at(1000, "swap 2 8 2 9").at(1500, "button btnClose");
     // The cutscene's two parts, then the map's first frames.
     script.at(1700, "click 100 650").at(1760, "click 100 650").at(1775, "screenshot opening.png");
     script.at(1900, "screenshot way_on.png");
     // The arrow, pressed and released as a mouse does.
     script.add(upright ? "1920 move 345 420\n1921 press left\n1925 release left\n"
-                       : "1920 move 1180 160\n1921 press left\n1925 release left\n");
+                       : "1920 move 355 60\n1921 press left\n1925 release left\n");
     // Upright, the second episode's map, grown to the screen's height, shows
     // its first stone (clicked: its window opens) with the arrow back beside
     // it; that arrow turns the page back.
@@ -1285,8 +1286,8 @@ void expectTheCameraFollowsTheMarkerToTheWayOn(bool upright) {
     // The camera on its way up, the gate opening; the marker at the village with the arrow beside it.
     expectPicture(dir.file("opening.png"), upright ? "portrait_episode_end_opening" : "episode_end_opening");
     expectPicture(dir.file("way_on.png"), upright ? "portrait_episode_end_way_on" : "episode_end_way_on");
+    expectPicture(dir.file("stone.png"), upright ? "portrait_first_map_opened_on_stone_10" : "first_map_opened_on_stone_10");
     if (!upright) return;
-    expectPicture(dir.file("stone.png"), "portrait_first_map_opened_on_stone_10");
     expectInOrder(log, {"MainModeMapState: episode 1", "MainModeMapState: level window of part 0 level 0",
                         "MainModeMapState: episode 0"});
     expectPicture(dir.file("second.png"), "portrait_episode_two");
@@ -1367,7 +1368,7 @@ MainModeProgress firstEpisodeAtStone(int32_t stone) {
 
 // The first map opened on its ninth stone (levels 1 to 8 won), connected to
 // the social stand-in: the gate's sign above stands whole below the top
-// panels; scrolled to the path's foot, every stone in view stands whole clear
+// panels, the next-episode arrow wholly above the screen; scrolled to the path's foot, every stone in view stands whole clear
 // of the panels, the friends' portraits beside the seventh stone, theirs.
 TEST(FlowScreenshot, OpenedOnTheNinthStoneTheFirstMapShowsTheGatesSignAndAtItsFootTheFriendsBesideTheirStone) {
     qvtest::TempDir dir;
@@ -1403,6 +1404,30 @@ TEST(FlowScreenshot, TheMarkerOnTheFirstMapsEighthStoneStaysClearOfThePanelsAtBo
     EXPECT_EQ(errorLines(log), "");
     expectPicture(dir.file("top.png"), "first_map_eighth_stone_at_the_upper_limit");
     expectPicture(dir.file("foot.png"), "first_map_eighth_stone_at_the_lower_limit");
+}
+
+// Opened on the ninth stone with three stars on every stone won, frames as
+// long as the game lets them be (a wheel turn goes least far then): one turn
+// toward the foot leaves the eighth stone's stars wholly above the screen,
+// the rows below whole.
+TEST(FlowScreenshot, AWheelTurnFromTheNinthStoneTowardTheFootCutsNoStarsAtTheTop) {
+    qvtest::TempDir dir;
+    Script script;
+    script.at(400, "button btnPlay").at(515, "move 640 700").at(520, "wheel -1");
+    script.at(700, "screenshot turned.png").at(710, "close");
+    prepareRun(dir, script.text());
+    MainModeProgress progress = firstEpisodeAtStone(9);
+    for (MainModePartProgress& part : progress.episodes[0].parts)
+        for (MainModeLevelProgress& level : part.levels)
+            if (level.completed) level.bestScore = 100000;
+    writeProfile(dir, progress, 24, 20);
+    std::map<std::string, std::string> env = runEnvironment(dir);
+    env["QV_FIXED_DT"] = "0.033";
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), env);
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    EXPECT_EQ(game.exitCode(), 0) << game.stderrText();
+    EXPECT_EQ(errorLines(qvtest::readFile(dir.file("QV.log"))), "");
+    expectPicture(dir.file("turned.png"), "first_map_a_wheel_turn_from_stone_9");
 }
 
 // The reset question held as a player holds it, with frames that follow the

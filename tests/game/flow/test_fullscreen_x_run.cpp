@@ -258,7 +258,7 @@ TEST_F(PointerRun, EachMapArrowTurnsThePageOnAClickThatComesWithThePointersMove)
         waitFor("MainModeMapState: episode 0\n");
         waitFor("MainModeMapState: the map of episode 0 takes input");
         xdotool("mousemove 700 400");
-        xdotool("mousemove 1180 200 click 1");
+        xdotool("mousemove 355 100 click 1");
         waitFor("MainModeMapState: episode 1\n");
         waitFor("MainModeMapState: the map of episode 1 takes input");
     }

@@ -344,7 +344,7 @@ TEST(MapPaging, TheArrowsPageToTheNextEpisodeAtItsBottomAndBackAtTheTop) {
     EXPECT_FLOAT_EQ(w.cameraY(), -720);  // the top, where the arrow was
     EXPECT_TRUE(w.map->getPlayerScene()->mEnabled);
     w.moveTo(640, 360);
-    w.world.world->clickAt(1180.0f, 160.0f);
+    w.world.world->clickAt(355.0f, 60.0f);
     w.steps(1);
     EXPECT_FALSE(w.map->isDragging()) << "the arrow's press is the arrow's, not a drag of the map";
     w.steps(1);
