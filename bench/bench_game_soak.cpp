@@ -16,7 +16,7 @@
 // its first frame and only the part written is resident, so the record holds
 // exactly its frames: both cases report the game's memory with the record's
 // share taken off (the raw figure beside it).
-// Slow (about 20 s a cycle and some 65 s a minute of map on two busy
+// Slow (about 16 s a cycle on two quiet processors, some 65 s a minute of map on two busy
 // processors); not part of the test command. QV_SOAK_CYCLES=<n> sets
 // Soak's cycles, QV_SOAK_ROUNDS=<n> and QV_SOAK_IDLE_MINUTES=<n> MapStay's
 // rounds and minutes a round, QV_SOAK_LOG=<file> keeps the game's log there.
