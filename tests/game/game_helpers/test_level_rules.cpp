@@ -351,6 +351,32 @@ TEST(LevelRules, TheTimerRunsFromTheFirstMove) {
     EXPECT_EQ(run.out[5].rfind("limit time 28.", 0), 0u) << run.out[5];
 }
 
+// A profile in `home` whose first episode is won (meadow_4 too, or not): its
+// first part open, its second (seven levels) closed or not, and the glade's
+// four levels not won, their part closed or not.
+void writeFirstEpisodeWon(const qvtest::TempDir& home, bool secondPartClosed, bool meadow4Won, bool gladeClosed,
+                          MainModeProgress* written) {
+    MainModeProgress& progress = *written;
+    progress.hasProgress = true;
+    progress.episodes.resize(2);
+    progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1})},
+                                  {secondPartClosed, std::vector<MainModeLevelProgress>(7, {true, 1})}};
+    if (!meadow4Won) progress.episodes[0].parts[1].levels[0] = {false, 0};
+    progress.episodes[1].parts = {{gladeClosed, std::vector<MainModeLevelProgress>(4, {false, 0})}};
+    std::filesystem::create_directories(home.file("Varnel/Glimvale/"));
+    ASSERT_EQ(savetest::writeProfileFile(home.file("Varnel/Glimvale/profile_0.dat"), PlayerProfile(), progress), 0);
+}
+
+// Board_sim lines that play each "column row column row" swap of `swaps` as two clicks.
+std::string swapClicks(const char* swaps) {
+    std::string script;
+    std::istringstream read(swaps);
+    for (int c1, r1, c2, r2; read >> c1 >> r1 >> c2 >> r2;)
+        script += "click " + std::to_string(c1) + " " + std::to_string(r1) + "\nclick " + std::to_string(c2) + " " +
+                  std::to_string(r2) + "\nsettle\n";
+    return script;
+}
+
 // Moves that win meadow_4 and glade_1 on counter 7.
 const char kMeadow4Moves[] = "3 7 4 7 2 5 3 5 3 5 4 5 4 8 5 8";
 const char kGlade1Moves[] = "8 4 8 5 7 3 7 4 6 3 6 4 6 5 7 5 2 4 2 5 2 6 2 7 3 6 4 6 5 6 5 7 2 6 2 7 5 2 6 2 0 6 1 6";
@@ -433,18 +459,8 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
         // Every part open (the first episode won), as when the player reaches the level.
         qvtest::TempDir home;
         MainModeProgress progress;
-        progress.hasProgress = true;
-        progress.episodes.resize(2);
-        progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1})},
-                                      {false, std::vector<MainModeLevelProgress>(7, {true, 1})}};
-        progress.episodes[1].parts = {{false, std::vector<MainModeLevelProgress>(4, {false, 0})}};
-        std::filesystem::create_directories(home.file("Varnel/Glimvale/"));
-        ASSERT_EQ(savetest::writeProfileFile(home.file("Varnel/Glimvale/profile_0.dat"), PlayerProfile(), progress), 0);
-        std::string script = head + "load " + c.level + "\nready\n";
-        std::istringstream swaps(c.swaps);
-        for (int c1, r1, c2, r2; swaps >> c1 >> r1 >> c2 >> r2;)
-            script += "click " + std::to_string(c1) + " " + std::to_string(r1) + "\nclick " + std::to_string(c2) + " " +
-                      std::to_string(r2) + "\nsettle\n";
+        ASSERT_NO_FATAL_FAILURE(writeFirstEpisodeWon(home, false, true, false, &progress));
+        const std::string script = head + "load " + c.level + "\nready\n" + swapClicks(c.swaps);
         // The level end turns the moves left into bonus chips and sets them off
         // first: with twenty moves left that takes most of a minute.
         SimRun run = runSim(home, script + c.after + "run 90\nresult\n");
@@ -476,21 +492,10 @@ TEST(LevelRules, OnlyAWinTheProfileKeepsIsToldAsWon) {
         // The first part won; the second, closed, won but for meadow_4; the glade closed.
         qvtest::TempDir home;
         MainModeProgress progress;
-        progress.hasProgress = true;
-        progress.episodes.resize(2);
-        progress.episodes[0].parts = {{false, std::vector<MainModeLevelProgress>(3, {true, 1})},
-                                      {true, std::vector<MainModeLevelProgress>(7, {true, 1})}};
-        progress.episodes[0].parts[1].levels[0] = {false, 0};
-        progress.episodes[1].parts = {{true, std::vector<MainModeLevelProgress>(4, {false, 0})}};
+        ASSERT_NO_FATAL_FAILURE(writeFirstEpisodeWon(home, true, false, true, &progress));
         const std::string file = home.file("Varnel/Glimvale/profile_0.dat");
-        std::filesystem::create_directories(home.file("Varnel/Glimvale/"));
-        ASSERT_EQ(savetest::writeProfileFile(file, PlayerProfile(), progress), 0);
-        std::string script = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload " + c.level +
-                             "\nready\n";
-        std::istringstream swaps(c.swaps);
-        for (int c1, r1, c2, r2; swaps >> c1 >> r1 >> c2 >> r2;)
-            script += "click " + std::to_string(c1) + " " + std::to_string(r1) + "\nclick " + std::to_string(c2) + " " +
-                      std::to_string(r2) + "\nsettle\n";
+        const std::string script = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload " +
+                                   c.level + "\nready\n" + swapClicks(c.swaps);
         SimRun run = runSim(home, script + "run 90\nresult\n");
         ASSERT_FALSE(run.out.empty()) << c.level << run.err;
         EXPECT_EQ(run.out.back().rfind(c.told, 0), 0u) << c.level << ": " << run.out.back();
