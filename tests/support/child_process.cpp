@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "support/temp_dir.h"
 
@@ -16,7 +20,7 @@ namespace qvtest {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workDir, const std::map<std::string, std::string>& env)
-    : mWorkDir(workDir) {
+    : mProgram(program), mWorkDir(workDir) {
     std::string outPath = workDir + "/child.stdout";
     std::string errPath = workDir + "/child.stderr";
     mPid = fork();
@@ -60,8 +64,14 @@ bool ChildProcess::running() {
     if (mPid <= 0 || mDone) return false;
     int status = 0;
     struct rusage usage {};
-    if (wait4(mPid, &status, WNOHANG, &usage) == mPid) {
+    const pid_t got = wait4(mPid, &status, WNOHANG, &usage);
+    if (got == mPid) {
         reap(status, usage);
+        return false;
+    }
+    // Not ours to wait for (reaped elsewhere): nothing runs that could end.
+    if (got < 0 && errno == ECHILD) {
+        mDone = true;
         return false;
     }
     return true;
@@ -69,16 +79,22 @@ bool ChildProcess::running() {
 
 bool ChildProcess::wait() {
     if (mPid <= 0) return false;
-    if (mDone) return true;
-    int status = 0;
-    struct rusage usage {};
-    pid_t got;
-    do {
-        got = wait4(mPid, &status, 0, &usage);
-    } while (got < 0 && errno == EINTR);
-    if (got != mPid) return false;
-    reap(status, usage);
-    return true;
+    const auto giveUp = std::chrono::steady_clock::now() + kWaitBound;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            ADD_FAILURE() << "waited " << kWaitBound.count() << " minutes for " << mProgram
+                          << " to end; killed it. " << tail();
+            kill(mPid, SIGKILL);
+            int status = 0;
+            struct rusage usage {};
+            while (wait4(mPid, &status, 0, &usage) < 0 && errno == EINTR) {
+            }
+            reap(status, usage);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return mExited || mSignaled;
 }
 
 void ChildProcess::signal(int signalNumber) {
@@ -88,12 +104,41 @@ void ChildProcess::signal(int signalNumber) {
 std::string ChildProcess::stdoutText() const { return readFile(mWorkDir + "/child.stdout"); }
 std::string ChildProcess::stderrText() const { return readFile(mWorkDir + "/child.stderr"); }
 
+std::string ChildProcess::tail() const {
+    std::string text;
+    const std::string log = mWorkDir + "/QV.log";
+    const std::string logText = std::filesystem::exists(log) ? readFile(log) : std::string();
+    for (const auto& [what, got, lines] : {std::make_tuple("The log's", logText, 30),
+                                           std::make_tuple("Its output's", stdoutText(), 15),
+                                           std::make_tuple("Its error output's", stderrText(), 15)})
+        if (!got.empty()) text += std::string(what) + " last lines:\n" + lastLines(got, size_t(lines));
+    return text.empty() ? "It wrote nothing." : text;
+}
+
+std::string lastLines(const std::string& text, size_t lines) {
+    size_t at = text.size();
+    if (at > 0 && text[at - 1] == '\n') --at;
+    for (size_t n = 0; n < lines && at > 0; ++n) {
+        const size_t line = text.rfind('\n', at - 1);
+        at = line == std::string::npos ? 0 : line;
+    }
+    std::string last = text.substr(at > 0 ? at + 1 : 0);
+    if (!last.empty() && last.back() != '\n') last += '\n';
+    return last;
+}
+
 bool waitForFileText(const std::string& path, const std::string& text, ChildProcess& writer) {
+    const auto giveUp = std::chrono::steady_clock::now() + kWaitBound;
     for (;;) {
         // Read after checking: the child may write its last line and end in between.
         const bool ended = !writer.running();
         if (readFile(path).find(text) != std::string::npos) return true;
         if (ended) return false;
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            ADD_FAILURE() << "waited " << kWaitBound.count() << " minutes for '" << text << "' in " << path << ". "
+                          << writer.tail();
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

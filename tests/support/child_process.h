@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wait_bound.h"
+
 namespace qvtest {
 
 // A program started in its own working directory with extra environment,
@@ -17,8 +19,9 @@ public:
                  const std::map<std::string, std::string>& env = {});
     ~ChildProcess();
 
-    // Waits until the child ends; true when it was started. No clock of its own:
-    // a run ends through its script, and a hang is ended by ctest's time limit.
+    // Waits until the child ends; true when it was started and ended within
+    // kWaitBound. Past the bound the test fails naming the program, with the
+    // tail of its log and output, and the child is killed.
     bool wait();
     void signal(int signalNumber);
     bool running();
@@ -32,10 +35,14 @@ public:
     long peakResidentKiB() const { return mPeakResidentKiB; }
     std::string stdoutText() const;
     std::string stderrText() const;
+    // The last lines of the game's log (QV.log in its working directory) and of
+    // its standard output and error: what a failed wait shows.
+    std::string tail() const;
 
 private:
     void reap(int status, const struct rusage& usage);
     pid_t mPid = -1;
+    std::string mProgram;
     std::string mWorkDir;
     bool mDone = false;
     bool mExited = false;
@@ -46,8 +53,12 @@ private:
 };
 
 // Polls until the file contains the text (true) or the child has ended without
-// it (false). No clock: a child that hangs is ended by ctest's time limit.
+// it (false). Past kWaitBound the test fails naming the text, with the
+// child's tail, and the wait gives false.
 bool waitForFileText(const std::string& path, const std::string& text, ChildProcess& writer);
+
+// The last `lines` lines of a text.
+std::string lastLines(const std::string& text, size_t lines);
 
 // The path of a program built beside the tests (QV_TEST_PROGS) or the game (QV_GLIMVALE).
 std::string testProgram(const std::string& name);

@@ -88,6 +88,17 @@ void MainModeMapState::placeCameraAtStart() {
     mSettling = true;
 }
 
+// The glide's own test: a whole-number part outside the bounds' glides.
+bool MainModeMapState::isCameraAtRest() const {
+    if (!mCamera) return true;
+    if (mDragging || mInertia) return false;
+    const QV::Vector2<float> c = getCameraPosition();
+    const auto inside = [](float v, float low, float high) {
+        return std::trunc(v) >= std::trunc(low) && std::trunc(v) <= std::trunc(high);
+    };
+    return inside(c.x, mBounds.minX, mBounds.maxX) && inside(c.y, mBounds.minY, mBounds.maxY);
+}
+
 void MainModeMapState::updateScrolling(float dt) {
     if (!mCamera) return;
     QV::InputManager* input = QV::InputManager::instancePointer();

@@ -623,7 +623,10 @@ void MainModeMapState::offerEverydayBonus() {
 
 void MainModeMapState::update(float dt) {
     if (!isLoaded()) return;
-    if (!mShownLogged) {
+    // Said once the map stands still: a build that starts outside the bounds (a
+    // page turn lands at the map's edge) glides in first, and a click sent
+    // while it glides would miss an arrow or a stone where it comes to rest.
+    if (!mShownLogged && isCameraAtRest()) {
         mShownLogged = true;
         QV::logLine(QV::formatString("MainModeMapState: the map of episode %d takes input", mEpisodeIndex));
     }

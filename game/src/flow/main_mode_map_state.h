@@ -109,6 +109,8 @@ public:
     // The map point under a workspace point.
     QV::Vector2<float> scenePoint(const QV::Vector2<float>& screen) const;
     void updateScrolling(float dt);
+    // The camera stands still within its bounds: no drag, no fling, nothing to glide back.
+    bool isCameraAtRest() const;
 
     AE::ISceneNode* getMapRoot() const { return mMapRoot; }
     int getEpisodeIndex() const { return mEpisodeIndex; }
@@ -217,7 +219,7 @@ private:
     // The day whose pack the open bonus window pays when it closes; 0 when none.
     int32_t mBonusDay = 0;
     bool mBonusChecked = false;
-    // The build's first update has said which episode now takes input.
+    // The build has said which episode now takes input (once its camera first rests).
     bool mShownLogged = false;
 
     // Camera and scrolling.

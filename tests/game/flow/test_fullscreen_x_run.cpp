@@ -38,11 +38,17 @@ std::string output(const std::string& command) {
     return out;
 }
 
-// Polls until the command's output holds the text. No clock: ctest's time limit ends a hang.
+// Polls until the command's output holds the text, within the tests' bound.
 std::string waitForOutput(const std::string& command, const std::string& text) {
+    const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
     for (;;) {
         const std::string out = output(command);
         if (out.find(text) != std::string::npos) return out;
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for '" << text << "' from " << command
+                          << "; it said:\n" << qvtest::lastLines(out, 15);
+            return out;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -56,8 +62,13 @@ std::string startServer(const qvtest::TempDir& dir, std::unique_ptr<qvtest::Chil
                                                   "-noreset"},
         dir.path());
     std::string number;
+    const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
     while (number.empty() || number.back() != '\n') {
         if (!server->running()) return std::string();
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for Xvfb to name its display";
+            return std::string();
+        }
         number = server->stdoutText();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -81,8 +92,7 @@ std::map<std::string, std::string> gameEnvironment(const std::string& display, c
             {"ALSOFT_DRIVERS", "null"},
             {"QV_NO_MESSAGE_BOX", "1"},
             {"XDG_DATA_HOME", dir.file("data")},
-            {"QV_CLOCK", std::to_string(qvtest::kRunClock)},
-            {"QV_DRAW_ONLY_SCREENSHOTS", "1"}};
+            {"QV_CLOCK", std::to_string(qvtest::kRunClock)}};
 }
 
 void fullScreenRun(bool windowManager) {
@@ -103,6 +113,7 @@ void fullScreenRun(bool windowManager) {
     qvtest::writeFile(dir.file("input.txt"), "40 click 640 400\n100000000 close\n");
     std::map<std::string, std::string> environment = gameEnvironment(display, dir);
     environment["QV_INPUT_SCRIPT"] = dir.file("input.txt");
+    environment["QV_DRAW_ONLY_SCREENSHOTS"] = "1";
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment);
     ASSERT_TRUE(qvtest::waitForFileText(dir.file("QV.log"), "Input script: left press", game))
         << qvtest::readFile(dir.file("QV.log")) << game.stderrText();
@@ -130,14 +141,21 @@ TEST(FullScreenXRun, BareServerGivesTheWholeScreenAndPressesLandWhereDrawn) { fu
 TEST(FullScreenXRun, UnderAWindowManagerTheSame) { fullScreenRun(true); }
 
 // Polls the log until the text appears after the given place; the place after it.
-// No clock: a click that missed leaves the test to ctest's time limit.
+// Past the tests' bound, or when the game ended without it, the test fails
+// naming the text, with the log's tail.
 size_t waitInLog(const std::string& path, size_t from, const std::string& text, qvtest::ChildProcess& game) {
+    const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
     for (;;) {
         const std::string log = qvtest::readFile(path);
         const size_t at = log.find(text, from);
         if (at != std::string::npos) return at + text.size();
         if (!game.running()) {
-            ADD_FAILURE() << "the game ended without '" << text << "':\n" << log << game.stderrText();
+            ADD_FAILURE() << "the game ended without '" << text << "'. " << game.tail();
+            return std::string::npos;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for '" << text << "'. "
+                          << game.tail();
             return std::string::npos;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -30,6 +30,7 @@
 #include "ui/ui_widget.h"
 #include "platform/scripted_input_source.h"
 #include "player/main_mode_section.h"
+#include "support/wait_bound.h"
 
 namespace {
 
@@ -104,10 +105,10 @@ struct MapWorld {
         steps(4);
     }
     AE::ISceneNode* button(size_t part, size_t level) { return map->getLevelButtonGroups()[part].buttons[level]; }
-    // The map built again (a page turn or a return from a level); however long a
-    // busy machine takes, within ctest's own limit.
+    // The map built again (a page turn or a return from a level), however long a
+    // busy machine takes within the tests' bound.
     void waitForBuild() {
-        QV::JobManager::instance()->waitForRunningJobs(std::chrono::seconds(600));
+        ASSERT_TRUE(QV::JobManager::instance()->waitForRunningJobs(qvtest::kWaitBound)) << "the map's build job";
         ASSERT_TRUE(map->isLoaded());
     }
     void drag(int x, int y, int toX, int toY) {
@@ -350,6 +351,34 @@ TEST(MapPaging, TheArrowsPageToTheNextEpisodeAtItsBottomAndBackAtTheTop) {
     w.steps(1);
     w.waitForBuild();
     EXPECT_EQ(w.map->getEpisodeIndex(), 1);
+}
+
+// A page turn lands at the map's edge and glides in. The map says it takes
+// input once it stands still: a click sent in the very next frame on the
+// arrow, where it rests, turns the page back, each way, several times.
+TEST(MapPaging, AClickAtOnceAfterTheMapSaysItTakesInputLandsOnTheArrowWhereItRests) {
+    MapWorld w;
+    const float frame = 1.0f / 60.0f;
+    const auto takesInput = [&](int episode) {
+        const std::string line = QV::formatString("MainModeMapState: the map of episode %d takes input", episode);
+        const int before = w.logCount(line);
+        w.waitForBuild();
+        for (int i = 0; i < 600 && w.logCount(line) == before; ++i) w.steps(1, frame);
+        ASSERT_EQ(w.logCount(line), before + 1) << line;
+        EXPECT_TRUE(w.map->isCameraAtRest());
+    };
+    w.map->onMapButton(w.map->getNextButton());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_NO_FATAL_FAILURE(takesInput(1));
+        EXPECT_FLOAT_EQ(w.cameraY(), 0);  // the foot, where the arrow back rests
+        w.world.world->clickAt(1160.0f, 640.0f);
+        w.steps(2, frame);
+        ASSERT_NO_FATAL_FAILURE(takesInput(0)) << round;
+        EXPECT_FLOAT_EQ(w.cameraY(), -720);  // the top, where the arrow on rests
+        w.world.world->clickAt(355.0f, 60.0f);
+        w.steps(2, frame);
+    }
+    ASSERT_NO_FATAL_FAILURE(takesInput(1));
 }
 
 // Back from a first win of level 1: two stars, then the silver fly to their

@@ -908,7 +908,9 @@ TEST(DamagedContentRun, AReadOnlyDataHomeIsLockedAndSaidSo) {
     writePointer(*run, 0);
     ASSERT_EQ(::mount("tmpfs", home.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
     std::map<std::string, std::string> env = gamerun::runEnvironment(run->dir);
+    // No script (it runs until asked to stop), so every frame is drawn.
     env.erase("QV_INPUT_SCRIPT");
+    env.erase("QV_DRAW_ONLY_SCREENSHOTS");
     qvtest::ChildProcess first(qvtest::glimvaleProgram(), {}, run->dir.path(), env);
     ASSERT_TRUE(qvtest::waitForFileText(run->dir.file("QV.log"), "void GameApplication::create()", first))
         << run->log() << first.stderrText();

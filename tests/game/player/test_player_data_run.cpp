@@ -514,9 +514,10 @@ TEST(PlayerDataRun, ADamagedSocialDataFileIsNeitherReadNorKeptAside) {
 TEST(PlayerDataRun, AMissingDataHomeIsMadeAndLocked) {
     auto run = prepareRun();
     const std::string dataHome = run->dir.file("fresh/share");
-    // No script: this copy runs until it is asked to stop.
     std::map<std::string, std::string> env = runEnvironment(*run, dataHome);
+    // No script (it runs until asked to stop), so every frame is drawn.
     env.erase("QV_INPUT_SCRIPT");
+    env.erase("QV_DRAW_ONLY_SCREENSHOTS");
     qvtest::ChildProcess first(qvtest::glimvaleProgram(), {}, run->dir.path(), env);
     ASSERT_TRUE(qvtest::waitForFileText(run->dir.file("QV.log"), "void GameApplication::create()", first))
         << run->log() << first.stderrText();

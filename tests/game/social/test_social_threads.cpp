@@ -11,6 +11,7 @@
 #include "social/facebook_data_streamer.h"
 #include "social/facebook_integration.h"
 #include "social/facebook_message_dispatcher.h"
+#include "support/wait_bound.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ struct StreamerWorld {
         delete FacebookMessageDispatcher::instancePointer();
     }
     FacebookDataStreamer& streamer() { return *FacebookDataStreamer::instance(); }
-    // Waits for `count` more passes of the worker, however slow a busy machine is; a stuck
-    // worker fails the test at ctest's own limit, not at a shorter one of ours.
+    // Waits for `count` more passes of the worker, however slow a busy machine is
+    // within the tests' bound; a stuck worker fails the test there.
     bool waitPasses(int count) {
         const int target = streamer().passes() + count;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+        const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
         while (streamer().passes() < target && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return streamer().passes() >= target;
