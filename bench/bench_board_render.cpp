@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_main.h"
 #include "board/behavior.h"
 #include "board/chip.h"
 #include "board/view/drawable_kinds.h"
@@ -90,4 +91,4 @@ BENCHMARK(BoardBacking)->Unit(benchmark::kMillisecond)->Iterations(240)->UseReal
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

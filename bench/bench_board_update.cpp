@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "board/board_random.h"
 #include "board/chip.h"
 #include "board/chip_appearence.h"
@@ -116,4 +117,4 @@ BENCHMARK(FrameCascade)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "engine_allocators.h"
 #include "xml_data_reader.h"
 
@@ -89,4 +90,4 @@ BENCHMARK(BM_XmlReadSprite);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "config_manager.h"
 #include "file_system.h"
 #include "package_archive.h"
@@ -135,4 +136,4 @@ BENCHMARK(BM_ArchiveOpenFile);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "fast_sprite.h"
 #include "image_encode.h"
 #include "scratch_content.h"
@@ -99,4 +100,4 @@ BENCHMARK(BM_MeasureRun);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

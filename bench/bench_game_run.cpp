@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "game_run_bench.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -165,4 +166,4 @@ BENCHMARK(BusiestLevel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "benchmarker.h"
 #include "game_run_bench.h"
 #include "support/child_process.h"
@@ -260,4 +261,4 @@ BENCHMARK(MapStay)->Args({12, 5})->UseManualTime()->Iterations(1)->Unit(benchmar
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

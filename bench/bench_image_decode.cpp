@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "image_encode.h"
 #include "image_png.h"
 #include "image_qvt.h"
@@ -127,4 +128,4 @@ BENCHMARK(BM_PngImageDecode)->DenseRange(0, 3);
 BENCHMARK(BM_LibpngLoop)->DenseRange(0, 3);
 BENCHMARK(BM_QvtDecode)->Arg(256)->Arg(1024);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "object_factory.h"
 #include "particle_affectors.h"
 #include "particle_fx.h"
@@ -210,7 +211,7 @@ void BM_LoveParticlesDrawn(benchmark::State& state) {
         if (!qvbench::runLove("particles_love",
                               std::to_string(state.range(0)) + " 0 " + std::to_string(kDrawnFrames),
                               &fps, &live, &cpuMs)) {
-            state.SkipWithError("love is not installed (Debian package love)");
+            qvbench::skipCase(state, "love is not installed (Debian package love)");
             return;
         }
     }
@@ -232,7 +233,7 @@ BENCHMARK(BM_LoveParticlesDrawn)->Arg(50000)->Iterations(1)->Unit(benchmark::kMi
 void BM_LoveParticleSystem(benchmark::State& state) {
     const std::string script = QV_BENCH_DIR "/particles_love";
     if (std::system("command -v love > /dev/null 2>&1") != 0) {
-        state.SkipWithError("love is not installed (Debian package love)");
+        qvbench::skipCase(state, "love is not installed (Debian package love)");
         return;
     }
     double updateUs = 0.0, frameUs = 0.0;
@@ -259,4 +260,4 @@ BENCHMARK(BM_LoveParticleSystem)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_draw.h"
 #include "animationeditor/scene_node.h"
+#include "bench_main.h"
 
 namespace {
 
@@ -48,4 +49,4 @@ BENCHMARK(BM_SceneDrawList)->Arg(200)->Arg(2000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

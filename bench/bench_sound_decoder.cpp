@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tools/ogg_vorbis_writer.h"
+#include "bench_main.h"
 #include "sound_system/sound_resource.h"
 
 namespace {
@@ -45,4 +46,4 @@ BENCHMARK(BM_OpenAndCutChunks);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

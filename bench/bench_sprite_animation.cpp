@@ -11,6 +11,7 @@ extern "C" {
 #include <vector>
 
 #include "animation.h"
+#include "bench_main.h"
 #include "lua_script2.h"
 #include "sprite.h"
 
@@ -90,4 +91,4 @@ BENCHMARK(BM_BindMesh)->Arg(64)->Arg(128)->Arg(256)->Iterations(4)->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "color.h"
 #include "render_rig.h"
 #include "render_system.h"
@@ -146,7 +147,7 @@ void BM_LoveSpriteBatch(benchmark::State& state) {
         if (!qvbench::runLove("sprite_batching_love",
                               std::to_string(state.range(0)) + " " + std::to_string(static_cast<int>(kSeconds)), &fps,
                               &live, &cpuMs)) {
-            state.SkipWithError("love is not installed (Debian package love)");
+            qvbench::skipCase(state, "love is not installed (Debian package love)");
             return;
         }
     }
@@ -166,4 +167,4 @@ BENCHMARK(BM_LoveSpriteBatch)->Arg(50000)->Iterations(1)->Unit(benchmark::kMilli
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

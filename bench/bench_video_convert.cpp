@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_main.h"
 #include "video_surface.h"
 
 namespace {
@@ -61,4 +62,4 @@ BENCHMARK(BM_CopyPlanes)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -40,6 +40,7 @@ for level in "${levels[@]}"; do
     XDG_DATA_HOME="$home" QV_MEDIA_DIR="$media" "$sim" "$home/script" >"$work/$level.$c.out" 2>/dev/null || true
     rm -rf "$home"
   done
+  # The awk program stands in single quotes: no apostrophe in it, comments included.
   line="$(cat "$work/$level".*.out | awk -v level="$level" -v n="$counters" -v th="$thresholds" -v limit="$limit" '
     BEGIN { split(th, t, " ") }
     /^bot [0-9]/ {
@@ -52,7 +53,7 @@ for level in "${levels[@]}"; do
       # A game that did not end: the board did not settle, or no move was left, or 400 moves.
       pending = 0; moves += $3; if ($4 != "over") faults++
     }
-    # A win on a level whose part follows a closed one is told but not recorded: still the bot's.
+    # A win on a level whose part follows a closed one is told but not recorded: the bot still won it.
     /^(won|unrecorded) / { wins++; score[wins] = $2; sum += $2; two += ($2 >= t[2]); three += ($2 >= t[3]) }
     END {
       mean = wins ? int(sum / wins + 0.5) : 0

@@ -105,6 +105,10 @@ done_with tsan
 
 phase "runs build"
 bash scripts/build.sh runs
+# The bot's sweep script reads board_sim's lines: two counters of the first
+# level, in seconds, keep a change to either from breaking it unseen.
+phase "bot sweep script"
+bash bench/bot_sweep.sh build/runs 2 meadow_1
 # Every test runs once: a test that fails now and then is a fault to find.
 # The OpenGL pixel and screenshot tests once more on an X server (Xvfb), so
 # both window back ends of SDL stay covered. Without -noreset the server

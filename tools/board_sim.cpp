@@ -9,6 +9,7 @@
 // refuses, or content without a MainMode, stops it with status 2.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,28 @@ namespace {
 
 // The most frames one run or settle command may ask for.
 constexpr long kMostFrames = 1000000;
+
+// Why a won level kept no record. The game's locks close and empty a part that
+// follows a closed one; parts are numbered across the episodes, as the content
+// numbers them (open_part_<n>), and shown with their first and last level.
+std::string unrecordedWhy(const EpisodeList& episodes, const EpisodeLevel* level) {
+    std::vector<const EpisodePart*> parts;
+    for (const Episode* episode : episodes) parts.insert(parts.end(), episode->mParts.begin(), episode->mParts.end());
+    const auto name = [&parts](size_t i) {
+        const std::vector<EpisodeLevel*>& levels = parts[i]->mLevels;
+        std::string text = "part " + std::to_string(i + 1);
+        if (levels.size() == 1) text += " (" + levels.front()->mFile + ")";
+        if (levels.size() > 1) text += " (" + levels.front()->mFile + " to " + levels.back()->mFile + ")";
+        return text;
+    };
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::vector<EpisodeLevel*>& levels = parts[i]->mLevels;
+        if (parts[i - 1]->mClosed && std::find(levels.begin(), levels.end(), level) != levels.end())
+            return name(i) + " follows " + name(i - 1) +
+                   ", which the map has not opened, and the game keeps a part after a closed one closed and empty";
+    }
+    return "the game emptied its part's progress";
+}
 
 // Log lines go to standard error, without the time prefix.
 class StderrLogStream : public QV::LogStream {
@@ -997,10 +1020,12 @@ private:
             if (!mLevelStarted) fail("no level loaded");
             const LevelOutcome& outcome = mWorld->mode->outcome();
             // The game's locks empty a part that follows a closed one, so a win there (a level the map
-            // never offers) leaves no record.
+            // never offers) leaves no record but its silver.
             const EpisodeLevel* level = mWorld->mode->currentLevel();
             if (outcome.kind == LevelOutcome::Won && level && !level->mCompleted)
-                std::printf("unrecorded %d (the part before its part is not open)\n", outcome.score);
+                std::printf("unrecorded %d (the level's completion, best score and stars are not kept, its silver "
+                            "is: %s)\n",
+                            outcome.score, unrecordedWhy(mWorld->mode->getEpisodes(), level).c_str());
             else if (outcome.kind == LevelOutcome::Won) std::printf("won %d %d\n", outcome.score, outcome.starsGained);
             else if (outcome.kind == LevelOutcome::Failed) std::printf("failed %d\n", outcome.score);
             else std::printf("running\n");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <sstream>
@@ -476,29 +477,40 @@ TEST(LevelRules, EveryEpisodeLevelCanBeWon) {
 
 // A win is told as won only when the profile keeps it. The game's locks empty a
 // part that follows a closed one, whose levels the map never offers: glade_1
-// won there is told as unrecorded. meadow_4's part is closed too but follows an
-// open one, and its win is kept.
+// won there is told as unrecorded, though every level of the closed part before
+// it is won. meadow_4's part is closed too but follows an open one, and its win
+// is kept. Either way the win's silver is kept.
 TEST(LevelRules, OnlyAWinTheProfileKeepsIsToldAsWon) {
     struct Case {
         const char* level;
         const char* swaps;
+        bool meadow4Won;
         size_t episode, part;
         const char* told;
+        const char* why;
     } cases[] = {
-        {"meadow_4", kMeadow4Moves, 0, 1, "won "},
-        {"glade_1", kGlade1Moves, 1, 0, "unrecorded "},
+        {"meadow_4", kMeadow4Moves, false, 0, 1, "won ", ""},
+        {"glade_1", kGlade1Moves, true, 1, 0, "unrecorded ",
+         " (the level's completion, best score and stars are not kept, its silver is: part 3 (glade_1 to glade_4) "
+         "follows part 2 (meadow_4 to meadow_10), which the map has not opened, and the game keeps a part after a "
+         "closed one closed and empty)"},
     };
     for (const Case& c : cases) {
-        // The first part won; the second, closed, won but for meadow_4; the glade closed.
+        // The first part won; the second, closed, won (meadow_4 as the case says); the glade closed.
         qvtest::TempDir home;
         MainModeProgress progress;
-        ASSERT_NO_FATAL_FAILURE(writeFirstEpisodeWon(home, true, false, true, &progress));
+        ASSERT_NO_FATAL_FAILURE(writeFirstEpisodeWon(home, true, c.meadow4Won, true, &progress));
         const std::string file = home.file("Varnel/Glimvale/profile_0.dat");
         const std::string script = std::string("content ") + QV_SOURCE_DIR + "/media\nmode main\ncounter 7\nload " +
                                    c.level + "\nready\n" + swapClicks(c.swaps);
         SimRun run = runSim(home, script + "run 90\nresult\n");
         ASSERT_FALSE(run.out.empty()) << c.level << run.err;
-        EXPECT_EQ(run.out.back().rfind(c.told, 0), 0u) << c.level << ": " << run.out.back();
+        const std::string& result = run.out.back();
+        ASSERT_EQ(result.rfind(c.told, 0), 0u) << c.level << ": " << result;
+        std::istringstream words(result.substr(std::strlen(c.told)));
+        int score = 0;
+        ASSERT_TRUE(words >> score) << result;
+        if (*c.why) EXPECT_EQ(result, c.told + std::to_string(score) + c.why);
 
         SaveFileInfo saved = inspectSaveFile(file, 1);
         ASSERT_EQ(saved.status, SaveFileStatus::Ok) << c.level;
@@ -508,7 +520,11 @@ TEST(LevelRules, OnlyAWinTheProfileKeepsIsToldAsWon) {
         ASSERT_EQ(readMainModeSection(section.data(), section.size(), progress), MainModeSectionRead::Read);
         const MainModeLevelProgress& kept = progress.episodes[c.episode].parts[c.part].levels[0];
         EXPECT_EQ(kept.completed, std::string(c.told) == "won ") << c.level;
-        EXPECT_EQ(kept.bestScore > 0, kept.completed) << c.level;
+        EXPECT_EQ(kept.bestScore, kept.completed ? score : 0) << c.level;
+        PlayerProfile profile;
+        ASSERT_TRUE(savetest::storedProfileAt(file, profile, 1)) << c.level;
+        EXPECT_EQ(profile.mSilver, PlayerProfile().mSilver + score / 1000) << c.level;
+        EXPECT_EQ(profile.mStarsBase > 0, kept.completed) << c.level;
     }
 }
 
