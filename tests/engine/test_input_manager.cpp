@@ -149,7 +149,7 @@ TEST(InputManager, NoDevicesBeforeInit) {
 TEST(ScriptedInput, ParsesScripts) {
     ScriptedInputSource s;
     std::string error;
-    ASSERT_TRUE(s.parse("# a comment\n\n0 move 5 -6\n0 press right\n1 release right\n"
+    ASSERT_TRUE(s.parse("# a comment\n\n0 move 5 -6 # the corner\n0 press right\t#\n1 release right\n"
                         "  2 wheel -2\n2 click 7 8\n0 key 65\n1 keydown 27\n3 keyup 27\n4 move -32768 32767\n",
                         &error))
         << error;
@@ -177,6 +177,10 @@ TEST(ScriptedInput, RejectsBadLinesAndKeepsNothing) {
         {"-1 move 1 2", "line 1: bad frame '-1'"},
         {"0 move 1", "line 1: move needs x and y"},
         {"0 move 1 2 3", "line 1: move needs x and y"},
+        // A comment starts at a '#' that begins a word, and only there.
+        {"0 move 1 # 2", "line 1: move needs x and y"},
+        {"0 click 7 8#", "line 1: click needs x and y"},
+        {"0 # move 1 2", "line 1: missing event"},
         {"0 move 1 99999999999", "line 1: move needs x and y"},
         // Far outside any window: the hit test cannot take such a point.
         {"0 move -2147483648 2147483647", "line 1: move needs x and y (-32768..32767)"},

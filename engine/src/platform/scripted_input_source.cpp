@@ -1,6 +1,7 @@
 #include "platform/scripted_input_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,16 @@
 namespace QV::Platform {
 
 namespace {
+
+// The line up to a '#' that begins a word: a comment runs from there to the line's end,
+// whatever the event (a command's text too); a '#' inside a word is the word's.
+std::string withoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+            return line.substr(0, i);
+    }
+    return line;
+}
 
 bool parseInt(const std::string& text, long low, long high, int32_t* out) {
     if (text.empty()) return false;
@@ -139,10 +150,11 @@ bool ScriptedInputSource::parse(const std::string& text, std::string* error) {
     constexpr long kMaxFrame = 100000000;
     while (std::getline(lines, line)) {
         ++lineNumber;
+        line = withoutComment(line);
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
+        if (w.empty()) continue;
         int32_t frame = 0;
         if (!parseInt(w[0], 0, kMaxFrame, &frame)) return fail("bad frame '" + w[0] + "'");
         if (w.size() < 2) return fail("missing event");

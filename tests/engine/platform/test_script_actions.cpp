@@ -14,14 +14,15 @@ using Kind = ScriptedInputSource::Action::Kind;
 TEST(ScriptActions, AreTakenFrameByFrameInScriptOrder) {
     ScriptedInputSource s;
     std::string error;
-    ASSERT_TRUE(s.parse("5 close\n"
-                        "2 screenshot shot.png\n"
-                        "2 command   activateMode : MainMode \n"
+    // A '#' that begins a word starts a comment, a command's text's too; one inside a word is kept.
+    ASSERT_TRUE(s.parse("5 close # the end\n"
+                        "2 screenshot shot#1.png\t# the map\n"
+                        "2 command   activateMode : Main#Mode  # onto the map\n"
                         "3 focus lost\n"
                         "3 focus gained\n"
-                        "3 button btnPlay\n"
+                        "3 button btnPlay #play\n"
                         "5 cell 2 5\n"
-                        "5 swap 2 5 3 5\n"
+                        "5 swap 2 5 3 5 #\n"
                         "0 click 1 2\n",
                         &error))
         << error;
@@ -29,9 +30,9 @@ TEST(ScriptActions, AreTakenFrameByFrameInScriptOrder) {
     std::vector<ScriptedInputSource::Action> due = s.takeActions(2);
     ASSERT_EQ(due.size(), 2u);
     EXPECT_EQ(due[0].kind, Kind::Screenshot);
-    EXPECT_EQ(due[0].text, "shot.png");
+    EXPECT_EQ(due[0].text, "shot#1.png");
     EXPECT_EQ(due[1].kind, Kind::Command);
-    EXPECT_EQ(due[1].text, "activateMode : MainMode");
+    EXPECT_EQ(due[1].text, "activateMode : Main#Mode");
     due = s.takeActions(4);  // frame 3's, taken late
     ASSERT_EQ(due.size(), 3u);
     EXPECT_EQ(due[0].kind, Kind::FocusLost);
@@ -61,6 +62,7 @@ TEST(ScriptActions, BadLinesNameTheProblemAndAddNothing) {
         {"0 focus away", "focus needs lost or gained"},
         {"0 command", "command needs a command line"},
         {"0 command   ", "command needs a command line"},
+        {"0 command # setState:MainMenu", "command needs a command line"},
         {"0 button", "button needs one widget id"},
         {"1 close\n0 button a b", "line 2: button needs one widget id"},
         {"0 cell 1", "cell needs a column and a row"},

@@ -628,8 +628,12 @@ TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamage
         {"boosters/booster_sprites.lua", dropLine("booster_lock = "),
          "The boosters panel's scene 'busters_panel_scene_xml' (",
          "), slot '#bonus:0', has no node '#lock_icon': its sprite 'booster_lock' does not load: 'booster_sprites_lua' ("},
-        // Read while the chip prototypes are: the report is the sprite file's.
+        // Read while the chip prototypes are: the report is the sprite file's, the scene's, the effect's.
         {"particles/board/board_fx.xml", halve, "Failed to parse XML file 'board_fx_sxml' ("},
+        {"scenes/board/chain_bomb.xml", cut(722), "Failed to load scene 'chain_bomb_xml' (",
+         "chain_bomb.xml): Error parsing element attribute at byte 723"},
+        {"particles/board/chip_destroy.xml", cut(100), "Error parsing element attribute at byte 93 in content file "
+                                                       "'chip_destroy_fx' ("},
     });
 }
 

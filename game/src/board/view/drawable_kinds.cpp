@@ -11,7 +11,6 @@
 #include "board/chip_manager.h"
 #include "color.h"
 #include "file_system.h"
-#include "format_string.h"
 #include "lua_script2.h"
 #include "particle_emitter.h"
 #include "particle_fx.h"
@@ -37,6 +36,13 @@ QV::Sprite* spriteFromTable(const std::string& file, const std::string& table, i
     QV::Sprite* sprite = boardSprites().createSpriteFromTable(*script);
     script->closeTable();
     return sprite;
+}
+
+// A scene or particle effect that does not load: the fault is its file's, not that of the
+// file naming the drawable, so the report names it, its path and why.
+void drawableFileFatal(const std::string& kind, const std::string& file, const std::string& why, int line) {
+    QV::ContentFileScope content(file, "default");
+    boardFatal("Failed to load " + kind + " " + QV::contentFileText(file) + ": " + why, "Drawable", line);
 }
 
 void setAlphaColour(QV::Sprite& sprite, int point, float alpha) {
@@ -165,7 +171,7 @@ void ParticleFXDrawable::ensureEffect() {
     QV::ParticleSystem* system = QV::ParticleSystem::instancePointer();
     if (effect || !system) return;
     effect = system->createParticleFX(fileName);
-    if (!effect) boardFatal(QV::formatString("Fail to load particle from %s", fileName.c_str()), "Drawable", 210);
+    if (!effect) drawableFileFatal("particle effect", fileName, "it yields no effect", 210);
 }
 
 void ParticleFXDrawable::draw(int x, int y) {
@@ -223,8 +229,9 @@ SceneDrawable::SceneDrawable(const std::string& file, int layer, const std::stri
     : Drawable(layer) {
     // A board without pictures (headless) keeps no scene, as it keeps no sprites.
     if (!QV::Singleton<QV::SpriteManager<QV::Sprite>>::instancePointer()) return;
-    scene = AE::loadScene(file);
-    if (!scene) boardFatal(QV::formatString("Fail to load %s scene file", file.c_str()), "Drawable", 283);
+    std::string why;
+    scene = AE::loadScene(file, &why);
+    if (!scene) drawableFileFatal("scene", file, why, 283);
     schedule = parseMarkerSchedule(scheduleText, suffix);
     for (const ScheduledMarker& entry : schedule) {
         if (entry.time > latestTime) latestTime = entry.time;

@@ -171,7 +171,7 @@ TEST_F(Drawables, MissingPiecesAreFatalWithTheirNames) {
         SceneDrawable("no_such_scene_xml", 0, "", "");
         FAIL();
     } catch (const BoardFatalError& e) {
-        EXPECT_EQ(e.description, "Fail to load no_such_scene_xml scene file");
+        EXPECT_EQ(e.description, "Failed to load scene 'no_such_scene_xml' (not listed): missing");
     }
 }
 
