@@ -31,10 +31,17 @@ void visit(QV::XmlDataReader& reader, pugi::xml_node node, int depth) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         reader.setCurrentNode(node);
         readAll(reader, child.name());
-        int items = 0;
-        for (QV::XmlArrayIterator it(&reader, child.name()); it.index != -1 && items < 1000;
-             reader.nextIndexedChild(it), ++items) {
-            readAll(reader, "x");
+        // A key names the first child of its name: the array of a repeated
+        // name is walked at its first child only, as every later one would
+        // walk the same items again.
+        const bool first = reader.gotoChild(child.name()) && reader.getCurrentNode() == child;
+        reader.setCurrentNode(node);
+        if (first) {
+            int items = 0;
+            for (QV::XmlArrayIterator it(&reader, child.name()); it.index != -1 && items < 1000;
+                 reader.nextIndexedChild(it), ++items) {
+                readAll(reader, "x");
+            }
         }
         reader.setCurrentNode(node);
         if (reader.gotoChild(child.name())) reader.gotoParent();

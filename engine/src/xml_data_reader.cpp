@@ -33,8 +33,8 @@ std::string xmlParseFailure(const pugi::xml_parse_result& result) {
 
 XmlArrayIterator::XmlArrayIterator(XmlDataReader* reader, const char* key) {
     if (!reader || !key) return;
-    pugi::xml_node array = reader->getCurrentNode().child(key);
-    pugi::xml_node first = array.child("v0");
+    pugi::xml_node array = reader->childOf(reader->getCurrentNode(), key);
+    pugi::xml_node first = reader->childOf(array, "v0");
     if (!first) return;
     arrayElement = array;
     index = 0;
@@ -46,6 +46,7 @@ XmlDataReader::XmlDataReader() = default;
 XmlDataReader::~XmlDataReader() { clear(); }
 
 void XmlDataReader::clear() {
+    mChildIndexes.clear();
     mDocument.reset();
     mCurrent = pugi::xml_node();
     if (mBlock) {
@@ -133,9 +134,22 @@ bool XmlDataReader::gotoChild(const char* name) {
 
 bool XmlDataReader::hasChild(const char* name) const { return key(name); }
 
-pugi::xml_node XmlDataReader::key(const char* name) const {
-    if (!name) return pugi::xml_node();
-    return mCurrent.child(name);
+pugi::xml_node XmlDataReader::key(const char* name) const { return childOf(mCurrent, name); }
+
+pugi::xml_node XmlDataReader::childOf(pugi::xml_node parent, const char* name) const {
+    if (!name || !parent) return pugi::xml_node();
+    const auto indexed = mChildIndexes.find(parent.internal_object());
+    if (indexed != mChildIndexes.end()) return indexed->second.child(name);
+    // Most elements hold a few keys: a walk finds them without building anything.
+    constexpr int kWalk = 32;
+    int walked = 0;
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+        if (++walked > kWalk)
+            return mChildIndexes.emplace(parent.internal_object(), XmlChildIndex(parent)).first->second.child(name);
+        // Text has no name, and child(name) never matches it.
+        if (node.name()[0] != '\0' && std::strcmp(node.name(), name) == 0) return node;
+    }
+    return pugi::xml_node();
 }
 
 bool XmlDataReader::readString(const char* name, std::string* value) const {
@@ -212,7 +226,7 @@ void XmlDataReader::nextIndexedChild(XmlArrayIterator& iterator) {
     pugi::xml_node parent = mCurrent.parent();
     char name[16];
     formatToBuffer(name, sizeof(name), "v%i", iterator.index);
-    pugi::xml_node sibling = parent.child(name);
+    pugi::xml_node sibling = childOf(parent, name);
     if (sibling) {
         mCurrent = sibling;
     } else {

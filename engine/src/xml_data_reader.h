@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "color.h"
 #include "rect.h"
 #include "vector2.h"
+#include "xml_child_index.h"
 
 namespace QV {
 
@@ -77,7 +79,12 @@ public:
     const std::string& fileText() const { return mFileText; }
 
 private:
+    friend struct XmlArrayIterator;
+
     pugi::xml_node key(const char* name) const;
+    // parent.child(name), through an index of the parent's children once it
+    // has many: reading each of n keys by walking them would cost n squared.
+    pugi::xml_node childOf(pugi::xml_node parent, const char* name) const;
 
     pugi::xml_document mDocument;
     pugi::xml_node mCurrent;
@@ -85,6 +92,9 @@ private:
     uint32_t mBlockSize = 0;
     BuddyAllocator* mBlockOwner = nullptr;
     std::string mFileText;
+    // Per element of the document, built at its first lookup past the walk;
+    // reads fill it, so a reader serves one thread at a time.
+    mutable std::unordered_map<const pugi::xml_node_struct*, XmlChildIndex> mChildIndexes;
 };
 
 }  // namespace QV

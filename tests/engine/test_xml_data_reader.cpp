@@ -164,6 +164,56 @@ TEST_F(XmlReader, NavigatesChildrenAndArrays) {
     EXPECT_FALSE(reader.readInt("sizeX", &i));
 }
 
+// A key names the first child of its name wherever it stands, in elements of
+// few children and of many alike, and an array's walk takes each index's
+// first item; a document parsed next is read afresh.
+TEST_F(XmlReader, RepeatedNamesReadTheirFirstChildInElementsOfAnySize) {
+    for (int fill : {0, 40, 300}) {
+        SCOPED_TRACE(fill);
+        std::string body = "<list>";
+        for (int i = 0; i < fill; ++i) body += "<f" + std::to_string(i) + "/>";
+        body += "<v1><x v='1'/></v1>text<!--v0--><v0><x v='0'/></v0><v1><x v='9'/></v1><v2><x v='2'/></v2></list>";
+        for (int i = 0; i < fill; ++i) body += "<k" + std::to_string(i) + " v='" + std::to_string(i) + "'/>";
+        body += "<dup v='first'/><list><v0><x v='7'/></v0></list><k0 v='again'/><dup v='last'/>";
+        parse(body);
+        for (const std::string name : {"dup", "k0", "list", "nothing", ""}) {
+            std::string value = "old";
+            const pugi::xml_node expected = reader.getCurrentNode().child(name.c_str());
+            EXPECT_EQ(reader.readString(name.c_str(), &value), static_cast<bool>(expected)) << name;
+            EXPECT_EQ(value, expected.attribute("v").value()) << name;
+        }
+        std::string value;
+        EXPECT_TRUE(reader.readString("dup", &value));
+        EXPECT_EQ(value, "first");
+        if (fill > 0) {
+            EXPECT_TRUE(reader.readString(("k" + std::to_string(fill - 1)).c_str(), &value));
+            EXPECT_EQ(value, std::to_string(fill - 1));
+        }
+        std::vector<int> xs;
+        for (QV::XmlArrayIterator it(&reader, "list"); it.index != -1; reader.nextIndexedChild(it)) {
+            int x = -1;
+            reader.readInt("x", &x);
+            xs.push_back(x);
+        }
+        EXPECT_EQ(xs, (std::vector<int>{0, 1, 2}));
+
+        // The same names in a new document.
+        std::string next = "<list><v0><x v='5'/></v0></list>";
+        for (int i = 0; i < fill; ++i) next += "<k" + std::to_string(i) + " v='new'/>";
+        parse(next + "<dup v='new'/>");
+        EXPECT_TRUE(reader.readString("dup", &value));
+        EXPECT_EQ(value, "new");
+        EXPECT_EQ(reader.readString("k0", &value), fill > 0);
+        xs.clear();
+        for (QV::XmlArrayIterator it(&reader, "list"); it.index != -1; reader.nextIndexedChild(it)) {
+            int x = -1;
+            reader.readInt("x", &x);
+            xs.push_back(x);
+        }
+        EXPECT_EQ(xs, std::vector<int>{5});
+    }
+}
+
 TEST_F(XmlReader, TextLivesInABuddyBlockUntilCleared) {
     std::string text = "<root><a v='1'/></root>";
     text.append(20000, ' ');

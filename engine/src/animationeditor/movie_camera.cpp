@@ -101,6 +101,21 @@ void MovieCamera::addActivationFrame(int frame) {
     std::sort(mActivationFrames.begin(), mActivationFrames.end());
 }
 
+void MovieCamera::addActivationFrames(std::vector<int32_t> frames) {
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [this](int32_t frame) {
+                                    return !mTimeline->hasKeyFrame(frame) ||
+                                           std::binary_search(mActivationFrames.begin(), mActivationFrames.end(), frame);
+                                }),
+                 frames.end());
+    const size_t before = mActivationFrames.size();
+    mActivationFrames.insert(mActivationFrames.end(), frames.begin(), frames.end());
+    std::inplace_merge(mActivationFrames.begin(), mActivationFrames.begin() + static_cast<std::ptrdiff_t>(before),
+                       mActivationFrames.end());
+}
+
 void MovieCamera::removeActivationFrame(int frame) {
     auto it = std::find(mActivationFrames.begin(), mActivationFrames.end(), frame);
     if (it != mActivationFrames.end()) mActivationFrames.erase(it);

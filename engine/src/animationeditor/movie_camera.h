@@ -55,6 +55,8 @@ public:
     QV::Camera getCamera() const { return mCamera; }
     std::vector<int32_t> getActivationFrames() const { return mActivationFrames; }
     void addActivationFrame(int frame);
+    // addActivationFrame for each frame, sorting the list once.
+    void addActivationFrames(std::vector<int32_t> frames);
     void removeActivationFrame(int frame);
     // Makes the parent's camera the one whose latest activation is nearest before the clock.
     void selectCameraAtTime();

@@ -120,9 +120,10 @@ void NodeTimeline::update(float step) {
 bool NodeTimeline::hasKeyFrame(int frame) const { return keyFrameIndex(frame) >= 0; }
 
 int NodeTimeline::keyFrameIndex(int frame) const {
-    for (size_t i = 0; i < mKeyFrames.size(); ++i)
-        if (mKeyFrames[i] == frame) return static_cast<int>(i);
-    return -1;
+    // The list is sorted and holds each frame once.
+    const auto at = std::lower_bound(mKeyFrames.begin(), mKeyFrames.end(), frame, frameLess);
+    if (at == mKeyFrames.end() || *at != frame) return -1;
+    return static_cast<int>(at - mKeyFrames.begin());
 }
 
 bool NodeTimeline::addKeyFrame(int frame) {
@@ -131,6 +132,23 @@ bool NodeTimeline::addKeyFrame(int frame) {
     mKeyFrames.push_back(frame);
     std::sort(mKeyFrames.begin(), mKeyFrames.end(), frameLess);
     return true;
+}
+
+void NodeTimeline::addKeyFrames(std::vector<int32_t> frames) {
+    std::sort(frames.begin(), frames.end(), frameLess);
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    frames.erase(std::remove_if(frames.begin(), frames.end(), [this](int32_t frame) { return hasKeyFrame(frame); }),
+                 frames.end());
+    if (frames.empty()) return;
+    // Each new key copies the last key's value, as addKeyFrame's do.
+    for (IContainer* container : mContainers) {
+        for (int32_t frame : frames) container->addKey(frame, true);
+        container->sortKeys();
+    }
+    const size_t before = mKeyFrames.size();
+    mKeyFrames.insert(mKeyFrames.end(), frames.begin(), frames.end());
+    std::inplace_merge(mKeyFrames.begin(), mKeyFrames.begin() + static_cast<std::ptrdiff_t>(before), mKeyFrames.end(),
+                       frameLess);
 }
 
 void NodeTimeline::removeKeyAt(int index) {

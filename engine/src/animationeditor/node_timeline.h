@@ -30,6 +30,9 @@ public:
     bool isLooping() const { return mLoop && !mKeyFrames.empty(); }
 
     bool addKeyFrame(int frame);
+    // addKeyFrame for each frame, in any order and with repeats, sorting the
+    // keys once instead of once a frame.
+    void addKeyFrames(std::vector<int32_t> frames);
     void removeKeyAt(int index);
     bool moveKeyFrame(int fromFrame, int toFrame);
     bool hasKeyFrame(int frame) const;

@@ -1,6 +1,8 @@
 #include "animationeditor/scene_xml_reader.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "animationeditor/frame_data.h"
 #include "animationeditor/marker.h"
@@ -14,6 +16,7 @@
 #include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
+#include "name_index.h"
 #include "sprite_manager.h"
 #include "ui/wide_string.h"
 
@@ -83,10 +86,16 @@ void readFramesLoop(ISceneNode* node, pugi::xml_node frames) {
     node->mTimeline->mLoop = loop;
 }
 
-// Calls `each(frame number, Attributes element)` for every "frame" in order.
+// Calls `each(frame number, Attributes element)` for every "frame" in order,
+// once every frame number is a key frame of the node: the keys are sorted
+// once, not once a frame.
 template <class Each>
-void forEachFrame(pugi::xml_node object, Each each) {
+void forEachFrame(ISceneNode* node, pugi::xml_node object, Each each) {
     pugi::xml_node frames = object.child("frames");
+    std::vector<int32_t> numbers;
+    for (pugi::xml_node frame = frames.child("frame"); frame; frame = frame.next_sibling("frame"))
+        numbers.push_back(attrInt(frame, "StartFrame"));
+    node->mTimeline->addKeyFrames(std::move(numbers));
     for (pugi::xml_node frame = frames.child("frame"); frame; frame = frame.next_sibling("frame"))
         each(attrInt(frame, "StartFrame"), frame.child("Attributes"));
 }
@@ -221,25 +230,55 @@ void SceneXmlReader::readFrameKeys(pugi::xml_node a, ISceneNode* node, int frame
     node->storeKeyFrame(frame, data);
 }
 
-void SceneXmlReader::readMarkers(pugi::xml_node element, ISceneNode* owner) {
-    pugi::xml_node markers = element.child("markers");
-    for (pugi::xml_node marker = markers.first_child(); marker; marker = marker.next_sibling()) {
-        if (marker.type() == pugi::node_element) readMarker(marker, owner);
-    }
-}
+namespace {
 
-void SceneXmlReader::readMarker(pugi::xml_node element, ISceneNode* owner) {
+// The nodes of an owner's tree by name, each name's first in breadth-first
+// order as findNode finds it; built at the first entry that names a node, so
+// that many entries do not each search the tree.
+class TreeNames {
+public:
+    explicit TreeNames(ISceneNode* owner) : mOwner(owner) {}
+
+    ISceneNode* find(const char* name) {
+        if (!mBuilt) {
+            mBuilt = true;
+            std::vector<ISceneNode*> work{mOwner};
+            for (size_t i = 0; i < work.size(); ++i) {
+                mIndex.add(work[i]);
+                work.insert(work.end(), work[i]->mChildren.begin(), work[i]->mChildren.end());
+            }
+        }
+        return mIndex.find(name);
+    }
+
+private:
+    ISceneNode* mOwner;
+    bool mBuilt = false;
+    QV::NameIndex<ISceneNode> mIndex;
+};
+
+void readMarker(pugi::xml_node element, ISceneNode* owner, TreeNames& names) {
     Marker* marker = new Marker(element.child("name").child_value());
     pugi::xml_node playList = element.child("playList");
     for (pugi::xml_node entry = playList.first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element) continue;
         pugi::xml_attribute path = entry.attribute("path");
         ISceneNode* node =
-            path ? owner->findNodeByPath(path.as_string()) : owner->findNode(entry.attribute("name").as_string());
+            path ? owner->findNodeByPath(path.as_string()) : names.find(entry.attribute("name").as_string());
         marker->addEntry(node, attrInt(entry, "from"), attrInt(entry, "to"), attrBool(entry, "recursive"),
                          attrBool(entry, "looped"));
     }
     owner->addMarker(marker);
+}
+
+}  // namespace
+
+void SceneXmlReader::readMarkers(pugi::xml_node element, ISceneNode* owner) {
+    pugi::xml_node markers = element.child("markers");
+    TreeNames names(owner);
+    for (pugi::xml_node marker = markers.first_child(); marker; marker = marker.next_sibling()) {
+        if (marker.type() == pugi::node_element) readMarker(marker, owner, names);
+    }
 }
 
 // Object kinds.
@@ -249,7 +288,7 @@ ISceneNode* SceneXmlReader::readPlainObject(pugi::xml_node object) {
     node->mName = object.attribute("name").as_string();
     readCommonParameters(node, object.child("Parameters"));
     readFramesLoop(node, object.child("frames"));
-    forEachFrame(object, [&](int frame, pugi::xml_node a) {
+    forEachFrame(node, object, [&](int frame, pugi::xml_node a) {
         readFrameKeys(a, node, frame);
         node->setKeyValues(frame, attrFloat(a, "X"), attrFloat(a, "Y"), attrFloat(a, "Z"), attrFloat(a, "angle"),
                            attrFloat(a, "scaleX"), attrFloat(a, "scaleY"), attrColor(a), shearOrIdentity(a),
@@ -299,7 +338,7 @@ ISceneNode* SceneXmlReader::readSpriteObject(pugi::xml_node object) {
     const bool keyedShear = has(p, "shear00");
     bool clipEnabled = node->mClipEnabled;
     QV::Rect clipRect = node->mClipRect;
-    forEachFrame(object, [&](int frame, pugi::xml_node a) {
+    forEachFrame(node, object, [&](int frame, pugi::xml_node a) {
         readFrameKeys(a, node, frame);
         int frameIndex = attrInt(a, "frameIndex");
         if (frameIndex < 0 || static_cast<size_t>(frameIndex) >= node->frameCount()) frameIndex = 0;
@@ -345,7 +384,7 @@ ISceneNode* SceneXmlReader::readTextObject(pugi::xml_node object) {
     readFramesLoop(node, object.child("frames"));
     const bool keyedShear = has(p, "shear00");
     TextFrameData data;
-    forEachFrame(object, [&](int frame, pugi::xml_node a) {
+    forEachFrame(node, object, [&](int frame, pugi::xml_node a) {
         readCommonFrameKeys(a, data);
         data.xcoeff = attrFloat(a, "XCoeff");
         data.ycoeff = attrFloat(a, "YCoeff");
@@ -385,7 +424,7 @@ ISceneNode* SceneXmlReader::readParticleObject(pugi::xml_node object) {
     node->mParallax = has(p, "ParallaxEnabled") ? attrBool(p, "ParallaxEnabled") : true;
     node->mPivotPoint = QV::Vector2<float>(0.0f, 0.0f);
     readFramesLoop(node, object.child("frames"));
-    forEachFrame(object, [&](int frame, pugi::xml_node a) {
+    forEachFrame(node, object, [&](int frame, pugi::xml_node a) {
         readFrameKeys(a, node, frame);
         node->setKeyValues(attrFloat(a, "X"), attrFloat(a, "Y"), attrFloat(a, "Z"), attrFloat(a, "emitCoef"),
                            attrFloat(a, "PivotPointX"), attrFloat(a, "PivotPointY"), attrInt(a, "play"), frame);
@@ -410,14 +449,16 @@ ISceneNode* SceneXmlReader::readCameraObject(pugi::xml_node object) {
     node->setScaleY(attrFloat(p, "scaleY"));
     node->mParallax = has(p, "ParallaxEnabled") ? attrBool(p, "ParallaxEnabled") : attrBool(p, "parallaxEnable");
     readFramesLoop(node, object.child("frames"));
-    forEachFrame(object, [&](int frame, pugi::xml_node a) {
+    forEachFrame(node, object, [&](int frame, pugi::xml_node a) {
         readFrameKeys(a, node, frame);
         node->setKeyValues(frame, attrFloat(a, "angle"), attrFloat(a, "X"), attrFloat(a, "Y"), attrFloat(a, "scaleX"),
                            attrFloat(a, "scaleY"));
     });
     pugi::xml_node activation = object.child("Activationframes");
+    std::vector<int32_t> activations;
     for (pugi::xml_node a = activation.child("Attribute"); a; a = a.next_sibling("Attribute"))
-        node->addActivationFrame(attrInt(a, "startFrame"));
+        activations.push_back(attrInt(a, "startFrame"));
+    node->addActivationFrames(std::move(activations));
     return node;
 }
 
@@ -443,7 +484,7 @@ ISceneNode* SceneXmlReader::readSoundObject(pugi::xml_node object) {
     const QV::Color color = attrColor(p);
     node->mColor = color;
     readFramesLoop(node, object.child("frames"));
-    forEachFrame(object, [&](int frame, pugi::xml_node a) {
+    forEachFrame(node, object, [&](int frame, pugi::xml_node a) {
         readFrameKeys(a, node, frame);
         node->mColor = attrColor(a);
         node->mWorldColor = node->mColor;

@@ -43,7 +43,6 @@ public:
     static void readCommonFrameKeys(pugi::xml_node attributes, IFrameData& data);
     void readFrameKeys(pugi::xml_node attributes, ISceneNode* node, int frame);
     void readMarkers(pugi::xml_node element, ISceneNode* owner);
-    void readMarker(pugi::xml_node marker, ISceneNode* owner);
 
     ISceneNode* readPlainObject(pugi::xml_node object);
     ISceneNode* readSpriteObject(pugi::xml_node object);

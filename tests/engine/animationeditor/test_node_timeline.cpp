@@ -100,6 +100,33 @@ TEST(NodeTimeline, EasingSubTimelineScalesTheCoefficient) {
     EXPECT_FLOAT_EQ(t.x, 100);  // clamped to 1
 }
 
+// Frames added together, in any order and with repeats, give the keys one
+// addKeyFrame each would: around the keys already there, sorted as frame
+// numbers without sign, new keys taking the last key's value, and every key
+// found by its frame.
+TEST(NodeTimeline, KeyFramesAddedTogetherMatchOneAtATime) {
+    const std::vector<int32_t> frames = {30, 5, -2, 10, 5, 0, 40, 12, 30};
+    Track together(10, 20);
+    Track single(10, 20);
+    together.timeline.addKeyFrames(frames);
+    for (int32_t frame : frames) single.timeline.addKeyFrame(frame);
+    const std::vector<int32_t> expected = {0, 5, 10, 12, 20, 30, 40, -2};
+    for (const Track* t : {&together, &single}) {
+        EXPECT_EQ(t->timeline.mKeyFrames, expected);
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(t->timeline.keyFrameIndex(expected[i]), int(i));
+        EXPECT_EQ(t->timeline.keyFrameIndex(7), -1);
+        EXPECT_EQ(t->timeline.keyFrameIndex(-3), -1);
+    }
+    std::vector<uint8_t> a, b;
+    AE::VectorStream outA(&a), outB(&b);
+    together.timeline.write(outA);
+    single.timeline.write(outB);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(together.timeline.getFloatKey("x", 2).value, 0.0f);
+    EXPECT_EQ(together.timeline.getFloatKey("x", 3).value, 100.0f);  // the last key's, not 10's
+    EXPECT_EQ(together.timeline.getIntKey("held", 7).frame, uint32_t(-2));
+}
+
 TEST(NodeTimeline, KeyFrameListEditing) {
     Track t(10, 20);
     EXPECT_FALSE(t.timeline.addKeyFrame(10));

@@ -11,6 +11,7 @@
 #include "animationeditor/sound_scene_node.h"
 #include "animationeditor/sprite_scene_node.h"
 #include "animationeditor/text_scene_node.h"
+#include "animationeditor/vector_stream.h"
 #include "scene_world.h"
 
 namespace {
@@ -145,11 +146,14 @@ TEST(SceneXmlReader, PlainObjectDefaultsAndKeys) {
 
 TEST(SceneXmlReader, MarkerEntriesFindNodesByPathOrNameAndKeepTheFirstOfANode) {
     Obj holder = scenetest::obj("", "holder");
-    holder.childs = {scenetest::obj("", "x"), scenetest::obj("", "y")};
+    Obj nest = scenetest::obj("", "nest");
+    nest.childs = {scenetest::obj("", "twin")};
+    holder.childs = {nest, scenetest::obj("", "x"), scenetest::obj("", "y"), scenetest::obj("", "twin")};
     holder.extra = "<markers>" +
                    scenetest::markerXml("m", {"path=\"\" name=\"x\" from=\"1\"", "name=\"x\" from=\"2\"",
                                               "name=\"x\" from=\"3\"", "path=\"/y\" looped=\"yes\"",
-                                              "name=\"nobody\""}) +
+                                              "name=\"nobody\"", "name=\"twin\" from=\"4\"",
+                                              "name=\"holder\" from=\"5\""}) +
                    "</markers>";
     OneScene scene(sceneXml({holder}));
     ISceneNode* h = scene.root->findNode("holder");
@@ -157,11 +161,14 @@ TEST(SceneXmlReader, MarkerEntriesFindNodesByPathOrNameAndKeepTheFirstOfANode) {
     ASSERT_NE(m, nullptr);
     // The empty path is looked up as a path (finding nothing), not by its
     // name "x"; "x" by name then keeps its first entry only.
-    ASSERT_EQ(m->mEntries.size(), 2u);
+    // A name held twice is the nearer node's, breadth first; the owner's own name is the owner.
+    ASSERT_EQ(m->mEntries.size(), 4u);
     EXPECT_EQ(m->mEntries[0]->node, h->findNode("x"));
     EXPECT_EQ(m->mEntries[0]->fromFrame, 2);
     EXPECT_EQ(m->mEntries[1]->node, h->findNode("y"));
     EXPECT_TRUE(m->mEntries[1]->looped);
+    EXPECT_EQ(m->mEntries[2]->node, h->mChildren[3]);
+    EXPECT_EQ(m->mEntries[3]->node, h);
 }
 
 TEST(SceneXmlReader, SpriteObjects) {
@@ -294,6 +301,67 @@ TEST(SceneXmlReader, ParticleCameraSoundAndTextObjects) {
     EXPECT_EQ(txt->mTimeline->getFloatKey("scaleY", 0).bezierCoeff, 0.6f);
     EXPECT_EQ(txt->mTimeline->getIntKey("halign", 0).value, 2);
     EXPECT_EQ(txt->mTimeline->getFloatKey("xcoeff", 0).value, 0.5f);
+}
+
+// Frames in any order, with repeats, load as the same frames given once each
+// in order: keys sorted as frame numbers without sign (-1 last), a repeated
+// frame holding the values of its last "frame" element; activation frames
+// sorted, once each, key frames only. Every kind, compared by its snapshot.
+TEST(SceneXmlReader, FramesOutOfOrderLoadAsInOrderAndARepeatedFrameKeepsItsLast) {
+    struct Kind {
+        std::string type, attrs, params, more;  // `more`: per-frame attributes of the kind
+    };
+    const std::vector<Kind> kinds = {
+        {"", "", "", ""},
+        {"Sprite", "filename=\"pic_png\" tablename=\"default\"", "Enable=\"1\"",
+         "BlendMode=\"1\" texX=\"3\" clipEnabled=\"1\" clipRectR=\"7\" animFrameIndex=\"1\""},
+        {"ParticleFX", "filename=\"particle_burst_fx\"", "Enable=\"1\"", "emitCoef=\"2\" play=\"1\""},
+        {"Sound", "filename=\"tone_sound\"", "Enable=\"1\"", "playSound=\"1\" Volume=\"0.5\""},
+        {"MovieCamera", "", "Enable=\"1\"", ""},
+        {"Text", "", "Enable=\"1\" Text=\"Hi\"", "XCoeff=\"0.5\" HAlign=\"2\" TextAreaX=\"90\" MaxChar=\"3\""},
+    };
+    // Each frame's values differ with its number and, for the repeat, with its place.
+    auto frame = [](int number, float x, const Kind& kind) {
+        return "StartFrame=\"" + std::to_string(number) + "\"|" +
+               scenetest::keyAttrs(x, x + 1, "angle=\"" + std::to_string(x * 2) +
+                                                 "\" bezierPosEnabled=\"1\" bezierX=\"" + std::to_string(x) +
+                                                 "\" shear00=\"1\" shear11=\"1\" " + kind.more);
+    };
+    const std::string activations =
+        "<Activationframes><Attribute startFrame=\"15\"/><Attribute startFrame=\"5\"/>"
+        "<Attribute startFrame=\"7\"/><Attribute startFrame=\"15\"/><Attribute startFrame=\"-1\"/>"
+        "<Attribute startFrame=\"0\"/></Activationframes>";
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        const std::string extra = kind.type == "MovieCamera" ? activations : "";
+        const Obj shuffled = scenetest::obj(kind.type, "n", kind.params,
+                                            {frame(20, 20, kind), frame(5, 5, kind), frame(10, 1, kind),
+                                             frame(-1, 30, kind), frame(0, 0, kind), frame(10, 10, kind),
+                                             frame(15, 15, kind)},
+                                            "", kind.attrs, {}, extra);
+        const Obj ordered = scenetest::obj(kind.type, "n", kind.params,
+                                           {frame(0, 0, kind), frame(5, 5, kind), frame(10, 10, kind),
+                                            frame(15, 15, kind), frame(20, 20, kind), frame(-1, 30, kind)},
+                                           "", kind.attrs, {}, extra);
+        scenetest::SceneWorld world({{"shuffled_xml", sceneXml({shuffled})}, {"ordered_xml", sceneXml({ordered})}});
+        std::unique_ptr<ISceneNode> a = load("shuffled_xml");
+        std::unique_ptr<ISceneNode> b = load("ordered_xml");
+        ASSERT_TRUE(a && b && a->mChildren.size() == 1 && b->mChildren.size() == 1);
+        ISceneNode* n = a->mChildren[0];
+        EXPECT_EQ(n->getKeyFrames(), (std::vector<int32_t>{0, 5, 10, 15, 20, -1}));
+        EXPECT_EQ(n->mTimeline->getFloatKey("posY", 2).value, 11.0f);
+        EXPECT_EQ(n->mTimeline->getFloatKey("posY", 5).value, 31.0f);
+        EXPECT_EQ(n->mTimeline->getFloatKey("posX", 2).bezierOffset, 10.0f);
+        for (const AE::SceneNodeAnimation::IContainer* c : n->mTimeline->mContainers)
+            EXPECT_EQ(c->keyCount(), 6u) << c->name();
+        if (auto* camera = dynamic_cast<AE::MovieCamera*>(n))
+            EXPECT_EQ(camera->getActivationFrames(), (std::vector<int32_t>{-1, 0, 5, 15}));
+        std::vector<uint8_t> bytesA, bytesB;
+        AE::VectorStream outA(&bytesA), outB(&bytesB);
+        n->write(outA, false);
+        b->mChildren[0]->write(outB, false);
+        EXPECT_EQ(bytesA, bytesB);
+    }
 }
 
 }  // namespace
