@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,13 @@ constexpr int kMenu = 1240;
 constexpr int kCloseMenu = 1300;
 // The map is still here: the marker has walked, the windows are closed.
 constexpr int kMeasured = kCycleFrames - 2;
+
+// The game is waited for as long as its script runs: five minutes for its
+// start and end, then 50 ms a frame, some three times what a frame takes on
+// two busy processors. A game that hangs is still killed and named.
+std::chrono::minutes runBound(int frames) {
+    return std::chrono::minutes(5) + std::chrono::ceil<std::chrono::minutes>(std::chrono::milliseconds(50) * frames);
+}
 
 // The memory the frame record holds once `frames` are written.
 constexpr double kRecordKiBPerFrame = double(sizeof(QV::Benchmarker::Frame)) / 1024.0;
@@ -127,7 +135,8 @@ std::string missedVisits(const std::string& log, int cycles) {
 // Runs the game on `script` once and gives each recorded frame's memory;
 // false (and the run skipped) when it did not end well, won fewer times or a
 // cycle missed one of its windows.
-bool playSoak(benchmark::State& state, const std::string& script, int wins, std::vector<Resident>* frames) {
+bool playSoak(benchmark::State& state, const std::string& script, int scriptFrames, int wins,
+              std::vector<Resident>* frames) {
     qvtest::TempDir dir;
     std::string error;
     if (!gamebench::prepareRun(dir, script, "bench_soak", &error, "meadow_2")) {
@@ -135,7 +144,7 @@ bool playSoak(benchmark::State& state, const std::string& script, int wins, std:
         return false;
     }
     qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), gamebench::environment(dir, true));
-    if (!game.wait() || game.exitCode() != 0) {
+    if (!game.wait(runBound(scriptFrames)) || game.exitCode() != 0) {
         state.SkipWithError("the game did not end with status 0");
         return false;
     }
@@ -175,11 +184,12 @@ void Soak(benchmark::State& state) {
     const int cycles = wanted("QV_SOAK_CYCLES", int(state.range(0)));
     gamerun::Script lines;
     for (int cycle = 0; cycle < cycles; ++cycle) addCycle(lines, kFirstCycle + cycle * kCycleFrames);
-    lines.at(kFirstCycle + cycles * kCycleFrames + 10, "close");
+    const int end = kFirstCycle + cycles * kCycleFrames + 10;
+    lines.at(end, "close");
     std::vector<Resident> cycleEnds;  // on the map at the end of each cycle
     for (auto _ : state) {
         std::vector<Resident> frames;
-        if (!playSoak(state, opening() + lines.text(), cycles, &frames)) return;
+        if (!playSoak(state, opening() + lines.text(), end, cycles, &frames)) return;
         for (int cycle = 0; cycle < cycles; ++cycle)
             if (const Resident* r = at(frames, kFirstCycle + cycle * kCycleFrames + kMeasured)) cycleEnds.push_back(*r);
         state.SetIterationTime(1.0);
@@ -216,11 +226,12 @@ void MapStay(benchmark::State& state) {
         addCycle(lines, from);
         addIdle(lines, from + kCycleFrames, idleFrames);
     }
-    lines.at(kFirstCycle + rounds * roundFrames + 10, "close");
+    const int end = kFirstCycle + rounds * roundFrames + 10;
+    lines.at(end, "close");
     double firstIdleStart = 0, lastIdleEnd = 0, idleGrowth = 0, cycleGrowth = 0, record = 0;
     for (auto _ : state) {
         std::vector<Resident> frames;
-        if (!playSoak(state, opening() + lines.text(), rounds, &frames)) return;
+        if (!playSoak(state, opening() + lines.text(), end, rounds, &frames)) return;
         double previousEnd = -1;
         for (int round = 0; round < rounds; ++round) {
             const int idleFrom = kFirstCycle + round * roundFrames + kMeasured;

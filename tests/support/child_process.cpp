@@ -77,12 +77,12 @@ bool ChildProcess::running() {
     return true;
 }
 
-bool ChildProcess::wait() {
+bool ChildProcess::wait(std::chrono::minutes bound) {
     if (mPid <= 0) return false;
-    const auto giveUp = std::chrono::steady_clock::now() + kWaitBound;
+    const auto giveUp = std::chrono::steady_clock::now() + bound;
     while (running()) {
         if (std::chrono::steady_clock::now() >= giveUp) {
-            ADD_FAILURE() << "waited " << kWaitBound.count() << " minutes for " << mProgram
+            ADD_FAILURE() << "waited " << bound.count() << " minutes for " << mProgram
                           << " to end; killed it. " << tail();
             kill(mPid, SIGKILL);
             int status = 0;

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,9 +21,10 @@ public:
     ~ChildProcess();
 
     // Waits until the child ends; true when it was started and ended within
-    // kWaitBound. Past the bound the test fails naming the program, with the
-    // tail of its log and output, and the child is killed.
-    bool wait();
+    // `bound` (a benchmark's run of the game takes as long as it asked for).
+    // Past the bound the test fails naming the program, with the tail of its
+    // log and output, and the child is killed.
+    bool wait(std::chrono::minutes bound = kWaitBound);
     void signal(int signalNumber);
     bool running();
     pid_t pid() const { return mPid; }
