@@ -17,6 +17,10 @@ shift $(( $# > 2 ? 2 : $# ))
 sim="$build/board_sim"
 [ -x "$sim" ] || { echo "no board_sim in $build (build it first)" >&2; exit 2; }
 media="${QV_MEDIA_DIR:-$root/media}"
+# board_sim writes its log where it runs: each run runs in its own folder,
+# so the paths must hold from there.
+sim="$(cd "$(dirname "$sim")" && pwd)/board_sim"
+media="$(cd "$media" && pwd)"
 if [ $# -gt 0 ]; then
   levels=("$@")
 else
@@ -37,7 +41,7 @@ for level in "${levels[@]}"; do
     home="$work/$level.$c"
     mkdir -p "$home"
     printf 'mode main\ncounter %d\nload %s\nready\nbot 400\nresult\n' "$c" "$level" >"$home/script"
-    XDG_DATA_HOME="$home" QV_MEDIA_DIR="$media" "$sim" "$home/script" >"$work/$level.$c.out" 2>/dev/null || true
+    (cd "$home" && XDG_DATA_HOME="$home" QV_MEDIA_DIR="$media" "$sim" "$home/script" >"$work/$level.$c.out" 2>/dev/null) || true
     rm -rf "$home"
   done
   # The awk program stands in single quotes: no apostrophe in it, comments included.
