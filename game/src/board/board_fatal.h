@@ -18,3 +18,11 @@ struct BoardFatalError {
 };
 
 #define BOARD_FATAL(description) boardFatal((description), __FILE__, __LINE__)
+
+// A content file of the board's that does not load (a scene, a particle
+// effect): the fault is its own, so the report names it with its path and
+// why ("Failed to load scene 'name' (path): why"). An empty `why` for a scene
+// asks the scene loader once more, for a scene its caller loaded.
+void boardFileFatal(const std::string& kind, const std::string& name, std::string why, const char* file, int line);
+
+#define BOARD_SCENE_FATAL(name, why) boardFileFatal("scene", (name), (why), __FILE__, __LINE__)

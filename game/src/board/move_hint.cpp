@@ -16,7 +16,7 @@ MoveHint::MoveHint(GameField* owner) : field(owner) {
     points.reserve(32);
     if (QV::ParticleSystem* particles = QV::ParticleSystem::instancePointer()) {
         effect = particles->createParticleFX("hint_fx");
-        if (!effect) BOARD_FATAL("Failed to create particle effect 'hint_fx'");
+        if (!effect) boardFileFatal("particle effect", "hint_fx", "it yields no effect", __FILE__, __LINE__);
     }
     reset();
 }

@@ -507,16 +507,21 @@ std::function<void(const std::string&)> dropLine(const char* start) {
     };
 }
 
+constexpr char kPlayFirstLevel[] =
+    "400 button btnPlay\n600 button btnOk\n800 click 170 588\n900 button btnPlay\n1200 close\n";
+
 // A player with progress goes from the menu onto the map, opens the first stone's
-// window and plays its level; each case stops with a fatal report naming the
-// damaged file with its path and why, and only it. Restored, the game starts on
-// the same progress and closes normally.
-void expectFatalReports(const std::vector<FatalCase>& cases) {
-    const std::string script = "400 button btnPlay\n600 button btnOk\n800 click 170 588\n900 button btnPlay\n1200 close\n";
+// window and plays its level (`script`, on the first level as `prepare` leaves
+// it); each case stops with a fatal report naming the damaged file with its path
+// and why, and only it. Restored, the game starts on the same progress and
+// closes normally.
+void expectFatalReports(const std::vector<FatalCase>& cases, const std::string& script = kPlayFirstLevel,
+                        const std::function<void(GameRun&)>& prepare = {}) {
     std::vector<std::unique_ptr<GameRun>> runs;
     for (const FatalCase& c : cases) {
         runs.push_back(prepareRun());
         GameRun& run = *runs.back();
+        if (prepare) prepare(run);
         c.damage(run.media(c.file));
         givePlayerWithProgress(run, script);
     }
@@ -635,6 +640,30 @@ TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamage
         {"particles/board/chip_destroy.xml", cut(100), "Error parsing element attribute at byte 93 in content file "
                                                        "'chip_destroy_fx' ("},
     });
+}
+
+// The board's scenes loaded only when play needs them: the first level gets a
+// colour destroyer, swapped at once, and a chain bomb that throws its chain
+// after that move.
+TEST(DamagedContentRun, BoardScenesLoadedInPlayStopWithAReportNamingThem) {
+    const auto colourDestroyerAndChainBomb = [](GameRun& run) {
+        const std::string level = run.media("levels/meadow_1.lua");
+        qvtest::writeFile(level, qvtest::readFile(level) + R"(
+for _, chip in ipairs(GameField.Chips) do
+    if chip.PosX == 0 and chip.PosY == 9 then chip.Type = "DestroyColor" end
+    if chip.PosX == 8 and chip.PosY == 1 then chip.Type = "ChainBomb_B"; chip.data = { limit = 1, chains = 1 } end
+end
+)");
+    };
+    expectFatalReports(
+        {
+            {"scenes/board/color_fly_effect.xml", halve, "Failed to load scene 'color_fly_effect_xml' (",
+             "color_fly_effect.xml): Error parsing"},
+            {"scenes/board/chain_twining.xml", halve, "Failed to load scene 'chain_twining_scene_xml' (",
+             "chain_twining.xml): Error parsing"},
+        },
+        "400 button btnPlay\n600 button btnOk\n800 click 170 588\n900 button btnPlay\n1200 swap 0 9 0 8\n1700 close\n",
+        colourDestroyerAndChainBomb);
 }
 
 // A tutorial sequence file that loads but has no lessons, or a wrong name in

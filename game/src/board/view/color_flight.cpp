@@ -34,8 +34,9 @@ void ColorFlight::start(GameField* field, int group, const QV::Vector2<float>& f
         effect->setPosition(from);
         return;
     }
-    std::unique_ptr<AE::ISceneNode> scene(AE::loadScene(kScene));
-    if (!scene) BOARD_FATAL(std::string("Failed to load scene '") + kScene + "'");
+    std::string why;
+    std::unique_ptr<AE::ISceneNode> scene(AE::loadScene(kScene, &why));
+    if (!scene) BOARD_SCENE_FATAL(kScene, why);
     for (const std::string& needed : {marker, std::string("point"), std::string("end")}) {
         if (!scene->findMarker(needed))
             BOARD_FATAL(std::string("Scene '") + kScene + "' has no marker '" + needed + "'");

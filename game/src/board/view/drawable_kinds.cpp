@@ -38,13 +38,6 @@ QV::Sprite* spriteFromTable(const std::string& file, const std::string& table, i
     return sprite;
 }
 
-// A scene or particle effect that does not load: the fault is its file's, not that of the
-// file naming the drawable, so the report names it, its path and why.
-void drawableFileFatal(const std::string& kind, const std::string& file, const std::string& why, int line) {
-    QV::ContentFileScope content(file, "default");
-    boardFatal("Failed to load " + kind + " " + QV::contentFileText(file) + ": " + why, "Drawable", line);
-}
-
 void setAlphaColour(QV::Sprite& sprite, int point, float alpha) {
     if (point < int(sprite.mColorPointers.size())) *sprite.mColorPointers[point] = QV::Color(1.0f, 1.0f, 1.0f, alpha);
 }
@@ -171,7 +164,7 @@ void ParticleFXDrawable::ensureEffect() {
     QV::ParticleSystem* system = QV::ParticleSystem::instancePointer();
     if (effect || !system) return;
     effect = system->createParticleFX(fileName);
-    if (!effect) drawableFileFatal("particle effect", fileName, "it yields no effect", 210);
+    if (!effect) boardFileFatal("particle effect", fileName, "it yields no effect", "Drawable", 210);
 }
 
 void ParticleFXDrawable::draw(int x, int y) {
@@ -231,7 +224,7 @@ SceneDrawable::SceneDrawable(const std::string& file, int layer, const std::stri
     if (!QV::Singleton<QV::SpriteManager<QV::Sprite>>::instancePointer()) return;
     std::string why;
     scene = AE::loadScene(file, &why);
-    if (!scene) drawableFileFatal("scene", file, why, 283);
+    if (!scene) boardFileFatal("scene", file, why, "Drawable", 283);
     schedule = parseMarkerSchedule(scheduleText, suffix);
     for (const ScheduledMarker& entry : schedule) {
         if (entry.time > latestTime) latestTime = entry.time;

@@ -21,7 +21,7 @@ SceneEffect::SceneEffect(AE::ISceneNode* scene, const std::string& sceneFile, in
 
 void SceneEffect::init(const std::string& sceneFile, const QV::Vector2<float>& position,
                        const std::string& markerName) {
-    if (!scene) BOARD_FATAL("Failed to load scene '" + sceneFile + "'");
+    if (!scene) BOARD_SCENE_FATAL(sceneFile, std::string());
     scene->setPosition(position);
     marker = scene->findMarker(markerName);
     if (!marker) {

@@ -22,7 +22,7 @@ SceneFlyingEffect::SceneFlyingEffect(AE::ISceneNode* scene, const std::string& s
 }
 
 void SceneFlyingEffect::init(const std::string& sceneFile, const std::string& startMarker) {
-    if (!scene) BOARD_FATAL("Failed to load scene '" + sceneFile + "'");
+    if (!scene) BOARD_SCENE_FATAL(sceneFile, std::string());
     if (AE::Marker* marker = scene->findMarker(startMarker)) marker->play(true);
     readTimeMarker(sceneFile);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -15,6 +17,8 @@ extern "C" {
 #include "board_world.h"
 #include "board/drawable_factory.h"
 #include "board/view/drawable_kinds.h"
+#include "board/view/scene_effect.h"
+#include "board/view/scene_flying_effect.h"
 #include "lua_script2.h"
 #include "board/objects_group.h"
 #include "particle_emitter.h"
@@ -167,11 +171,25 @@ TEST_F(Drawables, OpacityActivationAndParticleLife) {
 TEST_F(Drawables, MissingPiecesAreFatalWithTheirNames) {
     EXPECT_THROW(SpriteDrawable("chips_sprites", "s_no_such_table", 0), BoardFatalError);
     EXPECT_THROW(AnimSpriteDrawable("chips_sprites", "s_no_such_table", 0), BoardFatalError);
-    try {
-        SceneDrawable("no_such_scene_xml", 0, "", "");
-        FAIL();
-    } catch (const BoardFatalError& e) {
-        EXPECT_EQ(e.description, "Failed to load scene 'no_such_scene_xml' (not listed): missing");
+    // Whether the scene is loaded by name or handed over by a caller that
+    // loaded it, the report names the scene's file and why.
+    const std::string scene = "no_such_scene_xml";
+    const QV::Vector2<float> at(0.0f, 0.0f);
+    const std::vector<std::pair<const char*, std::function<void()>>> loads = {
+        {"a scene drawable", [&] { SceneDrawable(scene, 0, "", ""); }},
+        {"an effect by name", [&] { SceneEffect(scene, 0, at, 0.0f, "init"); }},
+        {"an effect handed no scene", [&] { SceneEffect(nullptr, scene, 0, at, 0.0f, "init"); }},
+        {"a flight by name", [&] { SceneFlyingEffect(scene, 0, at, at, "init"); }},
+        {"a flight handed no scene", [&] { SceneFlyingEffect(nullptr, scene, 0, at, at, "init"); }},
+    };
+    for (const auto& [what, load] : loads) {
+        SCOPED_TRACE(what);
+        try {
+            load();
+            ADD_FAILURE() << "no fatal report";
+        } catch (const BoardFatalError& e) {
+            EXPECT_EQ(e.description, "Failed to load scene 'no_such_scene_xml' (not listed): missing");
+        }
     }
 }
 
