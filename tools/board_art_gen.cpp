@@ -135,30 +135,6 @@ void diagonalMark(Canvas& c, const Col& base) {
 
 // ---------------------------------------------------------------- specials
 
-void colourBomb(Canvas& c) {
-    const float aa = 1.0f / float(c.w);
-    eachPixel(c, [&](int x, int y, float u, float v) {
-        const V2 p{u, v};
-        c.blend(x, y, kBlack, 0.35f * (1 - smooth(-0.03f, 0.05f, len(p - V2{0.035f, 0.04f}) - 0.39f)));
-        const float d = len(p) - 0.39f;
-        const float cover = clamp01(0.5f - d / aa);
-        if (cover <= 0) return;
-        // Swirled hue wheel on a shaded sphere.
-        const float r = len(p) / 0.39f;
-        const float hue = std::atan2(p.y, p.x) / (2 * float(M_PI)) + 0.5f + r * 0.35f;
-        Col col = hsv(hue, 0.75f, 1.0f);
-        const float z = std::sqrt(std::max(0.0f, 1 - r * r));
-        const float lambert = clamp01(0.35f + 0.75f * (-p.x * 0.55f - p.y * 0.55f + z * 0.62f) / 0.39f * 0.39f);
-        col = scaled(col, 0.45f + 0.75f * lambert);
-        const float rim = smooth(0.03f - aa, 0.03f + aa, -d);
-        col = mix(hex(0x3B2A63), col, rim);
-        const float hl = len(rot(p - V2{-0.12f, -0.14f}, 35) * 1.0f) / 0.1f;
-        col = mix(col, kWhite, 0.6f * (1 - smooth(0.2f, 1.0f, hl)) * rim);
-        col.a = 1;
-        c.blend(x, y, col, cover);
-    });
-}
-
 void starChip(Canvas& c) {
     const Sdf star = [](V2 p) { return sdStar5(p - V2{0, -0.02f}, 0.43f, 0.45f) - 0.02f; };
     eachPixel(c, [&](int x, int y, float u, float v) {
@@ -852,7 +828,7 @@ void neutralSuper(Canvas& c, int kind) {
 
 void plainCell(Canvas& c, int kind) {
     switch (kind) {
-        case 0: colourBomb(c); break;
+        case 0: colourDestroyer(c); break;
         case 1: starChip(c); break;
         case 2: case 3: case 4: wall(c, kind - 1, false); break;
         case 5: case 6: case 7: wall(c, kind - 4, true); break;

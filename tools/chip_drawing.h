@@ -1,6 +1,7 @@
 // The board's chips as board_art_gen draws them, for every tool that shows a
 // chip (the board's sheet, the menu's backdrop, the start-up title, the
-// cutscene panels), so one set of chip pictures is used everywhere.
+// cutscene panels, the colour passive booster's icon), so one set of chip
+// pictures is used everywhere.
 //
 // Shapes are signed distance functions in cell units: (-0.5, -0.5) is a
 // picture's top-left corner, (0.5, 0.5) its bottom-right. One light from the
@@ -255,12 +256,37 @@ inline BodyStyle chipStyle(int group) {
     s.rim = scaled(s.base, 0.5f);
     return s;
 }
-// One plain chip of a group (R G B M Y O) as a size x size picture of straight
-// RGBA floats, row by row: drawn at twice the size and box-filtered down, as on
-// the board's sheet.
-inline std::vector<float> chipPicture(int group, int size) {
+// The colour destroyer: a swirled hue wheel on a shaded sphere with a dark
+// rim; `shadow` is the strength of its drop shadow.
+inline void colourDestroyer(Canvas& c, float shadow = 0.35f) {
+    const float aa = 1.0f / float(c.w);
+    eachPixel(c, [&](int x, int y, float u, float v) {
+        const V2 p{u, v};
+        c.blend(x, y, kBlack, shadow * (1 - smooth(-0.03f, 0.05f, len(p - V2{0.035f, 0.04f}) - 0.39f)));
+        const float d = len(p) - 0.39f;
+        const float cover = clamp01(0.5f - d / aa);
+        if (cover <= 0) return;
+        const float r = len(p) / 0.39f;
+        const float hue = std::atan2(p.y, p.x) / (2 * float(M_PI)) + 0.5f + r * 0.35f;
+        Col col = hsv(hue, 0.75f, 1.0f);
+        const float z = std::sqrt(std::max(0.0f, 1 - r * r));
+        const float lambert = clamp01(0.35f + 0.75f * (-p.x * 0.55f - p.y * 0.55f + z * 0.62f) / 0.39f * 0.39f);
+        col = scaled(col, 0.45f + 0.75f * lambert);
+        const float rim = smooth(0.03f - aa, 0.03f + aa, -d);
+        col = mix(hex(0x3B2A63), col, rim);
+        const float hl = len(rot(p - V2{-0.12f, -0.14f}, 35) * 1.0f) / 0.1f;
+        col = mix(col, kWhite, 0.6f * (1 - smooth(0.2f, 1.0f, hl)) * rim);
+        col.a = 1;
+        c.blend(x, y, col, cover);
+    });
+}
+
+// A cell's picture as `draw` paints it, size x size of straight RGBA floats,
+// row by row: drawn at twice the size and box-filtered down, as on the board's
+// sheet.
+inline std::vector<float> cellPicture(int size, const std::function<void(Canvas&)>& draw) {
     Canvas c(size * 2, size * 2);
-    drawBody(c, silhouette(group), chipStyle(group));
+    draw(c);
     std::vector<float> out(size_t(size) * size * 4, 0.0f);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -274,6 +300,11 @@ inline std::vector<float> chipPicture(int group, int size) {
             o[3] = clamp01(s[3]);
         }
     return out;
+}
+
+// One plain chip of a group (R G B M Y O), as cellPicture draws it.
+inline std::vector<float> chipPicture(int group, int size) {
+    return cellPicture(size, [group](Canvas& c) { drawBody(c, silhouette(group), chipStyle(group)); });
 }
 
 }  // namespace chipart

@@ -6,12 +6,13 @@
 // shop/shop_close.png (a round close button: idle, hovered and pressed), shop/valuta_sale.png (star,
 // silver and gold offer pictures, growing piles 1 to 6, 64 x 64 each),
 // shop/valuta_small.png (silver, gold and star price icons, 32 x 32 each) and
-// shop/passive_icons.png (the four passive booster pictures, 96 x 96 each: a drop, a plus,
-// a clock and three bombs),
+// shop/passive_icons.png (the four passive booster pictures, 96 x 96 each: the board's colour
+// destroyer, a plus, a clock and three bombs),
 // shop/buy_bonus_panel.png (the purchase windows' panel) and shop/buy_more.png
 // (the round green plus of the moves or time panel, in the same three states).
 // One light from the top left, soft shadows down-right, 4 x 4 supersampling.
 static constexpr const char* kPictureTool = "shop_image_gen";
+#include "chip_drawing.h"
 #include "picture_shading.h"
 
 namespace {
@@ -188,7 +189,30 @@ Rgba bomb(double x, double y, const Spot& b, Rgba under) {
     return over(over(Rgba{1, 1, 1, 0.55 * shine}, body), under);
 }
 
-// 384 x 96: colour drain, plus moves, plus time, bonus blast on round badges.
+// The board's colour destroyer, as board_art_gen draws it without its shadow,
+// kColourDestroyerSize pixels a side.
+constexpr int kColourDestroyerSize = 64;
+const std::vector<float>& colourDestroyerPicture() {
+    static const std::vector<float> picture =
+        chipart::cellPicture(kColourDestroyerSize, [](chipart::Canvas& c) { chipart::colourDestroyer(c, 0); });
+    return picture;
+}
+
+// The colour destroyer centred at (cx, cy), casting a soft shadow down-right on
+// `under`; its own dark rim parts it from the badge (a white one made a lens of it).
+// Whole cx and cy keep each pixel on one of the picture's, unblurred.
+Rgba colourDestroyer(double x, double y, double cx, double cy, Rgba under) {
+    const double radius = kColourDestroyerSize * 0.39;
+    const double dx = x - cx, dy = y - cy;
+    under = over(Rgba{0, 0, 0, 0.35 * smooth(2.0, -1.0, std::hypot(dx - 2, dy - 2) - radius)}, under);
+    const int px = int(std::floor(dx + kColourDestroyerSize / 2.0));
+    const int py = int(std::floor(dy + kColourDestroyerSize / 2.0));
+    if (px < 0 || py < 0 || px >= kColourDestroyerSize || py >= kColourDestroyerSize) return under;
+    const float* p = &colourDestroyerPicture()[(size_t(py) * kColourDestroyerSize + px) * 4];
+    return over(Rgba{p[0], p[1], p[2], p[3]}, under);
+}
+
+// 384 x 96: colour destroyers, plus moves, plus time, bonus blast on round badges.
 Rgba passiveIcon(double x, double y) {
     const int index = std::clamp(int(x / 96), 0, 3);
     const double lx = x - index * 96;
@@ -200,13 +224,9 @@ Rgba passiveIcon(double x, double y) {
     const double u = lx - 47, v = y - 47;
     auto white = [&](bool inside) { if (inside) out = over(hex(0xFFFFFF), out); };
     switch (index) {
-        case 0: {  // a drop with a minus
-            const double drop = std::hypot(u, v - 6) - 18;
-            const bool tip = v < 0 && std::fabs(u) < (v + 30) * 0.55;
-            white(drop < 0 || (tip && v > -30));
-            if (std::fabs(u) < 10 && std::fabs(v - 6) < 3) out = over(tops[index], out);
+        case 0:  // the many-coloured sphere the board gets
+            out = colourDestroyer(lx, y, 47, 47, out);
             break;
-        }
         case 1:  // a plus over two footsteps
             white((std::fabs(u) < 5 && std::fabs(v) < 22) || (std::fabs(v) < 5 && std::fabs(u) < 22));
             break;
