@@ -3,10 +3,12 @@
 // until the screen is captured, lets the frame draw its loading screen, and
 // writes the window's pixels as a PNG:
 //   loading_screen_prog <output.png>
-// Frames are 150 ms apart, so the frame-rate figure reads 10.
+// Frames are 150 ms apart, so the frame-rate figure reads 10. A job still
+// waiting after three minutes ends the program with status 5, saying so.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -29,7 +31,16 @@ namespace {
 std::atomic<bool> gCaptured{false};
 
 void loadingJob() {
-    while (!gCaptured.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Within the bound of the test that runs it, so that test can tell what was missing.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!gCaptured.load()) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            std::fprintf(stderr, "loading_screen_prog: waited 3 minutes for the window's picture to be captured\n");
+            std::fflush(stderr);
+            std::_Exit(5);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace

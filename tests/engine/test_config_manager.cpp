@@ -10,6 +10,7 @@
 #include "log_system.h"
 #include "file_system.h"
 #include "package_archive_writer.h"
+#include "support/captured_run.h"
 #include "support/media_fixture.h"
 #include "support/temp_dir.h"
 
@@ -187,8 +188,10 @@ void zipWith(const std::string& path, const std::string& name, const std::string
 std::string startProgram(const std::string& root) {
     const char* progs = std::getenv("QV_TEST_PROGS");
     std::string prog = std::string(progs ? progs : QV_BINARY_DIR "/test_progs") + "/media_start_prog";
-    std::string command = "cd '" + root + "' && '" + prog + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    qvtest::CapturedRunOptions options;
+    options.workingDirectory = root;
+    const qvtest::CapturedRun run = qvtest::runCaptured(prog, {}, options);
+    EXPECT_TRUE(run.succeeded()) << run.out << run.err;
     return qvtest::readFile(root + "/QV.log");
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -10,14 +8,17 @@
 #include "image_jpeg.h"
 #include "image_png.h"
 #include "image_qvt.h"
+#include "support/captured_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 std::string tool() { return std::string(QV_BINARY_DIR) + "/image_gen"; }
 
+// Its exit status (-1 when it did not exit).
 int run(const std::string& arguments) {
-    return std::system((tool() + " " + arguments + " 2>/dev/null").c_str());
+    const qvtest::CapturedRun r = qvtest::runCommand(tool() + " " + arguments);
+    return r.exited ? r.exitCode : -1;
 }
 
 // The generator's set decodes with the engine's own decoders.
@@ -75,9 +76,7 @@ TEST(ImageGen, RefusesWhatItCannotWrite) {
         const std::string::size_type at = arguments.find("OUT");
         if (at != std::string::npos) arguments.replace(at, 3, dir.path());
         SCOPED_TRACE(arguments);
-        const int status = run(arguments);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(run(arguments), c.status);
     }
 }
 

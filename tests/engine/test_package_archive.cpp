@@ -11,6 +11,7 @@
 #include "log_system.h"
 #include "package_archive.h"
 #include "package_archive_writer.h"
+#include "support/captured_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -314,8 +315,8 @@ TEST(PackageArchiveWriter, PackToolPacksEveryListedFile) {
                       "\"/ui/logo.xml\" } }\n");
     qvtest::writeFile(dir.file("media/ui/logo.xml"), "<logo/>");
     qvtest::writeFile(dir.file("media/unlisted.txt"), "not packed");
-    std::string command = tool + " " + dir.file("media") + " " + dir.file("out.qvp") + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    qvtest::CapturedRun packed = qvtest::runCaptured(tool, {dir.file("media"), dir.file("out.qvp")});
+    ASSERT_TRUE(packed.succeeded()) << packed.err;
     ArchiveFile archive(qvtest::readFile(dir.file("out.qvp")));
     EXPECT_EQ(archive.reader().table().size(), 4u);
     EXPECT_EQ(archive.readAll("/ui/logo.xml"), "<logo/>");
@@ -325,8 +326,9 @@ TEST(PackageArchiveWriter, PackToolPacksEveryListedFile) {
     qvtest::writeFile(dir.file("media/lists/default.lua"),
                       "name = \"default\"\nfilelist = { { name = \"gone\", filename = "
                       "\"/gone.png\" } }\n");
-    command = tool + " " + dir.file("media") + " " + dir.file("bad.qvp") + " 2>/dev/null";
-    EXPECT_NE(std::system(command.c_str()), 0);
+    packed = qvtest::runCaptured(tool, {dir.file("media"), dir.file("bad.qvp")});
+    EXPECT_TRUE(packed.exited) << packed.err;
+    EXPECT_NE(packed.exitCode, 0);
     EXPECT_NE(access(dir.file("bad.qvp").c_str(), F_OK), 0);
 }
 

@@ -4,10 +4,12 @@
 //   scene_screen_prog loading <output.png>   the looping loading scene, 3 frames of 0.1 s
 //   scene_screen_prog effect <output.png>    the effect scene's "init", 12 frames of 1/24 s
 // Writes the window's pixels as a PNG; the effect run also prints the effect's
-// live particle count and whether its sound is playing.
+// live particle count and whether its sound is playing. A job still waiting
+// after three minutes ends the program with status 6, saying so.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,7 +41,16 @@ namespace {
 std::atomic<bool> gCaptured{false};
 
 void loadingJob() {
-    while (!gCaptured.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Within the bound of the test that runs it, so that test can tell what was missing.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!gCaptured.load()) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            std::fprintf(stderr, "scene_screen_prog: waited 3 minutes for the window's picture to be captured\n");
+            std::fflush(stderr);
+            std::_Exit(6);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // The game's loading branch: the scene advances by a fixed step and is drawn

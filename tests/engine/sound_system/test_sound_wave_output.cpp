@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/captured_run.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -53,13 +54,15 @@ TEST(SoundWaveOutput, GameSoundsAreAudibleInTheRecording) {
     qvtest::writeFile(dir.file("alsoft.conf"),
                       "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 22050\n"
                       "[wave]\nfile = " + wav + "\n");
-    std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.file("alsoft.conf") + " " + progs +
-                          "/sound_wave_prog " QV_SOURCE_DIR "/media 1.5 game_level_ambient_sound_1_sound"
-                          " button_clicked_sound chip_destroy_sound combo5_sound tile_destroy_sound"
-                          " > prog.out 2>&1";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << qvtest::readFile("prog.out");
-    ASSERT_EQ(WEXITSTATUS(status), 0) << qvtest::readFile("prog.out");
+    qvtest::CapturedRunOptions options;
+    options.env = {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", dir.file("alsoft.conf")}};
+    const qvtest::CapturedRun run = qvtest::runCaptured(
+        std::string(progs) + "/sound_wave_prog",
+        {QV_SOURCE_DIR "/media", "1.5", "game_level_ambient_sound_1_sound", "button_clicked_sound",
+         "chip_destroy_sound", "combo5_sound", "tile_destroy_sound"},
+        options);
+    ASSERT_TRUE(run.exited) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     Wave wave;
     ASSERT_TRUE(parseWave(qvtest::readFile(wav), &wave));

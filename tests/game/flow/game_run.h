@@ -19,6 +19,7 @@
 #include "game/player/save_test_util.h"
 #include "image.h"
 #include "image_png.h"
+#include "support/captured_run.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/run_clock.h"
@@ -212,15 +213,9 @@ inline std::string runGame(const qvtest::TempDir& dir) {
 
 // What save_dump prints for a profile file, with the shipped episode tree.
 inline std::string saveDump(const std::string& file) {
-    std::string out;
     const std::string command =
         std::string(QV_BINARY_DIR "/save_dump --episodes ") + QV_SOURCE_DIR + "/media/main_mode.lua " + file + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return qvtest::runCommand(command).out;
 }
 
 inline std::string profileFile(const qvtest::TempDir& dir) { return dir.file("data/Varnel/Glimvale/profile_0.dat"); }

@@ -7,9 +7,9 @@
 // never skips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -22,27 +22,27 @@
 #include "player/game_properties.h"
 #include "player/main_mode_section.h"
 #include "player/platform_config.h"
+#include "support/captured_run.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// What a program prints, run to its end.
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+// What a command prints (standard output and error), run to its end within the bound.
+std::string output(const std::string& command, std::chrono::milliseconds bound = qvtest::kWaitBound) {
+    qvtest::CapturedRunOptions options;
+    options.bound = bound;
+    return qvtest::runCommand(command + " 2>&1", options).out;
 }
 
 // Polls until the command's output holds the text, within the tests' bound.
 std::string waitForOutput(const std::string& command, const std::string& text) {
     const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
     for (;;) {
-        const std::string out = output(command);
+        // Each run within what is left of the bound: the whole wait keeps to it.
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        const std::string out = output(command, std::max(left, std::chrono::milliseconds(1)));
         if (out.find(text) != std::string::npos) return out;
         if (std::chrono::steady_clock::now() >= giveUp) {
             ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for '" << text << "' from " << command

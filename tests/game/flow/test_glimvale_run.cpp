@@ -15,6 +15,7 @@
 #include "image.h"
 #include "player/platform_config.h"
 #include "image_png.h"
+#include "support/captured_run.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -74,13 +75,7 @@ std::map<std::string, std::string> runEnvironment(const qvtest::TempDir& dir,
 
 // What save_dump prints for a file.
 std::string saveDump(const std::string& file) {
-    std::string out;
-    FILE* pipe = popen((std::string(QV_BINARY_DIR "/save_dump ") + file + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return qvtest::runCommand(std::string(QV_BINARY_DIR "/save_dump ") + file + " 2>&1").out;
 }
 
 bool hasLine(const std::string& text, const std::string& line) {

@@ -19,6 +19,7 @@
 
 #include "game/flow/game_run.h"
 #include "game/player/save_test_util.h"
+#include "support/captured_run.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -114,9 +115,9 @@ void spoil(const std::string& path, const std::string& from, const std::string& 
 
 // Packs the run's content into "data.qvp", which the game reads before the loose files.
 void packContent(GameRun& run) {
-    const std::string pack = std::string(QV_BINARY_DIR "/qvp_pack '") + run.dir.file("media") + "' '" +
-                             run.media("data.qvp") + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(pack.c_str()), 0);
+    const qvtest::CapturedRun packed =
+        qvtest::runCaptured(QV_BINARY_DIR "/qvp_pack", {run.dir.file("media"), run.media("data.qvp")});
+    ASSERT_TRUE(packed.succeeded()) << packed.err;
 }
 
 // main_mode.lua cut to its first 700 bytes, in the middle of the episodes.

@@ -21,6 +21,7 @@
 #include "player/player_profile.h"
 #include "player/profile_sections.h"
 #include "player/save_file.h"
+#include "support/captured_run.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/run_clock.h"
@@ -103,16 +104,11 @@ void runAll(const std::vector<GameRun*>& runs) {
 }
 
 std::string saveDump(const std::string& file, int* status = nullptr) {
-    std::string out;
     const std::string command = std::string(QV_BINARY_DIR "/save_dump --episodes ") + QV_SOURCE_DIR +
                                 "/media/main_mode.lua '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    const int rc = pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    const qvtest::CapturedRun r = qvtest::runCommand(command);
+    if (status) *status = r.exited ? r.exitCode : -1;
+    return r.out;
 }
 
 bool hasLine(const std::string& text, const std::string& line) {

@@ -9,20 +9,15 @@
 #include "player/main_mode_section.h"
 #include "player/save_dump_text.h"
 #include "player/save_file.h"
+#include "support/captured_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 std::string run(const std::string& command, int* status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
-    int rc = pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return output;
+    const qvtest::CapturedRun r = qvtest::runCommand(command);
+    if (status) *status = r.exited ? r.exitCode : -1;
+    return r.out;
 }
 
 bool hasLine(const std::string& text, const std::string& line) {

@@ -17,6 +17,7 @@
 #include "player/progress_saver.h"
 #include "player/store.h"
 #include "support/temp_dir.h"
+#include "support/wait_bound.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ std::string memoryBackedTmp(std::unique_ptr<qvtest::TempDir>& dir) {
 }
 
 // Runs child(readyFd) in a forked process, kills it at a random moment after
-// its first byte on the pipe, and returns once it is gone.
+// its first byte on the pipe, and returns once it is gone: a child that sends
+// none within the tests' bound is killed too, and the test fails saying so.
 void killAtRandom(const std::function<void(int)>& child, std::mt19937& random, int round) {
     std::uniform_int_distribution<int> delayMicros(0, 3000);
     int fds[2];
@@ -51,14 +53,16 @@ void killAtRandom(const std::function<void(int)>& child, std::mt19937& random, i
     }
     close(fds[1]);
     pollfd ready{fds[0], POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 20000), 1) << "round " << round;
+    const int bound = int(std::chrono::duration_cast<std::chrono::milliseconds>(qvtest::kWaitBound).count());
     char byte = 0;
-    ASSERT_EQ(read(fds[0], &byte, 1), 1) << "round " << round;
+    const bool started = poll(&ready, 1, bound) == 1 && read(fds[0], &byte, 1) == 1;
     close(fds[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    if (started) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(started) << "round " << round << ": the child made no first save within "
+                         << qvtest::kWaitBound.count() << " minutes; its wait status " << status;
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
 }
 
@@ -106,29 +110,11 @@ TEST(SaveKill, ProfileSurvivesSigkillAtAnyMoment) {
         ASSERT_TRUE(properties.saveProfile());
     }
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayMicros(0, 3000);
     int previous = 0;
     for (int round = 0; round < 200; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            saveInALoop(folder, fds[1]);
-        }
-        close(fds[1]);
         // Killed only once it has finished a save of its own, then anywhere in the loop.
-        pollfd ready{fds[0], POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, 20000), 1) << "round " << round;
-        char byte = 0;
-        ASSERT_EQ(read(fds[0], &byte, 1), 1) << "round " << round;
-        close(fds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
+        killAtRandom([&](int readyFd) { saveInALoop(folder, readyFd); }, random, round);
+        if (HasFatalFailure()) return;
 
         PlayerProfile stored;
         ASSERT_TRUE(savetest::storedProfile(folder, stored)) << "round " << round;
