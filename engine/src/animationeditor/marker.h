@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace AE {
@@ -57,6 +59,7 @@ public:
     Marker& operator=(const Marker&) = delete;
     ~Marker();
 
+    // A node has one entry: one for a node that has one already is ignored.
     void addEntry(ISceneNode* node, int fromFrame, int toFrame, bool recursive, bool looped);
     void play(bool restart);
     void stop(bool all);
@@ -88,8 +91,12 @@ public:
 private:
     void restartEntry(Entry& entry);
     void resumeEntry(Entry& entry);
-    void removeFirstEntryOf(const ISceneNode* node);
+    bool hasEntry(const ISceneNode* node) const;
     void notifyListeners();
+
+    // The entries' nodes once there are many: adding or dropping each of n
+    // entries would otherwise scan them, n squared in all.
+    std::unique_ptr<std::unordered_set<const ISceneNode*>> mEntryNodes;
 
     friend class DeferredMarkerNotifications;
     // Waiting in the active DeferredMarkerNotifications.

@@ -1,6 +1,8 @@
 #include "animationeditor/scene_node.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_registry.h"
@@ -76,10 +78,26 @@ void ISceneNode::bindParameters() {
 
 // Tree.
 
+namespace {
+
+// Children a node scans before it keeps a set of them.
+constexpr size_t kScannedChildren = 32;
+
+}  // namespace
+
+bool ISceneNode::hasChild(const ISceneNode* child) const {
+    if (mChildSet) return mChildSet->count(child) != 0;
+    return std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end();
+}
+
 void ISceneNode::addChild(ISceneNode* child, KeepTransform keep) {
-    for (ISceneNode* c : mChildren)
-        if (c == child) return;
+    if (hasChild(child)) return;
     mChildren.push_back(child);
+    if (mChildSet) {
+        mChildSet->insert(child);
+    } else if (mChildren.size() > kScannedChildren) {
+        mChildSet = std::make_unique<std::unordered_set<const ISceneNode*>>(mChildren.begin(), mChildren.end());
+    }
     child->setParent(this, keep);
 }
 
@@ -110,10 +128,11 @@ void ISceneNode::setParent(ISceneNode* parent, KeepTransform keep) {
 }
 
 void ISceneNode::removeChild(ISceneNode* child, KeepTransform keep) {
-    size_t index = 0;
-    while (index < mChildren.size() && mChildren[index] != child) ++index;
-    if (index == mChildren.size()) return;
-    mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!hasChild(child)) return;
+    // A child is listed once; from the end, as a tree is taken down.
+    const auto at = std::find(mChildren.rbegin(), mChildren.rend(), child);
+    mChildren.erase(std::next(at).base());
+    if (mChildSet) mChildSet->erase(child);
     for (ISceneNode* holder = this; holder; holder = holder->mParent)
         for (Marker* marker : holder->mMarkers) marker->removeNode(child);
     child->setParent(nullptr, keep);
