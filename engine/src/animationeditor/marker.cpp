@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "animationeditor/node_paths.h"
 #include "animationeditor/scene_node.h"
 
 namespace AE {
@@ -48,10 +49,11 @@ void DeferredMarkerNotifications::deliver() {
     tDeferredQueue = nullptr;
 }
 
-Marker::Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner) : mName(source.mName) {
+Marker::Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner, NodePaths& paths)
+    : mName(source.mName) {
     for (const Entry* e : source.mEntries) {
         if (!e->node || (e->fromFrame == -1 && e->toFrame == -1)) continue;
-        ISceneNode* found = newOwner->findNodeByPath(e->node->getPath(sourceOwner));
+        ISceneNode* found = paths.find(newOwner, e->node->getPath(sourceOwner));
         if (found) addEntry(found, e->fromFrame, e->toFrame, e->recursive, e->looped);
     }
 }

@@ -9,6 +9,7 @@ namespace AE {
 
 class ISceneNode;
 class Marker;
+class NodePaths;
 
 // Told when every entry of a marker that is not looped has reached its end.
 class MarkerListener {
@@ -53,8 +54,9 @@ public:
     };
 
     explicit Marker(const std::string& name) : mName(name) {}
-    // A copy for a copied tree: entries found again by their paths under `newOwner`.
-    Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner);
+    // A copy for a copied tree: entries found again by their paths under
+    // `newOwner`, through `paths` (one for the markers of one owner).
+    Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner, NodePaths& paths);
     Marker(const Marker&) = delete;
     Marker& operator=(const Marker&) = delete;
     ~Marker();

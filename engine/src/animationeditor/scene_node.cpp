@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "animationeditor/marker.h"
+#include "animationeditor/node_paths.h"
 #include "animationeditor/scene_registry.h"
 #include "animationeditor/scene_transform.h"
 #include "camera.h"
@@ -47,7 +48,8 @@ ISceneNode::ISceneNode(const ISceneNode& source, ISceneNode* parent)
     mLocalMatrix = composeTransform(mShear, mScale, mPivotPoint, mPosition, mRotation);
     setParent(parent, KeepTransform::Local);
     for (const ISceneNode* child : source.mChildren) child->clone(this);
-    for (const Marker* marker : source.mMarkers) addMarker(new Marker(*marker, this, &source));
+    NodePaths paths;
+    for (const Marker* marker : source.mMarkers) addMarker(new Marker(*marker, this, &source, paths));
 }
 
 ISceneNode::~ISceneNode() {
