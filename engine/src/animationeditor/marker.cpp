@@ -254,11 +254,13 @@ void Marker::removeListener(MarkerListener* listener) {
 }
 
 void Marker::removeNode(ISceneNode* node) {
-    if (mEntries.empty()) return;
+    // Most often a leaf, as a tree is taken down, that no entry names.
+    const bool leaf = node->mChildren.empty();
+    if (mEntries.empty() || (leaf && !hasEntry(node))) return;
     // Each node of the subtree has at most one entry.
     std::unordered_set<const ISceneNode*> gone;
     if (hasEntry(node)) gone.insert(node);
-    if (!node->mChildren.empty())
+    if (!leaf)
         for (const ISceneNode* n : node->collectDescendants())
             if (hasEntry(n)) gone.insert(n);
     if (gone.empty()) return;
