@@ -177,8 +177,17 @@ ISceneNode* ISceneNode::findNodeByPath(const std::string& path) { return findByP
 std::string ISceneNode::getPath(const ISceneNode* relativeTo) const {
     if (this == relativeTo) return "/";
     if (!mParent) return mName;
-    std::string path;
-    for (const ISceneNode* n = this; n && n != relativeTo && n->mParent; n = n->mParent) path = "/" + n->mName + path;
+    // Written once, from its end: putting each name in front would copy the
+    // path once a level, and a marker's copy asks for a path for each entry.
+    auto below = [relativeTo](const ISceneNode* n) { return n && n != relativeTo && n->mParent; };
+    size_t length = 0;
+    for (const ISceneNode* n = this; below(n); n = n->mParent) length += 1 + n->mName.size();
+    std::string path(length, '/');
+    for (const ISceneNode* n = this; below(n); n = n->mParent) {
+        length -= n->mName.size();
+        std::copy(n->mName.begin(), n->mName.end(), path.begin() + static_cast<std::ptrdiff_t>(length));
+        --length;  // its "/"
+    }
     return path;
 }
 
