@@ -6,6 +6,7 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -29,7 +30,16 @@ void note(const std::string& line) {
     if (LogSystem* log = LogSystem::instancePointer()) log->write(line);
 }
 
+std::atomic<uint64_t> gChangeCount{0};
+
+// Counts a change as its scope ends, once the table is whole again.
+struct Change {
+    ~Change() { ++gChangeCount; }
+};
+
 }  // namespace
+
+uint64_t FileSystem::changeCount() { return gChangeCount.load(); }
 
 FileSystem::FileSystem() {
     initRecursiveMutex(&mMutex);
@@ -39,6 +49,7 @@ FileSystem::FileSystem() {
 FileSystem::~FileSystem() {
     {
         MutexLock lock(&mMutex);
+        Change change;
         for (FileReader* reader : mReaders) delete reader;
         mReaders.clear();
         mTable.clear();
@@ -48,6 +59,7 @@ FileSystem::~FileSystem() {
 
 void FileSystem::createReaders() {
     MutexLock lock(&mMutex);
+    Change change;
     mReaders.push_back(new QVPReader());
     mReaders.push_back(new QVPReader());
     mReaders.push_back(new ZipReader());
@@ -62,6 +74,7 @@ void FileSystem::enterDefaults() {
 
 void FileSystem::addReader(FileReader* reader) {
     MutexLock lock(&mMutex);
+    Change change;
     mReaders.push_back(reader);
 }
 
@@ -146,6 +159,7 @@ int FileSystem::readFile(const std::string& name, char** buffer) {
 void FileSystem::addResource(const std::string& package, const std::string& name,
                              const std::string& location) {
     MutexLock lock(&mMutex);
+    Change change;
     mTable[package][name] = location;
 }
 
@@ -156,6 +170,7 @@ FileSystem::PackageTable FileSystem::packageTable() {
 
 void FileSystem::reloadFileTable() {
     MutexLock lock(&mMutex);
+    Change change;
     auto started = std::chrono::steady_clock::now();
     mTable.clear();
     enterDefaults();
@@ -172,6 +187,7 @@ void FileSystem::reloadFileTable() {
 
 void FileSystem::loadDirectoryList(const std::string& directory) {
     MutexLock lock(&mMutex);
+    Change change;
     LuaScript2 script(createLuaState());
     lua_State* L = script.state();
     const std::string list = contentFileText("filelist.lua");
@@ -195,6 +211,7 @@ void FileSystem::loadDirectoryList(const std::string& directory) {
 
 void FileSystem::loadPackageList(const std::string& location) {
     MutexLock lock(&mMutex);
+    Change change;
     LuaScript2 script(createLuaState());
     lua_State* L = script.state();
     ScriptLoad loaded = script.loadScriptChecked(location, "default");

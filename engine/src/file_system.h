@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ public:
 
     // A copy of the table, for tools and tests.
     PackageTable packageTable();
+
+    // Grows whenever a file system is made or deleted, or its table or
+    // readers change: what a name opens may have changed since it last read.
+    static uint64_t changeCount();
 
 private:
     void enterDefaults();

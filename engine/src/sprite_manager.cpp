@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "fast_sprite.h"
+#include "file_system.h"
 #include "format_string.h"
 #include "log_system.h"
 #include "mutex_lock.h"
@@ -12,6 +14,12 @@
 #include "xml_data_reader.h"
 
 namespace QV {
+
+namespace {
+
+constexpr size_t kMaxFailedTables = 4096;
+
+}  // namespace
 
 template <class T>
 SpriteManager<T>::SpriteManager() {
@@ -66,6 +74,7 @@ void SpriteManager<T>::destroyAllSprites() {
     MutexLock lock(&mMutex);
     for (T* sprite : mSprites) delete sprite;
     mSprites.clear();
+    mFailedTables.clear();
 }
 
 template <class T>
@@ -91,16 +100,32 @@ template <>
 Sprite* SpriteManager<Sprite>::loadSprite(const std::string& script, const std::string& table,
                                           const std::string& package, std::string* why) {
     MutexLock lock(&mMutex);
-    Sprite* sprite = new Sprite();
-    std::string failure;
-    if (sprite->tryLoadFromScript(script, table, package, &failure) != 0) {
-        delete sprite;
-        sayLoadFailure(failure,
-                       formatString("ERROR: Failed to load sprite %s %s: ", script.c_str(), table.c_str()) + failure);
-        if (why) *why = failure;
-        return nullptr;
+    // A change of the file table may let a table load that did not.
+    const uint64_t files = FileSystem::changeCount();
+    if (files != mFailedTablesFiles) {
+        mFailedTables.clear();
+        mFailedTablesFiles = files;
     }
-    return adopt(sprite);
+    auto key = std::make_tuple(script, package, table);
+    const auto known = mFailedTables.find(key);
+    std::string failure;
+    if (known != mFailedTables.end()) {
+        failure = known->second;
+    } else {
+        Sprite* sprite = new Sprite();
+        if (sprite->tryLoadFromScript(script, table, package, &failure) == 0) return adopt(sprite);
+        delete sprite;
+        // "localization" follows the language, which may change under the same name.
+        if (package != "localization") {
+            // Bounded: names that never load need not pile up.
+            if (mFailedTables.size() >= kMaxFailedTables) mFailedTables.clear();
+            mFailedTables.emplace(std::move(key), failure);
+        }
+    }
+    sayLoadFailure(failure,
+                   formatString("ERROR: Failed to load sprite %s %s: ", script.c_str(), table.c_str()) + failure);
+    if (why) *why = failure;
+    return nullptr;
 }
 
 template <>

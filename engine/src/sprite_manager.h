@@ -3,8 +3,11 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "singleton.h"
@@ -21,7 +24,8 @@ class XmlDataReader;
 // the manager's recursive mutex for its whole length, including the Lua
 // script and the texture requests of the sprite being made, so the sprite
 // manager's lock is always taken before the texture manager's. No caching:
-// two requests give two sprites that share only their textures.
+// two requests give two sprites that share only their textures (only the
+// tables loadSprite could not load are remembered).
 //
 // Instantiated for Sprite and FastSprite only (in sprite_manager.cpp).
 template <class T>
@@ -38,7 +42,10 @@ public:
 
     // Sprite only.
     // As createSprite, but a script or table that does not open gives null,
-    // with why in `why` when given; the log has it once either way.
+    // with why in `why` when given; the log has it once either way. A table
+    // that failed fails again at once, without running its script anew,
+    // until a file system's table or readers change or destroyAllSprites (a
+    // script edited in place, its listing unchanged, is not read again).
     T* loadSprite(const std::string& script, const std::string& table, const std::string& package,
                   std::string* why = nullptr);
     T* cloneSprite(const T* sprite);
@@ -48,6 +55,7 @@ public:
 
     // Deletes a sprite this manager made; other pointers (null too) are ignored.
     void destroySprite(T* sprite);
+    // Deletes every sprite and forgets the tables that did not load.
     void destroyAllSprites();
 
     // Logs the line unless one of the same reason was logged before: every
@@ -65,6 +73,12 @@ private:
     std::vector<T*> mSprites;
     // Why loadSprite could not load sprites, each reason said once.
     std::set<std::string> mLoadFailuresReported;
+    // Why each (script, package, table) loadSprite could not load did not
+    // load: every sprite node naming a broken table asks again, and each try
+    // builds a Lua state. Valid while FileSystem::changeCount() is
+    // mFailedTablesFiles.
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> mFailedTables;
+    uint64_t mFailedTablesFiles = 0;
     pthread_mutex_t mMutex;
     bool mMutexCreated = false;
 };

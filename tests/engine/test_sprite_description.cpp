@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "file_system.h"
+#include "log_system.h"
 #include "lua_script2.h"
 #include "render_data.h"
 #include "sprite.h"
 #include "sprite_manager.h"
+#include "support/render_fixture.h"
 #include "support/sprite_fixture.h"
+#include "support/temp_dir.h"
 #include "texture.h"
 #include "texture_manager.h"
 #include "xml_cached_files_manager.h"
@@ -246,6 +251,53 @@ TEST_F(SpriteDescription, TryLoadReportsAndTheManagerReturnsNull) {
     Sprite plain;
     EXPECT_EQ(plain.tryLoadFromScript("set_sprites", "s_absent", "default"), 1);
     EXPECT_EQ(plain.mQuadData, nullptr);
+}
+
+// A table that did not load fails again with the same reason, its line
+// logged once, without its script being run anew: a script edited in place
+// is seen only once the manager is reset, a script listed since (a change of
+// the file table) at once. Another table of the same script is its own.
+TEST_F(SpriteDescription, AFailedTableFailsAgainUntilTheFileTableOrTheManagerChanges) {
+    struct Capture {
+        Capture() { QV::LogSystem::instance()->streams().push_back(log); }
+        ~Capture() {
+            auto& streams = QV::LogSystem::instance()->streams();
+            streams.erase(std::remove(streams.begin(), streams.end(), log), streams.end());
+            delete log;
+        }
+        qvtest::CapturedLog* log = new qvtest::CapturedLog();
+    } capture;
+    const qvtest::CapturedLog* log = capture.log;
+    QV::SpriteManager<Sprite>& sprites = world.sprites();
+    const std::string script = world.root() + "/media/sprites/late.lua";
+    auto load = [&](const char* table, std::string* why) {
+        why->clear();
+        return sprites.loadSprite("late_sprites", table, "default", why);
+    };
+    std::string missing, noTable, why;
+    EXPECT_EQ(load("s_late", &missing), nullptr);
+    EXPECT_EQ(missing, "'late_sprites' (not listed): missing");
+    qvtest::writeFile(script, "s_other = { Pos = {1, 2} }\n");
+    EXPECT_EQ(load("s_late", &why), nullptr);
+    EXPECT_EQ(why, missing);
+
+    QV::FileSystem::instance()->addResource("default", "late_sprites", "/sprites/late.lua");
+    EXPECT_EQ(load("s_late", &noTable), nullptr);
+    EXPECT_NE(noTable.find("late.lua): no table \"s_late\""), std::string::npos) << noTable;
+    Sprite* other = load("s_other", &why);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->mPosition, V2(1, 2));
+
+    qvtest::writeFile(script, "s_other = { Pos = {1, 2} }\ns_late = { Pos = {3, 4} }\n");
+    EXPECT_EQ(load("s_late", &why), nullptr);
+    EXPECT_EQ(why, noTable);
+    sprites.destroyAllSprites();
+    Sprite* late = load("s_late", &why);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->mPosition, V2(3, 4));
+    EXPECT_EQ(log->count("ERROR: Failed to load sprite late_sprites s_late: " + missing), 1);
+    EXPECT_EQ(log->count("ERROR: Failed to load sprite late_sprites s_late: " + noTable), 1);
+    EXPECT_EQ(log->countContaining("ERROR: Failed to load sprite"), 2);
 }
 
 using SpriteDescriptionDeathTest = SpriteDescription;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "animationeditor/node_paths.h"
 #include "animationeditor/scene_node.h"
 
 namespace AE {
@@ -10,6 +12,9 @@ namespace AE {
 namespace {
 
 float frameDuration(const ISceneNode* node) { return node->mTimeline->mFrameDuration; }
+
+// Entries a marker scans before it keeps a set of their nodes.
+constexpr size_t kScannedEntries = 32;
 
 // The queue of the scene update running on this thread, if any.
 thread_local std::vector<Marker*>* tDeferredQueue = nullptr;
@@ -44,10 +49,11 @@ void DeferredMarkerNotifications::deliver() {
     tDeferredQueue = nullptr;
 }
 
-Marker::Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner) : mName(source.mName) {
+Marker::Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner, NodePaths& paths)
+    : mName(source.mName) {
     for (const Entry* e : source.mEntries) {
         if (!e->node || (e->fromFrame == -1 && e->toFrame == -1)) continue;
-        ISceneNode* found = newOwner->findNodeByPath(e->node->getPath(sourceOwner));
+        ISceneNode* found = paths.find(newOwner, e->node->getPath(sourceOwner));
         if (found) addEntry(found, e->fromFrame, e->toFrame, e->recursive, e->looped);
     }
 }
@@ -61,10 +67,13 @@ Marker::~Marker() {
     }
 }
 
+bool Marker::hasEntry(const ISceneNode* node) const {
+    if (mEntryNodes) return mEntryNodes->count(node) != 0;
+    return std::any_of(mEntries.begin(), mEntries.end(), [node](const Entry* e) { return e->node == node; });
+}
+
 void Marker::addEntry(ISceneNode* node, int fromFrame, int toFrame, bool recursive, bool looped) {
-    if (!node) return;
-    for (const Entry* e : mEntries)
-        if (e->node == node) return;
+    if (!node || hasEntry(node)) return;
     Entry* entry = new Entry;
     entry->node = node;
     entry->fromFrame = fromFrame;
@@ -72,6 +81,12 @@ void Marker::addEntry(ISceneNode* node, int fromFrame, int toFrame, bool recursi
     entry->recursive = recursive;
     entry->looped = looped;
     mEntries.push_back(entry);
+    if (mEntryNodes) {
+        mEntryNodes->insert(node);
+    } else if (mEntries.size() > kScannedEntries) {
+        mEntryNodes = std::make_unique<std::unordered_set<const ISceneNode*>>();
+        for (const Entry* e : mEntries) mEntryNodes->insert(e->node);
+    }
 }
 
 void Marker::restartEntry(Entry& e) {
@@ -238,21 +253,38 @@ void Marker::removeListener(MarkerListener* listener) {
     if (it != mListeners.end()) mListeners.erase(it);
 }
 
-void Marker::removeFirstEntryOf(const ISceneNode* node) {
-    for (size_t i = 0; i < mEntries.size(); ++i) {
-        if (mEntries[i]->node == node) {
-            delete mEntries[i];
-            mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
+void Marker::removeNode(ISceneNode* node) {
+    // Most often a leaf, as a tree is taken down, that no entry names.
+    const bool leaf = node->mChildren.empty();
+    if (mEntries.empty() || (leaf && !hasEntry(node))) return;
+    // Each node of the subtree has at most one entry.
+    std::unordered_set<const ISceneNode*> gone;
+    if (hasEntry(node)) gone.insert(node);
+    if (!leaf)
+        for (const ISceneNode* n : node->collectDescendants())
+            if (hasEntry(n)) gone.insert(n);
+    if (gone.empty()) return;
+    if (mEntryNodes)
+        for (const ISceneNode* n : gone) mEntryNodes->erase(n);
+    if (gone.size() == 1) {
+        // From the end: a tree is taken down from its last child, whose entry
+        // is most often the last.
+        const ISceneNode* only = *gone.begin();
+        const auto at =
+            std::find_if(mEntries.rbegin(), mEntries.rend(), [only](const Entry* e) { return e->node == only; });
+        delete *at;
+        mEntries.erase(std::next(at).base());
+        return;
+    }
+    size_t kept = 0;
+    for (Entry* e : mEntries) {
+        if (gone.count(e->node) != 0) {
+            delete e;
+        } else {
+            mEntries[kept++] = e;
         }
     }
-}
-
-void Marker::removeNode(ISceneNode* node) {
-    std::vector<ISceneNode*> nodes = node->collectDescendants();
-    nodes.push_back(node);
-    for (ISceneNode* n : nodes) removeFirstEntryOf(n);
-    removeFirstEntryOf(node);
+    mEntries.resize(kept);
 }
 
 }  // namespace AE

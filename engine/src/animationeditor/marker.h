@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace AE {
 
 class ISceneNode;
 class Marker;
+class NodePaths;
 
 // Told when every entry of a marker that is not looped has reached its end.
 class MarkerListener {
@@ -51,12 +54,14 @@ public:
     };
 
     explicit Marker(const std::string& name) : mName(name) {}
-    // A copy for a copied tree: entries found again by their paths under `newOwner`.
-    Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner);
+    // A copy for a copied tree: entries found again by their paths under
+    // `newOwner`, through `paths` (one for the markers of one owner).
+    Marker(const Marker& source, ISceneNode* newOwner, const ISceneNode* sourceOwner, NodePaths& paths);
     Marker(const Marker&) = delete;
     Marker& operator=(const Marker&) = delete;
     ~Marker();
 
+    // A node has one entry: one for a node that has one already is ignored.
     void addEntry(ISceneNode* node, int fromFrame, int toFrame, bool recursive, bool looped);
     void play(bool restart);
     void stop(bool all);
@@ -88,8 +93,12 @@ public:
 private:
     void restartEntry(Entry& entry);
     void resumeEntry(Entry& entry);
-    void removeFirstEntryOf(const ISceneNode* node);
+    bool hasEntry(const ISceneNode* node) const;
     void notifyListeners();
+
+    // The entries' nodes once there are many: adding or dropping each of n
+    // entries would otherwise scan them, n squared in all.
+    std::unique_ptr<std::unordered_set<const ISceneNode*>> mEntryNodes;
 
     friend class DeferredMarkerNotifications;
     // Waiting in the active DeferredMarkerNotifications.

@@ -1,8 +1,11 @@
 #include "animationeditor/scene_node.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "animationeditor/marker.h"
+#include "animationeditor/node_paths.h"
 #include "animationeditor/scene_registry.h"
 #include "animationeditor/scene_transform.h"
 #include "camera.h"
@@ -45,7 +48,8 @@ ISceneNode::ISceneNode(const ISceneNode& source, ISceneNode* parent)
     mLocalMatrix = composeTransform(mShear, mScale, mPivotPoint, mPosition, mRotation);
     setParent(parent, KeepTransform::Local);
     for (const ISceneNode* child : source.mChildren) child->clone(this);
-    for (const Marker* marker : source.mMarkers) addMarker(new Marker(*marker, this, &source));
+    NodePaths paths;
+    for (const Marker* marker : source.mMarkers) addMarker(new Marker(*marker, this, &source, paths));
 }
 
 ISceneNode::~ISceneNode() {
@@ -76,10 +80,26 @@ void ISceneNode::bindParameters() {
 
 // Tree.
 
+namespace {
+
+// Children a node scans before it keeps a set of them.
+constexpr size_t kScannedChildren = 32;
+
+}  // namespace
+
+bool ISceneNode::hasChild(const ISceneNode* child) const {
+    if (mChildSet) return mChildSet->count(child) != 0;
+    return std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end();
+}
+
 void ISceneNode::addChild(ISceneNode* child, KeepTransform keep) {
-    for (ISceneNode* c : mChildren)
-        if (c == child) return;
+    if (hasChild(child)) return;
     mChildren.push_back(child);
+    if (mChildSet) {
+        mChildSet->insert(child);
+    } else if (mChildren.size() > kScannedChildren) {
+        mChildSet = std::make_unique<std::unordered_set<const ISceneNode*>>(mChildren.begin(), mChildren.end());
+    }
     child->setParent(this, keep);
 }
 
@@ -110,10 +130,11 @@ void ISceneNode::setParent(ISceneNode* parent, KeepTransform keep) {
 }
 
 void ISceneNode::removeChild(ISceneNode* child, KeepTransform keep) {
-    size_t index = 0;
-    while (index < mChildren.size() && mChildren[index] != child) ++index;
-    if (index == mChildren.size()) return;
-    mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!hasChild(child)) return;
+    // A child is listed once; from the end, as a tree is taken down.
+    const auto at = std::find(mChildren.rbegin(), mChildren.rend(), child);
+    mChildren.erase(std::next(at).base());
+    if (mChildSet) mChildSet->erase(child);
     for (ISceneNode* holder = this; holder; holder = holder->mParent)
         for (Marker* marker : holder->mMarkers) marker->removeNode(child);
     child->setParent(nullptr, keep);
@@ -156,8 +177,17 @@ ISceneNode* ISceneNode::findNodeByPath(const std::string& path) { return findByP
 std::string ISceneNode::getPath(const ISceneNode* relativeTo) const {
     if (this == relativeTo) return "/";
     if (!mParent) return mName;
-    std::string path;
-    for (const ISceneNode* n = this; n && n != relativeTo && n->mParent; n = n->mParent) path = "/" + n->mName + path;
+    // Written once, from its end: putting each name in front would copy the
+    // path once a level, and a marker's copy asks for a path for each entry.
+    auto below = [relativeTo](const ISceneNode* n) { return n && n != relativeTo && n->mParent; };
+    size_t length = 0;
+    for (const ISceneNode* n = this; below(n); n = n->mParent) length += 1 + n->mName.size();
+    std::string path(length, '/');
+    for (const ISceneNode* n = this; below(n); n = n->mParent) {
+        length -= n->mName.size();
+        std::copy(n->mName.begin(), n->mName.end(), path.begin() + static_cast<std::ptrdiff_t>(length));
+        --length;  // its "/"
+    }
     return path;
 }
 

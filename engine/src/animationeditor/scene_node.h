@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "animationeditor/node_timeline.h"
@@ -179,6 +181,12 @@ public:
     bool mParallax = true;
 
 private:
+    bool hasChild(const ISceneNode* child) const;
+
+    // mChildren as a set once it is long: adding or removing each of n
+    // children would otherwise scan them, n squared in all.
+    std::unique_ptr<std::unordered_set<const ISceneNode*>> mChildSet;
+
     void bindParameters();
     // Recomputes the local parameters so that the world matrix becomes
     // `world` under a parent whose world matrix is `parentWorld`.

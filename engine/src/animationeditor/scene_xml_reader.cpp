@@ -7,6 +7,7 @@
 #include "animationeditor/frame_data.h"
 #include "animationeditor/marker.h"
 #include "animationeditor/movie_camera.h"
+#include "animationeditor/node_paths.h"
 #include "animationeditor/particle_scene_node.h"
 #include "animationeditor/scene_registry.h"
 #include "animationeditor/sound_scene_node.h"
@@ -257,14 +258,13 @@ private:
     QV::NameIndex<ISceneNode> mIndex;
 };
 
-void readMarker(pugi::xml_node element, ISceneNode* owner, TreeNames& names) {
+void readMarker(pugi::xml_node element, ISceneNode* owner, TreeNames& names, NodePaths& paths) {
     Marker* marker = new Marker(element.child("name").child_value());
     pugi::xml_node playList = element.child("playList");
     for (pugi::xml_node entry = playList.first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element) continue;
         pugi::xml_attribute path = entry.attribute("path");
-        ISceneNode* node =
-            path ? owner->findNodeByPath(path.as_string()) : names.find(entry.attribute("name").as_string());
+        ISceneNode* node = path ? paths.find(owner, path.as_string()) : names.find(entry.attribute("name").as_string());
         marker->addEntry(node, attrInt(entry, "from"), attrInt(entry, "to"), attrBool(entry, "recursive"),
                          attrBool(entry, "looped"));
     }
@@ -276,8 +276,9 @@ void readMarker(pugi::xml_node element, ISceneNode* owner, TreeNames& names) {
 void SceneXmlReader::readMarkers(pugi::xml_node element, ISceneNode* owner) {
     pugi::xml_node markers = element.child("markers");
     TreeNames names(owner);
+    NodePaths paths;
     for (pugi::xml_node marker = markers.first_child(); marker; marker = marker.next_sibling()) {
-        if (marker.type() == pugi::node_element) readMarker(marker, owner, names);
+        if (marker.type() == pugi::node_element) readMarker(marker, owner, names, paths);
     }
 }
 

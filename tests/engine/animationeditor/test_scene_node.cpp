@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/movie_camera.h"
@@ -231,6 +234,89 @@ TEST(SceneNode, RemovingAChildDropsItsMarkerEntries) {
     EXPECT_TRUE(mid->mEntries.empty());
     EXPECT_EQ(root->findMarker("mid"), nullptr);
     EXPECT_EQ(a->findMarker("mid"), mid);
+}
+
+// Past a few dozen, a node's children and a marker's entries are looked up
+// in sets: at any count a child or an entry added twice is kept once (the
+// first entry), one removed (first, middle, last, moved to another parent,
+// with its subtree) leaves the list and its ancestors' markers with the
+// others in order, and one that comes back is listed again, last.
+TEST(SceneNode, ChildrenAndMarkerEntriesAtAnyCount) {
+    for (int count : {6, 40, 300}) {
+        SCOPED_TRACE(count);
+        std::unique_ptr<ISceneNode> root(node("root"));
+        ISceneNode* holder = node("holder", root.get());
+        std::unique_ptr<ISceneNode> elsewhere(node("elsewhere"));
+        AE::Marker* marker = new AE::Marker("m");
+        root->addMarker(marker);
+        std::vector<ISceneNode*> kids;
+        for (int i = 0; i < count; ++i) {
+            kids.push_back(node("c" + std::to_string(i), holder));
+            marker->addEntry(kids.back(), i, i + 1, false, false);
+        }
+        ISceneNode* grandchild = node("g", kids[2]);
+        marker->addEntry(grandchild, 0, 1, false, false);
+        holder->addChild(kids[1], KeepTransform::Local);
+        marker->addEntry(kids[1], 99, 99, false, false);
+
+        std::vector<ISceneNode*> children = kids;
+        std::vector<ISceneNode*> entries = kids;
+        entries.push_back(grandchild);
+        auto check = [&](const char* step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(holder->mChildren, children);
+            std::vector<ISceneNode*> nodes;
+            for (const AE::Marker::Entry* e : marker->mEntries) nodes.push_back(e->node);
+            EXPECT_EQ(nodes, entries);
+        };
+        auto drop = [](std::vector<ISceneNode*>& list, ISceneNode* n) {
+            list.erase(std::find(list.begin(), list.end(), n));
+        };
+        check("added");
+        EXPECT_EQ(marker->mEntries[1]->fromFrame, 1);
+
+        for (ISceneNode* gone : {kids[0], kids[count / 2], kids[count - 1]}) {
+            holder->removeChild(gone, KeepTransform::Local);
+            drop(children, gone);
+            drop(entries, gone);
+            delete gone;
+        }
+        check("first, middle and last removed");
+        elsewhere->addChild(kids[1], KeepTransform::Local);
+        drop(children, kids[1]);
+        drop(entries, kids[1]);
+        holder->removeChild(kids[2], KeepTransform::Local);
+        std::unique_ptr<ISceneNode> subtree(kids[2]);
+        drop(children, kids[2]);
+        drop(entries, kids[2]);
+        drop(entries, grandchild);
+        check("moved away and a subtree removed");
+        EXPECT_EQ(elsewhere->mChildren, std::vector<ISceneNode*>{kids[1]});
+
+        holder->addChild(kids[1], KeepTransform::Local);
+        marker->addEntry(kids[1], 5, 6, false, false);
+        holder->addChild(subtree.get(), KeepTransform::Local);
+        subtree.release();
+        children.push_back(kids[1]);
+        children.push_back(kids[2]);
+        entries.push_back(kids[1]);
+        check("back again");
+        EXPECT_TRUE(elsewhere->mChildren.empty());
+        EXPECT_EQ(marker->mEntries.back()->fromFrame, 5);
+        marker->addEntry(grandchild, 0, 1, false, false);
+        entries.push_back(grandchild);
+        check("an entry again for a node of a subtree that came back");
+
+        // A copy's marker names the copy's nodes, in the same order.
+        std::unique_ptr<ISceneNode> copy(root->clone(nullptr));
+        const AE::Marker* copied = copy->findMarker("m");
+        ASSERT_NE(copied, nullptr);
+        ASSERT_EQ(copied->mEntries.size(), entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(copied->mEntries[i]->node->getPath(copy.get()), entries[i]->getPath(root.get())) << i;
+            EXPECT_EQ(copied->mEntries[i]->node->getRoot(), copy.get()) << i;
+        }
+    }
 }
 
 TEST(SceneNode, PlayStopHalt) {

@@ -303,6 +303,55 @@ TEST(SceneXmlReader, ParticleCameraSoundAndTextObjects) {
     EXPECT_EQ(txt->mTimeline->getFloatKey("xcoeff", 0).value, 0.5f);
 }
 
+// Many sprites naming a table that does not load, or a script that is not
+// there, among sprites of a table that loads from the same script: each bad
+// one dropped with its reason, the rest of the tree as it would be without
+// them, one line a reason, on the first load and on the next.
+TEST(SceneXmlReader, ManySpritesOfTablesThatDoNotLoadAreEachDroppedWithOneLine) {
+    const int kHolders = 60;
+    std::vector<Obj> objects;
+    for (int i = 0; i < kHolders; ++i) {
+        const std::string n = std::to_string(i);
+        Obj holder = scenetest::obj("", "h" + n);
+        const std::string bad =
+            i % 2 ? "filename=\"frames_sprites\" tablename=\"nope\"" : "filename=\"none_sprites\" tablename=\"strip\"";
+        holder.childs = {
+            scenetest::obj("Sprite", "bad" + n, "", {}, "", bad),
+            scenetest::obj("Sprite", "ok" + n, "", {}, "", "filename=\"frames_sprites\" tablename=\"strip\"")};
+        objects.push_back(holder);
+    }
+    OneScene scene(sceneXml(objects));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<AE::DroppedObject> dropped;
+        std::unique_ptr<ISceneNode> root(AE::loadScene("test_xml", nullptr, &dropped));
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->mChildren.size(), size_t(kHolders));
+        ASSERT_EQ(dropped.size(), size_t(kHolders));
+        for (int i = 0; i < kHolders; ++i) {
+            const std::string n = std::to_string(i);
+            const ISceneNode* holder = root->mChildren[i];
+            EXPECT_EQ(holder->mName, "h" + n);
+            ASSERT_EQ(holder->mChildren.size(), 1u);
+            EXPECT_EQ(holder->mChildren[0]->mName, "ok" + n);
+            EXPECT_EQ(holder->mChildren[0]->getType(), AE::kSpriteNode);
+            EXPECT_EQ(dropped[i].names, std::vector<std::string>{"bad" + n});
+            EXPECT_EQ(dropped[i].ancestors, std::vector<std::string>{"h" + n});
+            EXPECT_EQ(dropped[i].why, dropped[i % 2].why);
+        }
+        EXPECT_EQ(dropped[0].why, "its sprite 'strip' does not load: 'none_sprites' (not listed): missing");
+        EXPECT_EQ(dropped[1].why.rfind("its sprite 'nope' does not load: 'frames_sprites' (", 0), 0u) << dropped[1].why;
+        EXPECT_EQ(
+            scene.world.log().count("ERROR: Failed to load sprite none_sprites strip: 'none_sprites' (not listed): "
+                                    "missing"),
+            1);
+        EXPECT_EQ(
+            scene.world.log().countContaining("ERROR: Failed to load sprite frames_sprites nope: 'frames_sprites' ("),
+            1);
+        EXPECT_EQ(scene.world.log().countContaining("ERROR: Failed to load sprite"), 2);
+    }
+}
+
 // Frames in any order, with repeats, load as the same frames given once each
 // in order: keys sorted as frame numbers without sign (-1 last), a repeated
 // frame holding the values of its last "frame" element; activation frames
