@@ -24,24 +24,14 @@
 #include "memory_manager.h"
 #include "platform/window.h"
 #include "render_system.h"
+#include "support/capture_wait.h"
 #include "support/render_host.h"
 
 namespace {
 
 std::atomic<bool> gCaptured{false};
 
-void loadingJob() {
-    // Within the bound of the test that runs it, so that test can tell what was missing.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (!gCaptured.load()) {
-        if (std::chrono::steady_clock::now() >= giveUp) {
-            std::fprintf(stderr, "loading_screen_prog: waited 3 minutes for the window's picture to be captured\n");
-            std::fflush(stderr);
-            std::_Exit(5);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+void loadingJob() { qvtest::holdUntilCaptured(gCaptured, "loading_screen_prog", 5); }
 
 }  // namespace
 
