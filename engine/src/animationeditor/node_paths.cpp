@@ -27,18 +27,24 @@ const NodePaths::Names& NodePaths::sortedChildren(const ISceneNode* node) {
     return names;
 }
 
-// The steps of findNodeByPath's walk, the children of a node of many taken
-// from their sorted names.
-ISceneNode* NodePaths::find(ISceneNode* node, const char* path) {
+PathStep stepPath(ISceneNode* node, const char* path) {
     const char* name = node->mName.c_str();
     // A leading part of the name is enough before a "/", even an empty one.
     while (*name && *path == *name) {
         ++path;
         ++name;
     }
-    if (*path != '/') return (*path == '\0' && *name == '\0') ? node : nullptr;
-    if (path[1] == '\0') return node;
-    const char* rest = path + 1;
+    if (*path != '/') return {(*path == '\0' && *name == '\0') ? node : nullptr, nullptr};
+    if (path[1] == '\0') return {node, nullptr};
+    return {nullptr, path + 1};
+}
+
+// The steps of findNodeByPath's walk, the children of a node of many taken
+// from their sorted names.
+ISceneNode* NodePaths::find(ISceneNode* node, const char* path) {
+    const PathStep step = stepPath(node, path);
+    if (!step.rest) return step.found;
+    const char* rest = step.rest;
     const std::vector<ISceneNode*>& children = node->mChildren;
     if (children.size() <= kWalkedChildren) {
         for (ISceneNode* child : children)

@@ -11,6 +11,15 @@ namespace AE {
 
 class ISceneNode;
 
+// One step of a walk by path at `node`: the node when the path ends at it, or
+// what is left of the path after its "/" to look for among its children, or
+// neither. A leading part of the node's name is enough before a "/".
+struct PathStep {
+    ISceneNode* found = nullptr;
+    const char* rest = nullptr;
+};
+PathStep stepPath(ISceneNode* node, const char* path);
+
 // Nodes found by path as ISceneNode::findNodeByPath finds them, for many
 // lookups in a tree that does not change meanwhile: the children of a node
 // with many are looked up in a list of their names in order, built at the

@@ -155,19 +155,11 @@ ISceneNode* ISceneNode::findNode(const std::string& name) {
 namespace {
 
 ISceneNode* findByPath(ISceneNode* node, const char* path) {
-    const char* name = node->mName.c_str();
-    // A leading part of the name is enough before a "/", even an empty one.
-    while (*name && *path == *name) {
-        ++path;
-        ++name;
-    }
-    if (*path == '/') {
-        if (path[1] == '\0') return node;
-        for (ISceneNode* child : node->mChildren)
-            if (ISceneNode* found = findByPath(child, path + 1)) return found;
-        return nullptr;
-    }
-    return (*path == '\0' && *name == '\0') ? node : nullptr;
+    const PathStep step = stepPath(node, path);
+    if (!step.rest) return step.found;
+    for (ISceneNode* child : node->mChildren)
+        if (ISceneNode* found = findByPath(child, step.rest)) return found;
+    return nullptr;
 }
 
 }  // namespace
