@@ -57,6 +57,11 @@ CapturedRun runCaptured(const std::string& program, const std::vector<std::strin
     using Clock = std::chrono::steady_clock;
     const Clock::time_point giveUp = Clock::now() + options.bound;
     CapturedRun result;
+    std::vector<std::string> argStorage;
+    argStorage.push_back(program);
+    argStorage.insert(argStorage.end(), arguments.begin(), arguments.end());
+    // Not started at all once the test gave up on another program.
+    if (!mayWait(commandLine(argStorage))) return result;
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
@@ -65,9 +70,6 @@ CapturedRun runCaptured(const std::string& program, const std::vector<std::strin
         close(outPipe[1]);
         return result;
     }
-    std::vector<std::string> argStorage;
-    argStorage.push_back(program);
-    argStorage.insert(argStorage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : argStorage) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -112,6 +114,7 @@ CapturedRun runCaptured(const std::string& program, const std::vector<std::strin
         if (!result.err.empty()) tail += "Its error output's last lines:\n" + lastLines(result.err, 15);
         ADD_FAILURE() << "waited " << boundText(options.bound) << " for " << commandLine(argStorage) << " " << what
                       << "; killed it and its process group. " << (tail.empty() ? "It wrote nothing." : tail);
+        noteGaveUp(commandLine(argStorage) + " " + what);
         kill(-pid, SIGKILL);
     };
 

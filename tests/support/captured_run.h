@@ -33,6 +33,7 @@ struct CapturedRunOptions {
 // its standard input is empty. It runs in a process group of its own: past options.bound the test
 // fails naming the program, its arguments and what it waited for, with the last lines of its output,
 // and the whole group is killed (a shell's children too): the result then tells that kill (SIGKILL).
+// Once an earlier wait of the test gave up (see mayWait), it fails at once and is not started.
 CapturedRun runCaptured(const std::string& program, const std::vector<std::string>& arguments,
                      const CapturedRunOptions& options = CapturedRunOptions());
 

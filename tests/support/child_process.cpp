@@ -77,19 +77,28 @@ bool ChildProcess::running() {
     return true;
 }
 
+void ChildProcess::killAndReap() {
+    kill(mPid, SIGKILL);
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(mPid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    reap(status, usage);
+}
+
 bool ChildProcess::wait(std::chrono::minutes bound) {
     if (mPid <= 0) return false;
+    const std::string what = mProgram + " to end";
+    if (running() && !mayWait(what)) {
+        killAndReap();
+        return false;
+    }
     const auto giveUp = std::chrono::steady_clock::now() + bound;
     while (running()) {
         if (std::chrono::steady_clock::now() >= giveUp) {
-            ADD_FAILURE() << "waited " << bound.count() << " minutes for " << mProgram
-                          << " to end; killed it. " << tail();
-            kill(mPid, SIGKILL);
-            int status = 0;
-            struct rusage usage {};
-            while (wait4(mPid, &status, 0, &usage) < 0 && errno == EINTR) {
-            }
-            reap(status, usage);
+            ADD_FAILURE() << "waited " << bound.count() << " minutes for " << what << "; killed it. " << tail();
+            noteGaveUp(what);
+            killAndReap();
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -128,15 +137,17 @@ std::string lastLines(const std::string& text, size_t lines) {
 }
 
 bool waitForFileText(const std::string& path, const std::string& text, ChildProcess& writer) {
+    const std::string what = "'" + text + "' in " + path;
     const auto giveUp = std::chrono::steady_clock::now() + kWaitBound;
-    for (;;) {
+    for (bool first = true;; first = false) {
         // Read after checking: the child may write its last line and end in between.
         const bool ended = !writer.running();
         if (readFile(path).find(text) != std::string::npos) return true;
         if (ended) return false;
+        if (first && !mayWait(what)) return false;
         if (std::chrono::steady_clock::now() >= giveUp) {
-            ADD_FAILURE() << "waited " << kWaitBound.count() << " minutes for '" << text << "' in " << path << ". "
-                          << writer.tail();
+            ADD_FAILURE() << "waited " << kWaitBound.count() << " minutes for " << what << ". " << writer.tail();
+            noteGaveUp(what);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -23,7 +23,8 @@ public:
     // Waits until the child ends; true when it was started and ended within
     // `bound` (a benchmark's run of the game takes as long as it asked for).
     // Past the bound the test fails naming the program, with the tail of its
-    // log and output, and the child is killed.
+    // log and output, and the child is killed; so is a running child when an
+    // earlier wait of the test gave up (see mayWait).
     bool wait(std::chrono::minutes bound = kWaitBound);
     void signal(int signalNumber);
     bool running();
@@ -43,6 +44,7 @@ public:
 
 private:
     void reap(int status, const struct rusage& usage);
+    void killAndReap();
     pid_t mPid = -1;
     std::string mProgram;
     std::string mWorkDir;
@@ -56,7 +58,8 @@ private:
 
 // Polls until the file contains the text (true) or the child has ended without
 // it (false). Past kWaitBound the test fails naming the text, with the
-// child's tail, and the wait gives false.
+// child's tail, and the wait gives false; at once when an earlier wait of the
+// test gave up.
 bool waitForFileText(const std::string& path, const std::string& text, ChildProcess& writer);
 
 // The last `lines` lines of a text.

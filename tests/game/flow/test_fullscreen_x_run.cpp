@@ -37,6 +37,8 @@ std::string output(const std::string& command, std::chrono::milliseconds bound =
 
 // Polls until the command's output holds the text, within the tests' bound.
 std::string waitForOutput(const std::string& command, const std::string& text) {
+    const std::string what = "'" + text + "' from " + command;
+    if (!qvtest::mayWait(what)) return std::string();
     const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
     for (;;) {
         // Each run within what is left of the bound: the whole wait keeps to it.
@@ -45,8 +47,9 @@ std::string waitForOutput(const std::string& command, const std::string& text) {
         const std::string out = output(command, std::max(left, std::chrono::milliseconds(1)));
         if (out.find(text) != std::string::npos) return out;
         if (std::chrono::steady_clock::now() >= giveUp) {
-            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for '" << text << "' from " << command
-                          << "; it said:\n" << qvtest::lastLines(out, 15);
+            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for " << what << "; it said:\n"
+                          << qvtest::lastLines(out, 15);
+            qvtest::noteGaveUp(what);
             return out;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -62,11 +65,15 @@ std::string startServer(const qvtest::TempDir& dir, std::unique_ptr<qvtest::Chil
                                                   "-noreset"},
         dir.path());
     std::string number;
+    const std::string what = "Xvfb to name its display";
+    if (!qvtest::mayWait(what)) return std::string();
     const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
     while (number.empty() || number.back() != '\n') {
         if (!server->running()) return std::string();
         if (std::chrono::steady_clock::now() >= giveUp) {
-            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for Xvfb to name its display";
+            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for " << what << ". "
+                          << server->tail();
+            qvtest::noteGaveUp(what);
             return std::string();
         }
         number = server->stdoutText();
@@ -105,7 +112,8 @@ void fullScreenRun(bool windowManager) {
     if (windowManager) {
         manager = std::make_unique<qvtest::ChildProcess>("/usr/bin/openbox", std::vector<std::string>{}, dir.path(),
                                                          std::map<std::string, std::string>{{"DISPLAY", display}});
-        waitForOutput(withDisplay + "xprop -root _NET_SUPPORTING_WM_CHECK", "window id");
+        ASSERT_NE(waitForOutput(withDisplay + "xprop -root _NET_SUPPORTING_WM_CHECK", "window id").find("window id"),
+                  std::string::npos);
     }
 
     prepareRun(dir, true);
@@ -144,6 +152,8 @@ TEST(FullScreenXRun, UnderAWindowManagerTheSame) { fullScreenRun(true); }
 // Past the tests' bound, or when the game ended without it, the test fails
 // naming the text, with the log's tail.
 size_t waitInLog(const std::string& path, size_t from, const std::string& text, qvtest::ChildProcess& game) {
+    const std::string what = "'" + text + "' in " + path;
+    if (!qvtest::mayWait(what)) return std::string::npos;
     const auto giveUp = std::chrono::steady_clock::now() + qvtest::kWaitBound;
     for (;;) {
         const std::string log = qvtest::readFile(path);
@@ -154,8 +164,8 @@ size_t waitInLog(const std::string& path, size_t from, const std::string& text, 
             return std::string::npos;
         }
         if (std::chrono::steady_clock::now() >= giveUp) {
-            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for '" << text << "'. "
-                          << game.tail();
+            ADD_FAILURE() << "waited " << qvtest::kWaitBound.count() << " minutes for " << what << ". " << game.tail();
+            qvtest::noteGaveUp(what);
             return std::string::npos;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
