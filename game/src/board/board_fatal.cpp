@@ -34,3 +34,8 @@ void boardFileFatal(const std::string& kind, const std::string& name, std::strin
     QV::ContentFileScope content(name, "default");
     boardFatal("Failed to load " + kind + " " + QV::contentFileText(name) + ": " + why, file, line);
 }
+
+void boardSceneLacks(const std::string& name, const std::string& lack, const char* file, int line) {
+    QV::ContentFileScope content(name, "default");
+    boardFatal("Scene " + QV::contentFileText(name) + " has no " + lack, file, line);
+}

@@ -26,3 +26,10 @@ struct BoardFatalError {
 void boardFileFatal(const std::string& kind, const std::string& name, std::string why, const char* file, int line);
 
 #define BOARD_SCENE_FATAL(name, why) boardFileFatal("scene", (name), (why), __FILE__, __LINE__)
+
+// A board scene that loads but lacks what the board looks up in it: the
+// report names it with its path and what it lacks ("Scene 'name' (path) has
+// no marker 'point'").
+void boardSceneLacks(const std::string& name, const std::string& lack, const char* file, int line);
+
+#define BOARD_SCENE_LACKS(name, lack) boardSceneLacks((name), (lack), __FILE__, __LINE__)

@@ -643,9 +643,9 @@ TEST(DamagedContentRun, TheMapAndTheLevelStopWithAReportWhenTheirContentIsDamage
     });
 }
 
-// The board's scenes loaded only when play needs them: the first level gets a
-// colour destroyer, swapped at once, and a chain bomb that throws its chain
-// after that move.
+// The board's scenes loaded only when play needs them, damaged or lacking what
+// the board looks up: the first level gets a colour destroyer, swapped at once,
+// and a chain bomb that throws its chain after that move.
 TEST(DamagedContentRun, BoardScenesLoadedInPlayStopWithAReportNamingThem) {
     const auto colourDestroyerAndChainBomb = [](GameRun& run) {
         const std::string level = run.media("levels/meadow_1.lua");
@@ -662,6 +662,9 @@ end
              "color_fly_effect.xml): Error parsing"},
             {"scenes/board/chain_twining.xml", halve, "Failed to load scene 'chain_twining_scene_xml' (",
              "chain_twining.xml): Error parsing"},
+            // Whole, but without the marker the orb flashes at each chip it reaches.
+            {"scenes/board/color_fly_effect.xml", syntax("<name>point</name>", "<name>poinx</name>"),
+             "Scene 'color_fly_effect_xml' (", "scenes/board/color_fly_effect.xml) has no marker 'point'"},
         },
         "400 button btnPlay\n600 button btnOk\n800 click 170 588\n900 button btnPlay\n1200 swap 0 9 0 8\n1700 close\n",
         colourDestroyerAndChainBomb);

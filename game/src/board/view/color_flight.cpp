@@ -39,7 +39,7 @@ void ColorFlight::start(GameField* field, int group, const QV::Vector2<float>& f
     if (!scene) BOARD_SCENE_FATAL(kScene, why);
     for (const std::string& needed : {marker, std::string("point"), std::string("end")}) {
         if (!scene->findMarker(needed))
-            BOARD_FATAL(std::string("Scene '") + kScene + "' has no marker '" + needed + "'");
+            BOARD_SCENE_LACKS(kScene, "marker '" + needed + "'");
     }
     effect = new ScenePathEffect(scene.release(), marker);
     effect->setPosition(from);

@@ -27,7 +27,7 @@ void SceneEffect::init(const std::string& sceneFile, const QV::Vector2<float>& p
     if (!marker) {
         delete scene;
         scene = nullptr;
-        BOARD_FATAL("Scene '" + sceneFile + "' has no marker '" + markerName + "'");
+        BOARD_SCENE_LACKS(sceneFile, "marker '" + markerName + "'");
         return;
     }
     marker->addListener(this);

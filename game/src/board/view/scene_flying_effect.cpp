@@ -39,7 +39,7 @@ void SceneFlyingEffect::readTimeMarker(const std::string& sceneFile) {
     if (!found) {
         delete scene;
         scene = nullptr;
-        BOARD_FATAL("Scene '" + sceneFile + "' has no \"#time:\" node");
+        BOARD_SCENE_LACKS(sceneFile, "\"#time:\" node");
         return;
     }
     endMarker = scene->findMarker("end");

@@ -14,6 +14,7 @@ extern "C" {
 #include "animation.h"
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
+#include "animationeditor/scene_registry.h"
 #include "board_world.h"
 #include "board/drawable_factory.h"
 #include "board/view/drawable_kinds.h"
@@ -189,6 +190,31 @@ TEST_F(Drawables, MissingPiecesAreFatalWithTheirNames) {
             ADD_FAILURE() << "no fatal report";
         } catch (const BoardFatalError& e) {
             EXPECT_EQ(e.description, "Failed to load scene 'no_such_scene_xml' (not listed): missing");
+        }
+    }
+    // A scene that loads but lacks what the effect looks up in it: named with its path too.
+    const std::string loaded = "schedule_scene_xml";
+    const struct {
+        const char* what;
+        std::function<void()> load;
+        std::string lack;
+    } lacks[] = {
+        {"an effect's marker", [&] { SceneEffect(loaded, 0, at, 0.0f, "init"); }, "marker 'init'"},
+        {"an effect handed its scene",
+         [&] { SceneEffect(AE::loadScene(loaded), loaded, 0, at, 0.0f, "no_such_marker"); }, "marker 'no_such_marker'"},
+        {"a flight's time", [&] { SceneFlyingEffect(loaded, 0, at, at, "idle"); }, "\"#time:\" node"},
+    };
+    for (const auto& c : lacks) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.load();
+            ADD_FAILURE() << "no fatal report";
+        } catch (const BoardFatalError& e) {
+            EXPECT_EQ(e.description.rfind("Scene 'schedule_scene_xml' (/", 0), 0u) << e.description;
+            const std::string tail = "/test/schedule_scene.xml) has no " + c.lack;
+            EXPECT_TRUE(e.description.size() > tail.size() &&
+                        e.description.compare(e.description.size() - tail.size(), tail.size(), tail) == 0)
+                << e.description;
         }
     }
 }
