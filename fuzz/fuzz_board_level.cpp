@@ -24,6 +24,7 @@
 #include "log_system.h"
 #include "board/move_hint.h"
 #include "board/plain_mode.h"
+#include "quiet_log.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -67,9 +68,7 @@ const char* const kLevel =
 struct World {
     World() {
         dir = makeScratchFolder("fuzz_board");
-        log = std::make_unique<QV::LogSystem>();
-        for (QV::LogStream*& stream : log->streams()) delete stream;
-        log->streams().clear();
+        log.reset(makeQuietLog());
         log->streams().push_back(new QuietLog());
         QV::gContentDirectory = dir + "/";
         files = std::make_unique<QV::FileSystem>();

@@ -12,18 +12,17 @@
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_xml_reader.h"
 #include "board/board_fatal.h"
-#include "log_system.h"
 #include "board/parse_dash_number.h"
 #include "board/view/scene_effect.h"
 #include "board/view/scene_flying_effect.h"
 #include "board/view/scene_path_effect.h"
+#include "quiet_log.h"
 #include "sprite.h"
 #include "sprite_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QV::SpriteManager<QV::Sprite>* sprites = [] {
-        QV::LogSystem* log = new QV::LogSystem();
-        log->streams().clear();
+        makeQuietLog();
         setBoardFatalHandler([](const std::string& why) { throw BoardFatalError{why}; });
         return new QV::SpriteManager<QV::Sprite>();
     }();

@@ -13,14 +13,13 @@
 #include "animationeditor/scene_node.h"
 #include "animationeditor/scene_xml_reader.h"
 #include "animationeditor/vector_stream.h"
-#include "log_system.h"
+#include "quiet_log.h"
 #include "sprite.h"
 #include "sprite_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QV::SpriteManager<QV::Sprite>* sprites = [] {
-        QV::LogSystem* log = new QV::LogSystem();
-        log->streams().clear();  // quiet: every missing picture is logged
+        makeQuietLog();  // quiet: every missing picture is logged
         return new QV::SpriteManager<QV::Sprite>();
     }();
     (void)sprites;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "file.h"
-#include "log_system.h"
+#include "quiet_log.h"
 #include "video_surface.h"
 #include "video_theora_reader.h"
 
@@ -37,11 +37,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QV::LogSystem* log = [] {
-        QV::LogSystem* system = new QV::LogSystem();
-        system->streams().clear();  // quiet: the header dump would flood the output
-        return system;
-    }();
+    static QV::LogSystem* log = makeQuietLog();  // quiet: the header dump would flood the output
     (void)log;
 
     MemoryFile file(data, size);

@@ -59,4 +59,9 @@ MediaEngine::~MediaEngine() {
     std::filesystem::current_path(mPrevious, ec);
 }
 
+ShippedMedia::ShippedMedia() {
+    std::filesystem::create_directory_symlink(QV_SOURCE_DIR "/media", mRoot.file("media"));
+    mEngine = std::make_unique<MediaEngine>(mRoot.path());
+}
+
 }  // namespace qvtest

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace QV {
 class ConfigManager;
 class FileSystem;
@@ -40,6 +42,19 @@ private:
     std::unique_ptr<QV::LogSystem> mLog;
     std::unique_ptr<QV::FileSystem> mFiles;
     std::unique_ptr<QV::ConfigManager> mConfig;
+};
+
+// MediaEngine over the shipped content, from a folder of the test's own whose
+// "media" links to the source tree's: the log it leaves goes with that folder,
+// never into the checkout.
+class ShippedMedia {
+public:
+    ShippedMedia();
+    QV::FileSystem& files() { return mEngine->files(); }
+
+private:
+    TempDir mRoot;
+    std::unique_ptr<MediaEngine> mEngine;
 };
 
 }  // namespace qvtest

@@ -72,7 +72,7 @@ public:
 // it again: else the button would take clicks on the picture's margin and its
 // caption's box, and a click between two answers would press one of them.
 TEST(EmbeddedButtons, EveryEmbeddingOfAShapedButtonGivesItsHitRectangle) {
-    qvtest::MediaEngine engine(QV_SOURCE_DIR);
+    qvtest::ShippedMedia engine;
     std::map<std::string, std::string> locations;  // resource name -> "/folder/file" in the content
     for (const auto& [package, entries] : engine.files().packageTable())
         for (const auto& [name, location] : entries) locations[name] = location;

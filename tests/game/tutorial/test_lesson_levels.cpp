@@ -42,7 +42,7 @@ std::string stemOf(const std::string& script) {
 // passive booster's lesson on the level its start window first offers it
 // (the one after the level whose win unlocks it).
 std::vector<LessonLevel> shippedLessonLevels() {
-    qvtest::MediaEngine engine(QV_SOURCE_DIR);
+    qvtest::ShippedMedia engine;
     TutorialSequenceList list;
     loadTutorialSequences(list);
     std::vector<LessonLevel> levels;

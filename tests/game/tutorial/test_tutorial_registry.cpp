@@ -116,7 +116,7 @@ std::string levelOf(const TutorialLesson* lesson) {
 // that replaced the first levels' and the board elements' sequences take
 // over those lessons once each, in their old order.
 TEST_F(TutorialRegistryTest, ShippedSequencesHoldOneLevelsLessonsEach) {
-    qvtest::MediaEngine engine(QV_SOURCE_DIR);
+    qvtest::ShippedMedia engine;
     std::unique_ptr<QV::File> file(engine.files().open("default", "tutorial_lua"));
     ASSERT_TRUE(file);
     loadTutorialSequences(list);
