@@ -62,21 +62,20 @@ void timeToFirstFrame(benchmark::State& state, const std::string& script, const 
         fs::remove(dir.file("benchmark.txt"));
         // The steady clock is the monotonic clock the game reports on.
         const double launched = monotonicSeconds();
-        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment(dir, false));
-        if (!game.wait() || game.exitCode() != 0) {
-            state.SkipWithError("the game did not end with status 0");
+        if (const std::string ended = gamebench::playGame(dir, environment(dir, false)); !ended.empty()) {
+            gamebench::stopRun(state, dir, ended);
             return;
         }
         const Report report = readReport(dir.file("benchmark.txt"));
         if (const std::string unfilled = gamebench::unfilledFrames(report); !unfilled.empty()) {
-            state.SkipWithError(unfilled.c_str());
+            gamebench::stopRun(state, dir, unfilled);
             return;
         }
         const auto start = report.firstDrawn.find(from);
         const auto end = report.firstDrawn.find(to);
         if ((!from.empty() && start == report.firstDrawn.end()) || end == report.firstDrawn.end()) {
             const std::string missing = end == report.firstDrawn.end() ? to : from;
-            state.SkipWithError(("no frame of " + missing + " drawn").c_str());
+            gamebench::stopRun(state, dir, "no frame of " + missing + " drawn");
             return;
         }
         waits.push_back(end->second - (from.empty() ? launched : start->second));
@@ -120,20 +119,19 @@ void BusiestLevel(benchmark::State& state) {
     double resident = 0, peak = 0;
     for (auto _ : state) {
         fs::remove(dir.file("benchmark.txt"));
-        qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), environment(dir, true));
-        if (!game.wait() || game.exitCode() != 0) {
-            state.SkipWithError("the game did not end with status 0");
+        if (const std::string ended = gamebench::playGame(dir, environment(dir, true)); !ended.empty()) {
+            gamebench::stopRun(state, dir, ended);
             return;
         }
         const std::string log = qvtest::readFile(dir.file("QV.log"));
         if (log.find("Level started: bench_busiest") == std::string::npos) {
-            state.SkipWithError("the benchmark level did not start");
+            gamebench::stopRun(state, dir, "the benchmark level did not start");
             return;
         }
         const Report report = readReport(dir.file("benchmark.txt"));
         const std::string unfilled = gamebench::unfilledFrames(report, kSwapFrame, kSwapFrame + kMeasuredFrames);
         if (!unfilled.empty()) {
-            state.SkipWithError(unfilled.c_str());
+            gamebench::stopRun(state, dir, unfilled);
             return;
         }
         for (const Report::Frame& frame : report.frames) {

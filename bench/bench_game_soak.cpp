@@ -19,11 +19,12 @@
 // Slow (about 16 s a cycle on two quiet processors, some 65 s a minute of map on two busy
 // processors); not part of the test command. QV_SOAK_CYCLES=<n> sets
 // Soak's cycles, QV_SOAK_ROUNDS=<n> and QV_SOAK_IDLE_MINUTES=<n> MapStay's
-// rounds and minutes a round, QV_SOAK_LOG=<file> keeps the game's log there.
+// rounds and minutes a round, QV_SOAK_LOG=<file> keeps the game's log there
+// (however the run ended). A run waits as long as the game makes progress, and
+// a failed run keeps its folder and names it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,6 @@
 #include "bench_main.h"
 #include "benchmarker.h"
 #include "game_run_bench.h"
-#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -62,13 +62,6 @@ constexpr int kMenu = 1240;
 constexpr int kCloseMenu = 1300;
 // The map is still here: the marker has walked, the windows are closed.
 constexpr int kMeasured = kCycleFrames - 2;
-
-// The game is waited for as long as its script runs: five minutes for its
-// start and end, then 50 ms a frame, some three times what a frame takes on
-// two busy processors. A game that hangs is still killed and named.
-std::chrono::minutes runBound(int frames) {
-    return std::chrono::minutes(5) + std::chrono::ceil<std::chrono::minutes>(std::chrono::milliseconds(50) * frames);
-}
 
 // The memory the frame record holds once `frames` are written.
 constexpr double kRecordKiBPerFrame = double(sizeof(QV::Benchmarker::Frame)) / 1024.0;
@@ -133,35 +126,36 @@ std::string missedVisits(const std::string& log, int cycles) {
 }
 
 // Runs the game on `script` once and gives each recorded frame's memory;
-// false (and the run skipped) when it did not end well, won fewer times or a
-// cycle missed one of its windows.
-bool playSoak(benchmark::State& state, const std::string& script, int scriptFrames, int wins,
-              std::vector<Resident>* frames) {
+// false (and the run stopped, its folder kept) when it did not end well, won
+// fewer times or a cycle missed one of its windows. The game is waited for as
+// long as it makes progress, however slow the machine.
+bool playSoak(benchmark::State& state, const std::string& script, int wins, std::vector<Resident>* frames) {
     qvtest::TempDir dir;
     std::string error;
     if (!gamebench::prepareRun(dir, script, "bench_soak", &error, "meadow_2")) {
         state.SkipWithError(error.c_str());
         return false;
     }
-    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), gamebench::environment(dir, true));
-    if (!game.wait(runBound(scriptFrames)) || game.exitCode() != 0) {
-        state.SkipWithError("the game did not end with status 0");
-        return false;
-    }
+    const std::string ended = gamebench::playGame(dir, gamebench::environment(dir, true));
+    // Kept however the run ended.
     const std::string log = qvtest::readFile(dir.file("QV.log"));
     if (const char* keep = std::getenv("QV_SOAK_LOG")) qvtest::writeFile(keep, log);
+    if (!ended.empty()) {
+        gamebench::stopRun(state, dir, ended);
+        return false;
+    }
     const int won = countOf(log, "Level won: bench_soak");
     if (won != wins) {
-        state.SkipWithError(("the level was won " + std::to_string(won) + " times of " + std::to_string(wins)).c_str());
+        gamebench::stopRun(state, dir, "the level was won " + std::to_string(won) + " times of " + std::to_string(wins));
         return false;
     }
     if (const std::string missed = missedVisits(log, wins); !missed.empty()) {
-        state.SkipWithError(("the cycles missed what they visit: " + missed).c_str());
+        gamebench::stopRun(state, dir, "the cycles missed what they visit: " + missed);
         return false;
     }
     const gamebench::Report report = gamebench::readReport(dir.file("benchmark.txt"));
     if (const std::string unfilled = gamebench::unfilledFrames(report); !unfilled.empty()) {
-        state.SkipWithError(unfilled.c_str());
+        gamebench::stopRun(state, dir, unfilled);
         return false;
     }
     frames->clear();
@@ -189,7 +183,7 @@ void Soak(benchmark::State& state) {
     std::vector<Resident> cycleEnds;  // on the map at the end of each cycle
     for (auto _ : state) {
         std::vector<Resident> frames;
-        if (!playSoak(state, opening() + lines.text(), end, cycles, &frames)) return;
+        if (!playSoak(state, opening() + lines.text(), cycles, &frames)) return;
         for (int cycle = 0; cycle < cycles; ++cycle)
             if (const Resident* r = at(frames, kFirstCycle + cycle * kCycleFrames + kMeasured)) cycleEnds.push_back(*r);
         state.SetIterationTime(1.0);
@@ -231,7 +225,7 @@ void MapStay(benchmark::State& state) {
     double firstIdleStart = 0, lastIdleEnd = 0, idleGrowth = 0, cycleGrowth = 0, record = 0;
     for (auto _ : state) {
         std::vector<Resident> frames;
-        if (!playSoak(state, opening() + lines.text(), end, rounds, &frames)) return;
+        if (!playSoak(state, opening() + lines.text(), rounds, &frames)) return;
         double previousEnd = -1;
         for (int round = 0; round < rounds; ++round) {
             const int idleFrom = kFirstCycle + round * roundFrames + kMeasured;

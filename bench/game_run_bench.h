@@ -3,19 +3,26 @@
 // What the benchmarks that run the real game share: a run folder with the
 // game's content packed as a player gets it, the scripted tests' environment
 // measured, and the figures the game writes to its QV_BENCHMARK file.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/flow/game_run.h"
 #include "player/game_properties.h"
 #include "player/platform_config.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace gamebench {
@@ -140,6 +147,56 @@ inline std::map<std::string, std::string> environment(const qvtest::TempDir& dir
         env.erase("QV_FIXED_DT");
     }
     return env;
+}
+
+// How long a game may write no log line before it counts as hung: a measured
+// run notes its frame every ten seconds of its running, so only a game whose
+// frames stopped coming (or that was stopped) is silent this long.
+constexpr std::chrono::minutes kStallBound{5};
+
+// Runs the game in the run folder and waits as long as it makes progress,
+// however slowly. Empty when it ended by itself with status 0; else why: its
+// status or signal, or that it made no progress and was killed.
+inline std::string playGame(const qvtest::TempDir& dir, const std::map<std::string, std::string>& env) {
+    using Clock = std::chrono::steady_clock;
+    const std::string program = qvtest::glimvaleProgram();
+    const std::string log = dir.file("QV.log");
+    const auto logSize = [&log] {
+        std::error_code ec;
+        const auto size = fs::file_size(log, ec);
+        return ec ? std::uintmax_t(0) : size;
+    };
+    qvtest::ChildProcess game(program, {}, dir.path(), env);
+    std::uintmax_t size = logSize();
+    Clock::time_point progress = Clock::now();
+    while (game.running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (const std::uintmax_t now = logSize(); now != size) {
+            size = now;
+            progress = Clock::now();
+        } else if (Clock::now() - progress >= kStallBound) {
+            game.signal(SIGKILL);
+            game.wait();
+            std::string last = qvtest::lastLines(qvtest::readFile(log), 1);
+            if (!last.empty()) last.pop_back();
+            return program + " made no progress for " + std::to_string(kStallBound.count()) +
+                   " minutes (no log line, where a measured run notes its frame every 10 s): killed it; its log's "
+                   "last line: " + (last.empty() ? "none" : "'" + last + "'");
+        }
+    }
+    if (game.exited() && game.exitCode() == 0) return std::string();
+    if (game.exited()) return program + " ended with status " + std::to_string(game.exitCode());
+    if (game.signaled())
+        return program + " was ended by signal " + std::to_string(game.termSignal()) + " (" +
+               strsignal(game.termSignal()) + ")";
+    return program + " did not start";
+}
+
+// Stops a case whose run failed, keeping the run's folder (the game's log, output
+// and figures) for whoever looks into it, and naming it.
+inline void stopRun(benchmark::State& state, qvtest::TempDir& dir, const std::string& why) {
+    dir.keep();
+    state.SkipWithError((why + "; the run's folder is kept: " + dir.path()).c_str());
 }
 
 }  // namespace gamebench

@@ -18,6 +18,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    if (mKept) return;
     std::error_code ec;
     std::filesystem::remove_all(mPath, ec);
 }

@@ -13,9 +13,12 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return mPath; }
     std::string file(const std::string& relative) const { return mPath + "/" + relative; }
+    // Left in place when it goes, for whoever looks into a failed run.
+    void keep() { mKept = true; }
 
 private:
     std::string mPath;
+    bool mKept = false;
 };
 
 // Changes the working directory for a scope.

@@ -13,12 +13,16 @@
 #include "platform/window.h"
 #include "render_system.h"
 #include "flow/script_actions.h"
+#include "format_string.h"
 #include "stopwatch.h"
 #include "video_player.h"
 
 namespace {
 
 constexpr uint32_t kTurnMilliseconds = 16;
+// A measured run may last hours on a busy machine: a log line this often tells
+// whoever waits on it that frames still come, however slowly.
+constexpr float kProgressSeconds = 10.0f;
 
 // The measured run's figures go to the QV_BENCHMARK file once the loop ends.
 void writeBenchmarkReport(const QV::Benchmarker& benchmarker) {
@@ -40,6 +44,7 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
     QV::Benchmarker* benchmarker = QV::Singleton<QV::Benchmarker>::instancePointer();
     if (benchmarker && benchmarker->isDisabled()) benchmarker = nullptr;
     int32_t turn = 0;
+    QV::WTimer sinceProgress;
     for (;;) {
         mainWindow.applyWindowMode(application->wantsFullscreen());
 
@@ -95,6 +100,10 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
             measured.resident = QV::Platform::residentBytes();
             measured.processor = QV::Platform::processorSeconds() - turnProcessor;
             benchmarker->addFrame(measured);
+        }
+        if (benchmarker && sinceProgress.getElapsed() >= kProgressSeconds) {
+            QV::logLine(QV::formatString("Benchmark: frame %d", int(measured.frame)));
+            sinceProgress.reset();
         }
 
         if (!fixedStep) {
