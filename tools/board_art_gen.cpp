@@ -312,20 +312,19 @@ void chainStretch(Canvas& c) {
     });
 }
 
-// A rising chip: a chip of its colour with a bright double chevron upwards.
+// A rising chip: the plain chip of its colour, in its shape, marked with a
+// white double chevron upwards; the chevrons' dark outline keeps them clear on
+// every colour, the yellow's too.
 void chipUp(Canvas& c, int group) {
-    BodyStyle s = chipStyle(group);
-    s.rim = kGold;
-    s.rimWidth = 0.045f;
-    drawBody(c, [](V2 p) { return sdCircle(p, 0.39f); }, s);
+    drawBody(c, silhouette(group), chipStyle(group));
     const Sdf chevrons = [](V2 p) {
         auto chevron = [](V2 q) {
-            return std::min(sdSegment(q, {-0.16f, 0.07f}, {0, -0.08f}), sdSegment(q, {0.16f, 0.07f}, {0, -0.08f})) -
-                   0.045f;
+            return std::min(sdSegment(q, {-0.15f, 0.065f}, {0, -0.08f}), sdSegment(q, {0.15f, 0.065f}, {0, -0.08f})) -
+                   0.043f;
         };
-        return std::min(chevron(p - V2{0, -0.07f}), chevron(p - V2{0, 0.1f}));
+        return std::min(chevron(p - V2{0, -0.065f}), chevron(p - V2{0, 0.095f}));
     };
-    drawMark(c, chevrons, hex(0xFFFFFF), scaled(hex(kColours[group].base), 0.35f), 0.018f, 0.05f);
+    drawMark(c, chevrons, hex(0xFFFFFF), scaled(hex(kColours[group].base), 0.28f), 0.026f, 0.05f);
 }
 
 // The goal chip that falls to the floor: a golden acorn.
