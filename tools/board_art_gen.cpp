@@ -63,55 +63,9 @@ struct Sheet {
 };
 
 
-// A flat shape painted with an outline and an optional glow, for marks.
-void drawMark(Canvas& c, const Sdf& f, const Col& fill, const Col& outline, float outlineWidth, float glow = 0) {
-    const float aa = 1.0f / float(c.w);
-    eachPixel(c, [&](int x, int y, float u, float v) {
-        const float d = f({u, v});
-        if (glow > 0) c.blend(x, y, withAlpha(kWhite, 0.35f), 1 - smooth(0.0f, glow, d));
-        const float outer = clamp01(0.5f - (d - outlineWidth) / aa);
-        if (outer <= 0) return;
-        const float inner = clamp01(0.5f - d / aa);
-        Col col = mix(outline, scaled(fill, 1.1f - 0.25f * (v + 0.5f)), inner);
-        col.a = 1;
-        c.blend(x, y, col, outer);
-    });
-}
-
 // ---------------------------------------------------------------- chip marks
 
-const Col kGold = hex(0xF4C542);
 const Col kGoldDark = hex(0x8A5A12);
-
-void bombMark(Canvas& c, const Col& base) {
-    const float aa = 1.0f / float(c.w);
-    eachPixel(c, [&](int x, int y, float u, float v) {
-        const V2 p{u, v};
-        // Fuse ring: gold dashes around the core.
-        const float r = len(p);
-        const float ring = std::fabs(r - 0.225f) - 0.02f;
-        const float ang = std::atan2(p.y, p.x);
-        const float dash = std::sin(ang * 8.0f);
-        if (ring < aa && dash > -0.2f) {
-            const Col gold = mix(kGold, kWhite, 0.3f * (1 - (v + 0.5f)));
-            c.blend(x, y, gold, clamp01(0.5f - ring / aa) * smooth(-0.2f, 0.1f, dash));
-        }
-        // Dark core with its own small highlight.
-        const float core = r - 0.15f;
-        if (core < aa) {
-            Col col = mix(scaled(base, 0.22f), scaled(base, 0.45f), clamp01(-(p.x + p.y) * 2.5f));
-            const float hl = len(p - V2{-0.05f, -0.06f}) / 0.05f;
-            col = mix(col, kWhite, 0.55f * (1 - smooth(0.3f, 1.0f, hl)));
-            const float edge = smooth(0.0f, 0.02f, -core);
-            col = mix(scaled(base, 0.12f), col, edge);
-            col.a = 1;
-            c.blend(x, y, col, clamp01(0.5f - core / aa));
-        }
-    });
-    // A spark on the fuse at the top right.
-    drawMark(c, [](V2 p) { return sdStar5(rot(p - V2{0.2f, -0.2f}, 10), 0.07f, 0.4f); }, hex(0xFFF3B0),
-             hex(0xF08C00), 0.012f, 0.06f);
-}
 
 Sdf bandShape(bool vertical) {
     return [=](V2 p) {
@@ -358,20 +312,19 @@ void chainStretch(Canvas& c) {
     });
 }
 
-// A rising chip: a chip of its colour with a bright double chevron upwards.
+// A rising chip: the plain chip of its colour, in its shape, marked with a
+// white double chevron upwards; the chevrons' dark outline keeps them clear on
+// every colour, the yellow's too.
 void chipUp(Canvas& c, int group) {
-    BodyStyle s = chipStyle(group);
-    s.rim = kGold;
-    s.rimWidth = 0.045f;
-    drawBody(c, [](V2 p) { return sdCircle(p, 0.39f); }, s);
+    drawBody(c, silhouette(group), chipStyle(group));
     const Sdf chevrons = [](V2 p) {
         auto chevron = [](V2 q) {
-            return std::min(sdSegment(q, {-0.16f, 0.07f}, {0, -0.08f}), sdSegment(q, {0.16f, 0.07f}, {0, -0.08f})) -
-                   0.045f;
+            return std::min(sdSegment(q, {-0.15f, 0.065f}, {0, -0.08f}), sdSegment(q, {0.15f, 0.065f}, {0, -0.08f})) -
+                   0.043f;
         };
-        return std::min(chevron(p - V2{0, -0.07f}), chevron(p - V2{0, 0.1f}));
+        return std::min(chevron(p - V2{0, -0.065f}), chevron(p - V2{0, 0.095f}));
     };
-    drawMark(c, chevrons, hex(0xFFFFFF), scaled(hex(kColours[group].base), 0.35f), 0.018f, 0.05f);
+    drawMark(c, chevrons, hex(0xFFFFFF), scaled(hex(kColours[group].base), 0.28f), 0.026f, 0.05f);
 }
 
 // The goal chip that falls to the floor: a golden acorn.
@@ -792,7 +745,7 @@ void colourCell(Canvas& c, int group, int kind) {
     const Col base = hex(kColours[group].base);
     switch (kind) {
         case 0: drawBody(c, silhouette(group), chipStyle(group)); break;
-        case 1: drawBody(c, silhouette(group), chipStyle(group)); bombMark(c, base); break;
+        case 1: bombChip(c, group); break;
         case 2: drawBody(c, silhouette(group), chipStyle(group)); waveMark(c, base, false); break;
         case 3: drawBody(c, silhouette(group), chipStyle(group)); waveMark(c, base, true); break;
         case 4: drawBody(c, silhouette(group), chipStyle(group)); diagonalMark(c, base); break;

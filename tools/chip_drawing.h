@@ -1,7 +1,7 @@
 // The board's chips as board_art_gen draws them, for every tool that shows a
 // chip (the board's sheet, the menu's backdrop, the start-up title, the
-// cutscene panels, the colour passive booster's icon), so one set of chip
-// pictures is used everywhere.
+// cutscene panels, the colour and bomb passive boosters' icons), so one set of
+// chip pictures is used everywhere.
 //
 // Shapes are signed distance functions in cell units: (-0.5, -0.5) is a
 // picture's top-left corner, (0.5, 0.5) its bottom-right. One light from the
@@ -256,6 +256,62 @@ inline BodyStyle chipStyle(int group) {
     s.rim = scaled(s.base, 0.5f);
     return s;
 }
+// A flat shape painted with an outline and an optional glow, for marks.
+inline void drawMark(Canvas& c, const Sdf& f, const Col& fill, const Col& outline, float outlineWidth, float glow = 0) {
+    const float aa = 1.0f / float(c.w);
+    eachPixel(c, [&](int x, int y, float u, float v) {
+        const float d = f({u, v});
+        if (glow > 0) c.blend(x, y, withAlpha(kWhite, 0.35f), 1 - smooth(0.0f, glow, d));
+        const float outer = clamp01(0.5f - (d - outlineWidth) / aa);
+        if (outer <= 0) return;
+        const float inner = clamp01(0.5f - d / aa);
+        Col col = mix(outline, scaled(fill, 1.1f - 0.25f * (v + 0.5f)), inner);
+        col.a = 1;
+        c.blend(x, y, col, outer);
+    });
+}
+
+inline const Col kGold = hex(0xF4C542);
+
+// The bomb's mark: a dark core of the chip's colour in a ring of gold fuse
+// dashes, a spark at the top right.
+inline void bombMark(Canvas& c, const Col& base) {
+    const float aa = 1.0f / float(c.w);
+    eachPixel(c, [&](int x, int y, float u, float v) {
+        const V2 p{u, v};
+        const float r = len(p);
+        const float ring = std::fabs(r - 0.225f) - 0.02f;
+        const float ang = std::atan2(p.y, p.x);
+        const float dash = std::sin(ang * 8.0f);
+        if (ring < aa && dash > -0.2f) {
+            const Col gold = mix(kGold, kWhite, 0.3f * (1 - (v + 0.5f)));
+            c.blend(x, y, gold, clamp01(0.5f - ring / aa) * smooth(-0.2f, 0.1f, dash));
+        }
+        // The core has its own small highlight.
+        const float core = r - 0.15f;
+        if (core < aa) {
+            Col col = mix(scaled(base, 0.22f), scaled(base, 0.45f), clamp01(-(p.x + p.y) * 2.5f));
+            const float hl = len(p - V2{-0.05f, -0.06f}) / 0.05f;
+            col = mix(col, kWhite, 0.55f * (1 - smooth(0.3f, 1.0f, hl)));
+            const float edge = smooth(0.0f, 0.02f, -core);
+            col = mix(scaled(base, 0.12f), col, edge);
+            col.a = 1;
+            c.blend(x, y, col, clamp01(0.5f - core / aa));
+        }
+    });
+    drawMark(c, [](V2 p) { return sdStar5(rot(p - V2{0.2f, -0.2f}, 10), 0.07f, 0.4f); }, hex(0xFFF3B0),
+             hex(0xF08C00), 0.012f, 0.06f);
+}
+
+// The bomb of a group: its plain chip with the bomb's mark; `shadow` is the
+// strength of its drop shadow.
+inline void bombChip(Canvas& c, int group, float shadow = 0.35f) {
+    BodyStyle s = chipStyle(group);
+    s.shadow = shadow;
+    drawBody(c, silhouette(group), s);
+    bombMark(c, s.base);
+}
+
 // The colour destroyer: a swirled hue wheel on a shaded sphere with a dark
 // rim; `shadow` is the strength of its drop shadow.
 inline void colourDestroyer(Canvas& c, float shadow = 0.35f) {

@@ -7,7 +7,7 @@
 // silver and gold offer pictures, growing piles 1 to 6, 64 x 64 each),
 // shop/valuta_small.png (silver, gold and star price icons, 32 x 32 each) and
 // shop/passive_icons.png (the four passive booster pictures, 96 x 96 each: the board's colour
-// destroyer, a plus, a clock and three bombs),
+// destroyer, a plus, a clock and three of the board's bombs),
 // shop/buy_bonus_panel.png (the purchase windows' panel) and shop/buy_more.png
 // (the round green plus of the moves or time panel, in the same three states).
 // One light from the top left, soft shadows down-right, 4 x 4 supersampling.
@@ -161,58 +161,52 @@ Rgba valutaSmall(double x, double y) {
     return coin(lx, y, 15.5, 15.5, 13, index == 1, Rgba{});
 }
 
-// A round black bomb with a white rim, a shine, its cap and a lit fuse, over `under`.
-Rgba bomb(double x, double y, const Spot& b, Rgba under) {
-    const double dx = x - b.x, dy = y - b.y, d = std::hypot(dx, dy);
-    // The cap and the fuse leave the bomb up to the right.
-    const double capX = b.x + b.r * 0.62, capY = b.y - b.r * 0.62;
-    const double cu = (dx - (capX - b.x) + dy - (capY - b.y)) / std::sqrt(2.0);
-    const double cv = (dx - (capX - b.x) - (dy - (capY - b.y))) / std::sqrt(2.0);
-    const bool cap = std::fabs(cu) < 4.2 && std::fabs(cv) < 3.6;
-    const bool capRim = std::fabs(cu) < 5.6 && std::fabs(cv) < 5.0;
-    // The fuse: a short arc from the cap, bending up.
-    const double fx = capX + 3.0, fy = capY - 3.0;
-    const double arc = std::hypot(x - (fx + 6), y - fy) - 6;
-    const bool fuse = std::fabs(arc) < 1.1 && x < fx + 6 && y < fy + 1;
-    const double sx = fx + 6, sy = fy - 6.5, sd = std::hypot(x - sx, y - sy);
-    const double sa = std::atan2(y - sy, x - sx);
-    const bool spark = sd < 3.2 + 1.6 * std::cos(5 * sa);
-    under = over(Rgba{0, 0, 0, 0.3 * smooth(2.0, -1.0, std::hypot(dx - 2, dy - 2) - b.r - 1.5)}, under);
-    if (d < b.r + 1.8 || capRim) under = over(hex(0xFFFFFF), under);
-    if (fuse) under = over(hex(0xFFFFFF), under);
-    if (std::fabs(arc) < 0.6 && x < fx + 6 && y < fy + 1) under = over(hex(0x8A6A3A), under);
-    if (spark) under = over(sd < 2.0 ? hex(0xFFF6C0) : hex(0xFFB020), under);
-    if (cap) under = over(mix(hex(0xB8BEC8), hex(0x5E6672), std::clamp((cu + 4.2) / 8.4, 0.0, 1.0)), under);
-    if (d >= b.r) return under;
-    Rgba body = mix(hex(0x505064), hex(0x121218), std::clamp((dy + b.r) / (2 * b.r), 0.0, 1.0));
-    const double shine = smooth(1.0, 0.6, std::hypot((dx + b.r * 0.35) / (b.r * 0.38), (dy + b.r * 0.38) / (b.r * 0.24)));
-    return over(over(Rgba{1, 1, 1, 0.55 * shine}, body), under);
+// A picture of chip_drawing.h, `size` pixels a side, drawn as the board's
+// cells are.
+struct CellPicture {
+    int size;
+    std::vector<float> px;
+};
+
+// `picture` centred at (cx, cy) over `under`. Whole cx and cy (and an even
+// size) keep each pixel on one of the picture's, unblurred.
+Rgba overCell(const CellPicture& picture, double x, double y, double cx, double cy, Rgba under) {
+    const int px = int(std::floor(x - cx + picture.size / 2.0));
+    const int py = int(std::floor(y - cy + picture.size / 2.0));
+    if (px < 0 || py < 0 || px >= picture.size || py >= picture.size) return under;
+    const float* p = &picture.px[(size_t(py) * picture.size + px) * 4];
+    return over(Rgba{p[0], p[1], p[2], p[3]}, under);
 }
 
-// The board's colour destroyer, as board_art_gen draws it without its shadow,
-// kColourDestroyerSize pixels a side.
-constexpr int kColourDestroyerSize = 64;
-const std::vector<float>& colourDestroyerPicture() {
-    static const std::vector<float> picture =
-        chipart::cellPicture(kColourDestroyerSize, [](chipart::Canvas& c) { chipart::colourDestroyer(c, 0); });
+// The board's colour destroyer as board_art_gen draws it, without its shadow.
+const CellPicture& colourDestroyerPicture() {
+    static const CellPicture picture{
+        64, chipart::cellPicture(64, [](chipart::Canvas& c) { chipart::colourDestroyer(c, 0); })};
     return picture;
 }
 
 // The colour destroyer centred at (cx, cy), casting a soft shadow down-right on
 // `under`; its own dark rim parts it from the badge (a white one made a lens of it).
-// Whole cx and cy keep each pixel on one of the picture's, unblurred.
 Rgba colourDestroyer(double x, double y, double cx, double cy, Rgba under) {
-    const double radius = kColourDestroyerSize * 0.39;
-    const double dx = x - cx, dy = y - cy;
-    under = over(Rgba{0, 0, 0, 0.35 * smooth(2.0, -1.0, std::hypot(dx - 2, dy - 2) - radius)}, under);
-    const int px = int(std::floor(dx + kColourDestroyerSize / 2.0));
-    const int py = int(std::floor(dy + kColourDestroyerSize / 2.0));
-    if (px < 0 || py < 0 || px >= kColourDestroyerSize || py >= kColourDestroyerSize) return under;
-    const float* p = &colourDestroyerPicture()[(size_t(py) * kColourDestroyerSize + px) * 4];
-    return over(Rgba{p[0], p[1], p[2], p[3]}, under);
+    const double radius = colourDestroyerPicture().size * 0.39;
+    under = over(Rgba{0, 0, 0, 0.35 * smooth(2.0, -1.0, std::hypot(x - cx - 2, y - cy - 2) - radius)}, under);
+    return overCell(colourDestroyerPicture(), x, y, cx, cy, under);
 }
 
-// 384 x 96: colour destroyers, plus moves, plus time, bonus blast on round badges.
+// The board's bomb of a group (R G B M Y O) with its own shadow, as
+// board_art_gen draws it, kBombSize pixels a side.
+constexpr int kBombSize = 50;
+const CellPicture& bombPicture(int group) {
+    static const std::vector<CellPicture> pictures = [] {
+        std::vector<CellPicture> all;
+        for (int g = 0; g < 6; ++g)
+            all.push_back({kBombSize, chipart::cellPicture(kBombSize, [g](chipart::Canvas& c) { chipart::bombChip(c, g); })});
+        return all;
+    }();
+    return pictures[size_t(group)];
+}
+
+// 384 x 96: colour destroyers, plus moves, plus time, bombs on round badges.
 Rgba passiveIcon(double x, double y) {
     const int index = std::clamp(int(x / 96), 0, 3);
     const double lx = x - index * 96;
@@ -236,9 +230,14 @@ Rgba passiveIcon(double x, double y) {
             white((std::fabs(u) < 2.5 && v < 0 && v > -16) || (std::fabs(v) < 2.5 && u > 0 && u < 12));
             break;
         }
-        default:  // three bombs, the one behind first
-            for (const Spot& b : {Spot{47, 37, 12.5}, Spot{33, 58, 12.5}, Spot{61, 58, 12.5}}) out = bomb(lx, y, b, out);
+        default: {  // three of the board's bombs in three colours, the one behind first
+            struct Placed {
+                int group, cx, cy;
+            };
+            for (const Placed& b : {Placed{0, 47, 32}, Placed{2, 33, 58}, Placed{1, 61, 58}})
+                out = overCell(bombPicture(b.group), lx, y, b.cx, b.cy, out);
             break;
+        }
     }
     return out;
 }

@@ -5,7 +5,7 @@
 -- seventh and eighth of the board elements' sequence: its saved place stands in.
 formerly = { sequence = "tutorial_board_elements_lua", first = 6 }
 lessons = {
-    -- A chained gem of the upper ring; the panel below it.
+    -- A chained chip of the upper ring; the panel below it.
     { class = "InfoLesson", data = {
         level = "glade_1_lua", text = "TUTORIAL_CHAINS", isCell = 1, target = {3, 3}, hor = "90", ver = "90",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_cell", maskOffset = {-62, -62},

@@ -8,7 +8,7 @@ lessons = {
     { class = "DestroyChipLesson", data = {
         level = "meadow_1_lua", text = "TUTORIAL_SWAP",
         chips = { {2, 8}, {2, 9} },
-        -- The panel right of the pair: the red gems left of it are the ones it talks about.
+        -- The panel right of the pair: the red chips left of it are the ones it talks about.
         hor = "0", ver = "270",
         maskFile = "tutorial_sprites_lua", maskTable = "mask_cells_v",
         padding = {6, 6}, offset = {-24, -24},

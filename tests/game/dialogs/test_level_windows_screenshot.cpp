@@ -94,7 +94,7 @@ TEST(LevelWindowsScreenshot, PassiveBoosterOffersOverTheStartWindow) {
     const char* const cases[][2] = {
         {"btnBonusBuy1", "level_start_passive_offer.png"},
         {"btnBonusBuy2", "level_start_passive_offer_moves.png"},
-        {"btnBonusBuy3", "level_start_passive_offer_blast.png"},
+        {"btnBonusBuy3", "level_start_passive_offer_bombs.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[1]);

@@ -138,14 +138,14 @@ TEST(BoosterRun, PassivesBoughtDuringTheirLessonAreChargedOnceAndTheLevelAfterGr
 
 // The detonator's lesson on its own level as shipped, for a fresh profile
 // that has just unlocked it: the level's lessons of its generator and its
-// rising gems are closed, then the lesson points at the detonator; the press
+// rising chips are closed, then the lesson points at the detonator; the press
 // gives its price in silver and offers it free. Taken, the lesson points at the
 // button again at once (the level's waves are there to set off), and that
 // press sets them off.
 TEST(BoosterRun, TheDetonatorsLessonOnItsLevelHasTheFreeOneSetOffTheLevelsWaves) {
     qvtest::TempDir dir;
     std::string script = playIntoTheFirstLevel();
-    // The generator's lesson, then the rising gems', each closed by its button.
+    // The generator's lesson, then the rising chips', each closed by its button.
     script += "1500 click 1048 70\n1600 click 856 198\n";
     script += "1700 screenshot detonator_lesson.png\n";
     // On the detonator's level: the arrow in the first slot, the detonator in the second.
