@@ -23,6 +23,23 @@ GaveUp& gaveUp() {
 
 const ::testing::TestInfo* runningTest() { return ::testing::UnitTest::GetInstance()->current_test_info(); }
 
+// A give-up belongs to one run of a test: a test repeated in one process
+// (--gtest_repeat) waits again each time.
+class ForgetAtTestStart : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        GaveUp& state = gaveUp();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.test = nullptr;
+        state.what.clear();
+    }
+};
+
+// Every program that waits links this file, and so listens before its tests run.
+const bool kListening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetAtTestStart);
+    return true;
+}();
+
 }  // namespace
 
 bool mayWait(const std::string& what) {

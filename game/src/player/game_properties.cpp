@@ -424,10 +424,18 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
         keepDamagedFile(path, problem, "its previous save '" + previous + "' is of another platform code");
         return leaveOtherPlatform(previous, before);
     }
+    if (before.status == SaveFileStatus::Missing) {
+        keepDamagedFile(path, problem, fresh);
+        return ProfileLoad::Refused;
+    }
+    // Left here, it would pass on a later start for the save behind the fresh profile, and be written over.
+    std::string error;
+    const std::string previousKept = keepFileAside(previous, &error);
     keepDamagedFile(path, problem,
-                    before.status == SaveFileStatus::Missing
-                        ? fresh
-                        : "its previous save '" + previous + "' is unusable too (" + previousProblem + "), " + fresh);
+                    "its previous save '" + previous + "' is unusable too (" + previousProblem + ") and " +
+                        (previousKept.empty() ? "could not be kept aside (" + error + ")"
+                                              : "kept as '" + previousKept + "'") +
+                        ", " + fresh);
     return ProfileLoad::Refused;
 }
 

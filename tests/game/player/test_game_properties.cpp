@@ -272,8 +272,8 @@ TEST(GameProperties, ThePreviousSaveTakesTheDamagedOnesPlace) {
         }
         const std::string both = testing::internal::GetCapturedStderr();
         EXPECT_NE(both.find("kept as '" + dir.file("profile_0.dat.bad.1") + "', its previous save '" +
-                            dir.file("profile_0.dat.prev") +
-                            "' is unusable too (checksum mismatch), going on with a fresh profile\n"),
+                            dir.file("profile_0.dat.prev") + "' is unusable too (checksum mismatch) and kept as '" +
+                            dir.file("profile_0.dat.prev.bad") + "', going on with a fresh profile\n"),
                   std::string::npos)
             << both;
     }
@@ -399,38 +399,80 @@ TEST(GameProperties, AMissingProfileFileLoadsItsPreviousSave) {
 }
 
 // A fresh profile never takes the place of a previous save it did not load:
-// one that cannot be read either is kept aside, at the start when its profile
-// file is gone, else before the save that would replace it.
+// one that cannot be read either is kept aside at the start, so no later start
+// takes it for the save behind the fresh profile and writes over it.
 TEST(GameProperties, AFreshProfileNeverWritesOverAPreviousSaveItDidNotLoad) {
     PlatformConfig config(1, {});
-    const std::vector<uint8_t> damaged = hexBytes("0102030405060708 09");
-    for (const bool profileThere : {false, true}) {
-        SCOPED_TRACE(profileThere ? "beside a damaged profile file" : "without its profile file");
+    qvtest::TempDir source;
+    {
+        GameProperties properties(source.path());
+        for (int silver : {100, 200}) {
+            properties.profile()->mSilver = silver;
+            ASSERT_TRUE(properties.saveProfile());
+        }
+    }
+    auto flipped = [](std::vector<uint8_t> bytes) {
+        bytes[40] ^= 0x10;
+        return bytes;
+    };
+    const std::vector<uint8_t> profile = flipped(fileBytes(source.file("profile_0.dat")));
+    const std::vector<uint8_t> previous = flipped(fileBytes(source.file("profile_0.dat.prev")));
+    SectionMap noProfile;
+    noProfile["tutorial"] = hexBytes("00000000");
+    const std::vector<uint8_t> noProfilePayload = writeSectionTable(noProfile);
+    const std::vector<uint8_t> empty = buildSaveFileBytes(noProfilePayload.data(), int(noProfilePayload.size()), 1);
+    const std::vector<uint8_t> none;
+    const struct {
+        const char* what;
+        const char* file;
+        std::vector<uint8_t> profile;   // none: no profile file
+        std::vector<uint8_t> previous;
+        const char* previousReason;
+    } cases[] = {
+        {"without its profile file", "profile_0.dat", none, previous, "checksum mismatch"},
+        {"without its profile file, no profile in it", "profile_0.dat", none, empty, "no \"profile\" section"},
+        {"both with a flipped bit", "profile_0.dat", profile, previous, "checksum mismatch"},
+        {"beside a profile file with no profile in it", "profile_0.dat", empty, previous, "checksum mismatch"},
+        {"no profile in it, beside a damaged profile file", "profile_0.dat", profile, empty,
+         "no \"profile\" section"},
+        {"both with a flipped bit, another id", "profile_7.dat", profile, previous, "checksum mismatch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         qvtest::TempDir dir;
-        putFile(dir.file("profile_0.dat.prev"), damaged);
-        if (profileThere) putFile(dir.file("profile_0.dat"), hexBytes("0a0b0c0d0e0f1011 12"));
-        testing::internal::CaptureStderr();
-        {
-            GameProperties properties(dir.path());
-            EXPECT_EQ(properties.profile()->mSilver, 350);
-            for (int i = 0; i < 3; ++i) ASSERT_TRUE(properties.saveProfile());
+        const std::string file = dir.file(c.file);
+        if (!c.profile.empty()) putFile(file, c.profile);
+        putFile(file + ".prev", c.previous);
+        // One save a start: the second start's is the one that would rotate the fresh profile over it.
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            testing::internal::CaptureStderr();
+            {
+                GameProperties properties(dir.path());
+                EXPECT_EQ(properties.profile()->mSilver, 350);
+                ASSERT_TRUE(properties.saveProfile());
+            }
+            const std::string log = testing::internal::GetCapturedStderr();
+            if (start == 1) {
+                const std::string line =
+                    c.profile.empty()
+                        ? "ERROR: Save file '" + file + ".prev' refused (" + c.previousReason + "); kept as '" + file +
+                              ".prev.bad', and '" + file + "' is missing, going on with a fresh profile\n"
+                        : "; kept as '" + file + ".bad', its previous save '" + file + ".prev' is unusable too (" +
+                              c.previousReason + ") and kept as '" + file +
+                              ".prev.bad', going on with a fresh profile\n";
+                EXPECT_NE(log.find(line), std::string::npos) << log;
+            } else {
+                EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+            }
+            EXPECT_EQ(fileBytes(file + ".prev.bad"), c.previous);
+            if (!c.profile.empty()) EXPECT_EQ(fileBytes(file + ".bad"), c.profile);
+            EXPECT_FALSE(exists(file + ".bad.1"));
+            EXPECT_FALSE(exists(file + ".prev.bad.1"));
+            PlayerProfile stored;
+            EXPECT_TRUE(savetest::storedProfileAt(file, stored, 1));
+            EXPECT_EQ(exists(file + ".prev"), start == 2);
         }
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(fileBytes(dir.file("profile_0.dat.prev.bad")), damaged);
-        if (profileThere) {
-            EXPECT_NE(log.find("WARNING: Save file '" + dir.file("profile_0.dat.prev") +
-                               "' held a previous save that was not loaded; kept as '" +
-                               dir.file("profile_0.dat.prev.bad") + "' before this save\n"),
-                      std::string::npos)
-                << log;
-        } else {
-            EXPECT_NE(log.find("ERROR: Save file '" + dir.file("profile_0.dat.prev") +
-                               "' refused (checksum mismatch); kept as '" + dir.file("profile_0.dat.prev.bad") +
-                               "', and '" + dir.file("profile_0.dat") + "' is missing, going on with a fresh profile\n"),
-                      std::string::npos)
-                << log;
-        }
-        EXPECT_FALSE(exists(dir.file("profile_0.dat.prev.bad.1")));
     }
 }
 
