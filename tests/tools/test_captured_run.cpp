@@ -95,15 +95,12 @@ TEST(RunCaptured, AfterAWaitGaveUpTheTestsLaterWaitsDoNotWait) {
 // A give-up belongs to one run of a test: repeated in one process, as a hang
 // that comes and goes is chased, each run waits again.
 TEST(RunCaptured, EachRunOfARepeatedTestWaitsAgain) {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    self[length] = 0;
     qvtest::CapturedRunOptions options;
     // Its report goes nowhere but its output.
     options.unsetEnv = {"GTEST_OUTPUT", "XML_OUTPUT_FILE"};
     const qvtest::CapturedRun r = qvtest::runCaptured(
-        self, {"--gtest_filter=RunCaptured.AfterAWaitGaveUpTheTestsLaterWaitsDoNotWait", "--gtest_repeat=2"}, options);
+        QV_BINARY_DIR "/tools_tests",
+        {"--gtest_filter=RunCaptured.AfterAWaitGaveUpTheTestsLaterWaitsDoNotWait", "--gtest_repeat=2"}, options);
     EXPECT_TRUE(r.succeeded()) << r.out << r.err;
     size_t passed = 0;
     for (size_t at = r.out.find("[       OK ]"); at != std::string::npos; at = r.out.find("[       OK ]", at + 1))
