@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Usage: scripts/build.sh release|asan|tsan|fuzz|runs  — configures and builds build/<kind>.
 # asan is one clang build for the tests and the fuzzers; fuzz builds only its fuzzers.
-# tsan builds only the tests that run threads: scenes, particles, jobs, video, the social photo streamer.
+# tsan builds only the tests that run threads: scenes, particles, jobs, video, the social photo streamer,
+# and the game itself for the session its loading jobs race with the frame in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:-release}"
+targets=(all)
 jobs="${JOBS:-$(nproc)}"
 # A compiler cache, when the machine has one, makes rebuilds of unchanged
 # files free; paths are taken relative to the checkout so clones share it.
@@ -38,7 +40,8 @@ case "$kind" in
   tsan)    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON -DQV_SHARED=ON \
              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
              -DQV_TEST_CODE_FLAGS="-O0" \
-             -DQV_TEST_ONLY='^(engine/(animationeditor/(test_|scene_screen_prog)|test_particle_|test_jobs|test_texture_manager|test_video_|crash_prog)|game/social/test_social_threads)' >/dev/null ;;
+             -DQV_TEST_ONLY='^(engine/(animationeditor/(test_|scene_screen_prog)|test_particle_|test_jobs|test_texture_manager|test_video_|crash_prog)|game/(social/test_social_threads|flow/test_thread_session_run))' >/dev/null
+           targets=(all glimvale) ;;
   # The game, its tools and benchmarks optimized, with only the tests the test
   # command runs in this build: the long scripted runs, the heap test and the OpenGL pixel and
   # screenshot tests it repeats on an X server.
@@ -52,4 +55,4 @@ case "$kind" in
            exit 0 ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
-cmake --build "build/$kind" -j"$jobs"
+cmake --build "build/$kind" -j"$jobs" --target "${targets[@]}"

@@ -78,6 +78,11 @@ if [ "${QV_NO_GL:-0}" != "1" ]; then export QV_REQUIRE_GL=1; fi
 # The long scripted runs of the whole game, by their suites (tests/game/flow/).
 long_runs='^(FlowRun|FlowScreenshot|FullRoadRun|BoosterRun|PassiveBoostersRun|LimitPurchaseRun|ModifierLevelScreenshot|OpeningScreenshot|PortraitScreenshot|WindowShapeScreenshot|Levels/BoardLessonRun)\.'
 
+# The game built with ThreadSanitizer, played through every state that loads
+# on a job to the main menu's Exit: it judges the loading jobs against the
+# frame, so it runs in the tsan build only.
+thread_session='^ThreadSessionRun\.'
+
 # One clang build with AddressSanitizer and UBSan makes the fuzzers and the
 # sanitized tests.
 phase "asan build (tests and fuzzers)"
@@ -92,11 +97,12 @@ bash scripts/run_fuzzers.sh build/asan "${FUZZ_SECONDS:-10}"
 # build below, to keep the command within its time on two processors. The short
 # runs of the real program (start, saves, social) stay here.
 phase "asan tests"
-ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600 -E "$long_runs"
+ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600 -E "$long_runs|$thread_session"
 done_with asan
 
-# The tests of the threaded parts (jobs, particles, scenes, video) under
-# ThreadSanitizer: a reported race fails them.
+# The tests of the threaded parts (jobs, particles, scenes, video, the social
+# photo streamer) and the game's session under ThreadSanitizer: a reported
+# race fails them.
 phase "tsan build"
 bash scripts/build.sh tsan
 phase "tsan tests"

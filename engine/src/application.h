@@ -75,6 +75,11 @@ public:
     void onDeactivate();
     void shutDown();
     [[noreturn]] void exit();
+    // The orderly end asked for from inside a frame (the main menu's Exit):
+    // the main loop ends once the frame has returned, and then exits, so no
+    // manager is torn down under an update that still holds it.
+    void requestExit() { mExitRequested = true; }
+    bool exitRequested() const { return mExitRequested; }
 
     bool isActive() const { return mActive; }
     bool isRunning() const { return mRunning; }
@@ -103,6 +108,7 @@ protected:
     std::string mWindowTitle;
     bool mActive = false;
     bool mRunning = false;
+    bool mExitRequested = false;
     bool mFramesWaitForJobs = false;
     bool mSoundDeviceLater = false;
     bool mProgramsLater = false;

@@ -100,7 +100,10 @@ TEST(RunCaptured, EachRunOfARepeatedTestWaitsAgain) {
     options.unsetEnv = {"GTEST_OUTPUT", "XML_OUTPUT_FILE"};
     const qvtest::CapturedRun r = qvtest::runCaptured(
         QV_BINARY_DIR "/tools_tests",
-        {"--gtest_filter=RunCaptured.AfterAWaitGaveUpTheTestsLaterWaitsDoNotWait", "--gtest_repeat=2"}, options);
+        // Brief output (GTEST_BRIEF) would print no line for a test that passed.
+        {"--gtest_filter=RunCaptured.AfterAWaitGaveUpTheTestsLaterWaitsDoNotWait", "--gtest_repeat=2",
+         "--gtest_brief=0"},
+        options);
     EXPECT_TRUE(r.succeeded()) << r.out << r.err;
     size_t passed = 0;
     for (size_t at = r.out.find("[       OK ]"); at != std::string::npos; at = r.out.find("[       OK ]", at + 1))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -116,7 +117,8 @@ public:
     float getSpacingX() const { return mSpacingX; }
     float getSpacingY() const { return mSpacingY; }
 
-    int getRefCount() const { return mRefCount; }
+    int getRefCount() const { return mRefCount.load(); }
+    // Atomic: a holder may add one while the font manager takes another away.
     void addReference() { ++mRefCount; }
     // The count left.
     int releaseReference() { return --mRefCount; }
@@ -137,7 +139,7 @@ private:
     Color mColor;
     float mSpacingX = 5.0f;
     float mSpacingY = 5.0f;
-    int32_t mRefCount = 0;
+    std::atomic<int32_t> mRefCount{0};
     float mWidestWidth = 0.0f;
     float mTallestHeight = 0.0f;
     uint16_t mTallestCharacter = 0;

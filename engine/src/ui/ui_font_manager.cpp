@@ -15,6 +15,7 @@ extern "C" {
 #include "file_system.h"
 #include "log_system.h"
 #include "lua_script2.h"
+#include "mutex_lock.h"
 #include "report_assert.h"
 #include "ui/ui_font.h"
 
@@ -46,14 +47,26 @@ float floatField(lua_State* L, const char* name) {
 
 }  // namespace
 
+UIFontManager::UIFontManager() { initRecursiveMutex(&mMutex); }
+
 UIFontManager::~UIFontManager() {
-    for (auto& entry : mFonts) delete entry.second;
-    mFonts.clear();
-    mFontPackage.clear();
+    {
+        MutexLock lock(&mMutex);
+        for (auto& entry : mFonts) delete entry.second;
+        mFonts.clear();
+        mFontPackage.clear();
+    }
+    pthread_mutex_destroy(&mMutex);
+}
+
+size_t UIFontManager::fontCount() const {
+    MutexLock lock(&mMutex);
+    return mFonts.size();
 }
 
 UIFont* UIFontManager::getFont(const std::string& name) {
     if (name.empty()) return nullptr;
+    MutexLock lock(&mMutex);
     auto it = mFonts.find(name);
     if (it != mFonts.end()) {
         it->second->addReference();
@@ -66,6 +79,7 @@ UIFont* UIFontManager::getFont(const std::string& name) {
 }
 
 void UIFontManager::releaseFont(UIFont* font) {
+    MutexLock lock(&mMutex);
     for (auto it = mFonts.begin(); it != mFonts.end(); ++it) {
         if (it->second != font) continue;
         if (font->releaseReference() <= 0) {
@@ -77,6 +91,7 @@ void UIFontManager::releaseFont(UIFont* font) {
 }
 
 const std::string& UIFontManager::fontPackage() {
+    MutexLock lock(&mMutex);
     if (mPackageKnown) return mFontPackage;
     std::unique_ptr<File> file(Singleton<FileSystem>::instance()->open("localization", "font_settings_xml"));
     if (!file) {
@@ -96,6 +111,7 @@ const std::string& UIFontManager::fontPackage() {
 
 int32_t UIFontManager::loadPreset(FontPreset* preset, const std::string& tableName, const std::string& scriptName) {
     if (!preset) return 1;
+    MutexLock lock(&mMutex);
     LuaScript2 script(createLuaState());
     if (!openPreset(script, tableName, scriptName)) return 1;
     lua_State* L = script.state();
@@ -115,6 +131,7 @@ int32_t UIFontManager::loadPreset(FontPreset* preset, const std::string& tableNa
 }
 
 bool UIFontManager::openPreset(LuaScript2& script, const std::string& tableName, const std::string& scriptName) {
+    MutexLock lock(&mMutex);
     std::string why;
     if (script.loadTable(scriptName, fontPackage(), tableName.c_str(), &why)) return true;
     LogSystem* log = LogSystem::instancePointer();

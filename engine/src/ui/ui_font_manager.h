@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -26,11 +28,12 @@ struct FontPreset {
 };
 
 // Shares the user-interface fonts by name with reference counts, and knows
-// the package that holds the current language's fonts and presets. Takes no
-// lock: loading jobs and the main thread never ask at the same time.
+// the package that holds the current language's fonts and presets. Loading
+// jobs take fonts while the frame lets go of others: a recursive mutex guards
+// every operation, so a font is never handed out as its last user frees it.
 class UIFontManager : public Singleton<UIFontManager> {
 public:
-    UIFontManager() = default;
+    UIFontManager();
     // Deletes every font still held, whatever its count.
     ~UIFontManager() override;
 
@@ -50,9 +53,10 @@ public:
     // reason once a run: every label of every window asks again.
     bool openPreset(LuaScript2& script, const std::string& tableName, const std::string& scriptName);
 
-    size_t fontCount() const { return mFonts.size(); }
+    size_t fontCount() const;
 
 private:
+    mutable pthread_mutex_t mMutex;
     std::map<std::string, UIFont*> mFonts;
     std::string mFontPackage;
     bool mPackageKnown = false;

@@ -22,21 +22,40 @@ DialogWindowManager::~DialogWindowManager() {
     // Windows given up since the last update are still the manager's to free:
     // their owners are gone, so nobody else ever would.
     std::vector<DialogWindow*> released;
-    for (DialogWindow* window : mWindows) {
-        window->removeListener(this);
-        if (window->mReleased) released.push_back(window);
+    {
+        std::lock_guard<std::mutex> lock(mWindowsLock);
+        for (DialogWindow* window : mWindows) {
+            window->removeListener(this);
+            if (window->mReleased) released.push_back(window);
+        }
+        mWindows.clear();
     }
-    mWindows.clear();
     mVisible.clear();
     mPending = nullptr;
     for (DialogWindow* window : released) delete window;
 }
 
-void DialogWindowManager::registerWindow(DialogWindow* window) { mWindows.push_back(window); }
+void DialogWindowManager::registerWindow(DialogWindow* window) {
+    std::lock_guard<std::mutex> lock(mWindowsLock);
+    mWindows.push_back(window);
+}
+
+std::vector<DialogWindow*> DialogWindowManager::windows() const {
+    std::lock_guard<std::mutex> lock(mWindowsLock);
+    return mWindows;
+}
+
+void DialogWindowManager::removeListenerEverywhere(DialogWindowListener* listener) {
+    std::lock_guard<std::mutex> lock(mWindowsLock);
+    for (DialogWindow* window : mWindows) window->removeListener(listener);
+}
 
 void DialogWindowManager::unregisterWindow(DialogWindow* window) {
-    if (!contains(mWindows, window)) return;
-    eraseFirst(mWindows, window);
+    {
+        std::lock_guard<std::mutex> lock(mWindowsLock);
+        if (!contains(mWindows, window)) return;
+        eraseFirst(mWindows, window);
+    }
     eraseFirst(mVisible, window);
     if (mPending == window) mPending = nullptr;
     if (mDimHeir == window) mDimHeir = nullptr;
@@ -104,17 +123,21 @@ void DialogWindowManager::update(float dt) {
     }
 
     std::vector<DialogWindow*> released;
-    for (auto it = mWindows.begin(); it != mWindows.end();) {
-        DialogWindow* window = *it;
-        if (!window->mReleased) {
-            ++it;
-            continue;
+    {
+        std::lock_guard<std::mutex> lock(mWindowsLock);
+        for (auto it = mWindows.begin(); it != mWindows.end();) {
+            if ((*it)->mReleased) {
+                released.push_back(*it);
+                it = mWindows.erase(it);
+            } else {
+                ++it;
+            }
         }
-        it = mWindows.erase(it);
+    }
+    for (DialogWindow* window : released) {
         if (mPending == window) mPending = nullptr;
         if (mDimHeir == window) mDimHeir = nullptr;
         eraseFirst(mVisible, window);
-        released.push_back(window);
     }
     // Nobody holds a released window any more: freeing it here keeps its
     // widget tree from piling up in the UI manager.

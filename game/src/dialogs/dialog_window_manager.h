@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "dialogs/dialog_window_listener.h"
@@ -10,6 +11,9 @@ class DialogWindow;
 // Lists every window, keeps the windows on screen (the last one on top), lets
 // at most one window wait until the screen is free, and updates the visible
 // windows. It never owns a window; released windows it forgets and frees.
+// Windows are built (and so listed) by loading jobs too, while the frame
+// walks the list: the list is locked. Showing, hiding and updating happen on
+// the main thread only.
 class DialogWindowManager : public QV::Singleton<DialogWindowManager>, public DialogWindowListener {
 public:
     DialogWindowManager() = default;
@@ -38,11 +42,18 @@ public:
     // its dim without a flicker.
     float dimBeneath(const DialogWindow* window) const;
 
-    std::vector<DialogWindow*> mWindows;  // construction order; not owned
+    // Every listed window, in construction order: a copy, as a job may list one meanwhile.
+    std::vector<DialogWindow*> windows() const;
+    // The listener leaves every listed window.
+    void removeListenerEverywhere(DialogWindowListener* listener);
+
     std::vector<DialogWindow*> mVisible;  // shown or showing, in the order shown
     DialogWindow* mPending = nullptr;
 
 private:
+    mutable std::mutex mWindowsLock;
+    std::vector<DialogWindow*> mWindows;  // construction order; not owned; under mWindowsLock
+
     // The waiting window goes up once nothing is on screen, however the screen emptied.
     void showPendingIfFree();
     // The window's share of the dim, with the hand-over of a queued window.

@@ -130,8 +130,22 @@ GameApplication::~GameApplication() {
 
 namespace {
 
+// What the start did to the saves before it stopped: the files it refused and
+// moved aside, or nothing.
+std::string savesLeftText(const GameProperties& properties) {
+    const std::vector<GameProperties::KeptFile>& kept = properties.filesKeptAside();
+    if (kept.empty()) return "The saves are left as they are";
+    std::string text = "This start kept the refused save ";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) text += i + 1 == kept.size() ? " and " : ", ";
+        text += "'" + kept[i].path + "' as '" + kept[i].keptAs + "'";
+    }
+    return text + "; the other saves are left as they are";
+}
+
 // Before anything is saved: content under which the player's progress would
-// be set aside or shown on an empty map stops the game, the saves untouched.
+// be set aside or shown on an empty map stops the game, the saves untouched
+// but for those the start refused.
 void stopOnContentThatCannotCarryTheProgress(const GameProperties& properties) {
     const GameProperties::OtherPlatformSave& other = properties.otherPlatformSave();
     if (!other.path.empty()) {
@@ -144,18 +158,17 @@ void stopOnContentThatCannotCarryTheProgress(const GameProperties& properties) {
             QV_FATAL(head + "the saved progress '" + other.path + "' and its previous save '" +
                      previousSaveName(other.path) + "' were both written with platform code " + theirs +
                      ", and no profile file carries code " + code + ": the configuration was changed since. Set " +
-                     "\"platformCode\" back to " + theirs + " to go on with that progress. The saves are left as " +
-                     "they are");
+                     "\"platformCode\" back to " + theirs + " to go on with that progress. " + savesLeftText(properties));
         }
         // One save alone cannot tell a changed configuration from a damaged header (which holds the code).
         QV_FATAL(head + "the saved progress '" + other.path + "' was written with platform code " + theirs +
                  " and no profile file carries code " + code + ", with no previous save beside it that tells " +
                  "why. If the configuration was changed, set \"platformCode\" back to " + theirs +
-                 ". If it was not, the header of '" + other.path + "' is damaged. The saves are left as they are");
+                 ". If it was not, the header of '" + other.path + "' is damaged. " + savesLeftText(properties));
     }
     if (const auto* mode = dynamic_cast<const MainMode*>(properties.findMode("MainMode"))) {
         const std::string problem = mode->contentProblem();
-        if (!problem.empty()) QV_FATAL(problem + "; the game has no map to show. The saves are left as they are");
+        if (!problem.empty()) QV_FATAL(problem + "; the game has no map to show. " + savesLeftText(properties));
     }
 }
 
@@ -316,7 +329,7 @@ void GameApplication::update() {
         IGameState* state = mGameStateManager->getCurrentState();
         if (state && state->isLoaded()) state->onOrientationChanged(portrait);
         if (DialogWindowManager* windows = QV::Singleton<DialogWindowManager>::instancePointer()) {
-            const std::vector<DialogWindow*> live = windows->mWindows;  // a relayout may register or drop windows
+            const std::vector<DialogWindow*> live = windows->windows();  // a relayout may register or drop windows
             for (DialogWindow* window : live)
                 if (!window->mReleased) window->relayout();
         }

@@ -106,6 +106,9 @@ int runMainLoop(MainWindow& mainWindow, GameApplication* application, QV::Platfo
             sinceProgress.reset();
         }
 
+        // The main menu's Exit: the frame is over, the loop ends as on a close.
+        if (application->exitRequested()) break;
+
         if (!fixedStep) {
             const uint32_t spent = QV::Platform::tickCount() - turnStart;
             if (spent < kTurnMilliseconds) QV::Platform::sleepMilliseconds(kTurnMilliseconds - spent);

@@ -175,7 +175,7 @@ void MainMenu::onOrientationChanged(int) {
 void MainMenu::onWindowClosed(DialogWindow* window) {
     if (window != mExitWindow || window->mResult != 0) return;
     QV::logLine("MainMenu: exit accepted");
-    if (gApplication) gApplication->exit();
+    if (gApplication) gApplication->requestExit();
 }
 
 void MainMenu::showExitQuestion() {

@@ -72,7 +72,7 @@ void GameProperties::createModes() {
         // save writes the reset progress over it.
         const std::string name = entry.className;
         section.read = [this, mode, name](AE::DataStream& in) {
-            if (!mode->readSection(in)) keepCopyOfLoadedFile("its \"" + name + "\" section does not fit the game's data");
+            if (!mode->readSection(in)) dropPartOfLoadedFile("its \"" + name + "\" section does not fit the game's data");
             return true;
         };
         section.reset = [mode](bool newGame) { mode->reset(newGame ? 1 : 0); };
@@ -82,7 +82,7 @@ void GameProperties::createModes() {
         ProfileSection beside;
         beside.write = [mode](AE::DataStream& out) { mode->writeCompanionSection(out); };
         beside.read = [this, mode, companion](AE::DataStream& in) {
-            if (!mode->readCompanionSection(in)) keepCopyOfLoadedFile("its \"" + companion + "\" section is damaged");
+            if (!mode->readCompanionSection(in)) dropPartOfLoadedFile("its \"" + companion + "\" section is damaged");
             return true;
         };
         registerSection(companion, std::move(beside));
@@ -130,6 +130,7 @@ std::string otherPlatformText(const SaveFileInfo& info) {
 
 bool GameProperties::loadLastProfile() {
     mOtherPlatformSave = OtherPlatformSave();
+    mFilesKeptAside.clear();
     if (mDataFolder.empty()) return false;
     const std::string path = filePath(kLastProfileFileName);
     SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
@@ -245,12 +246,24 @@ bool GameProperties::keepDamagedFile(const std::string& path, const std::string&
     std::string error;
     const std::string kept = keepFileAside(path, &error);
     if (!kept.empty()) {
+        mFilesKeptAside.push_back({path, kept});
         logPlayerData("ERROR: Save file '" + path + "' refused (" + reason + "); kept as '" + kept + "', " + outcome);
         return true;
     }
     logPlayerData("ERROR: Save file '" + path + "' refused (" + reason + "), and it could not be kept aside (" +
                   error + "); " + outcome + ", never saved over it");
     return false;
+}
+
+void GameProperties::dropPartOfLoadedFile(const std::string& reason) {
+    if (mLoadedPath.empty()) return;
+    keepCopyOfLoadedFile(reason);
+    // Kept aside by the save that would replace it, as one this run did not load (unless
+    // the previous save is the loaded file itself, whose copy was just kept).
+    if (!mSavedSinceLoad && !mPreviousStored) {
+        mLoadedPartDropped = true;
+        mPreviousOwned = false;
+    }
 }
 
 void GameProperties::keepCopyOfLoadedFile(const std::string& reason, const std::string& outcome) {
@@ -298,6 +311,7 @@ bool GameProperties::readRegisteredSection(const std::string& name, const std::v
 
 bool GameProperties::loadProfile(uint64_t id) {
     mOtherPlatformSave = OtherPlatformSave();
+    mFilesKeptAside.clear();
     return loadProfileFile(id, std::string()) == ProfileLoad::Loaded;
 }
 
@@ -336,6 +350,8 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
     mPreviousPayload.clear();
     mPreviousStored = false;
     mPreviousOwned = false;
+    mLoadedPartDropped = false;
+    mSavedSinceLoad = false;
     if (mDataFolder.empty()) return ProfileLoad::Missing;
     const std::string path = filePath(profileFileName(id));
     const std::string previous = previousSaveName(path);
@@ -364,6 +380,7 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
         mPreviousPayload = before.payload;
         mPreviousStored = true;
         mPreviousOwned = true;
+        mLoadedPartDropped = false;  // its copy holds the part: the file itself is the previous save
         return problem;
     };
     const auto leaveOtherPlatform = [&](const std::string& file, const SaveFileInfo& other) {
@@ -403,7 +420,9 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
         if (problem.empty()) {
             reportImpossibleValues();
             mPreviousPayload = info.payload;
-            mPreviousOwned = true;
+            // The save behind the loaded one may be replaced, unless it may hold what the loaded one
+            // lost (a section started afresh) or is of another platform code: those are kept aside.
+            mPreviousOwned = !mLoadedPartDropped && !fromOtherPlatform(before);
             return ProfileLoad::Loaded;
         }
         startAfresh();
@@ -431,6 +450,7 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
     // Left here, it would pass on a later start for the save behind the fresh profile, and be written over.
     std::string error;
     const std::string previousKept = keepFileAside(previous, &error);
+    if (!previousKept.empty()) mFilesKeptAside.push_back({previous, previousKept});
     keepDamagedFile(path, problem,
                     "its previous save '" + previous + "' is unusable too (" + previousProblem + ") and " +
                         (previousKept.empty() ? "could not be kept aside (" + error + ")"
@@ -504,6 +524,7 @@ bool GameProperties::saveProfile() {
         logPlayerData("WARNING: Save file '" + path + "' held a profile that was not loaded; kept as '" + kept +
                       "' before this save");
     if (status != 0) return false;
+    mSavedSinceLoad = true;
     // Said only when the save itself went through (a failed one says why already), once a run.
     if (!previousProblem.empty() && !mPreviousFailureLogged) {
         mPreviousFailureLogged = true;
@@ -543,7 +564,7 @@ void GameProperties::registerSection(const std::string& name, ProfileSection sec
     mKeptSections.erase(kept);
     if (!readRegisteredSection(name, bytes)) {
         logPlayerData("ERROR: The \"" + name + "\" section of the profile file is damaged; it starts afresh");
-        keepCopyOfLoadedFile("its \"" + name + "\" section is damaged");
+        dropPartOfLoadedFile("its \"" + name + "\" section is damaged");
         if (mSections[name].reset) mSections[name].reset(false);
     }
 }

@@ -68,6 +68,13 @@ public:
     };
     const OtherPlatformSave& otherPlatformSave() const { return mOtherPlatformSave; }
 
+    // The save files the last load refused and moved aside, each with the name it was kept under.
+    struct KeptFile {
+        std::string path;
+        std::string keptAs;
+    };
+    const std::vector<KeptFile>& filesKeptAside() const { return mFilesKeptAside; }
+
     void newGame();
     void resetAll();
     // Every mode creates and registers its game states (the last step of game start).
@@ -110,6 +117,9 @@ private:
                          const std::string& outcome = "going on with a fresh profile");
     // Reads a profile file's payload into the profile and the sections; why not, or empty.
     std::string readProfilePayload(const std::vector<uint8_t>& payload);
+    // A section of the loaded file that starts afresh: the file is copied aside, and the previous
+    // save behind it, the last that held that part readable, is no longer one a save may replace.
+    void dropPartOfLoadedFile(const std::string& reason);
     // A part of the loaded file that is dropped or changed: the file is copied aside once per load.
     void keepCopyOfLoadedFile(const std::string& reason, const std::string& outcome = "that part starts afresh");
     // Values read that no game writes, each already set to one it does: said once, with a copy of the file.
@@ -139,6 +149,10 @@ private:
     // before the profile file it loaded: a save may replace it. Any other is
     // kept aside first.
     bool mPreviousOwned = false;
+    // The loaded file had a section start afresh; nothing was saved since.
+    bool mLoadedPartDropped = false;
+    bool mSavedSinceLoad = false;
+    std::vector<KeptFile> mFilesKeptAside;
     bool mPreviousFailureLogged = false;
     OtherPlatformSave mOtherPlatformSave;
 };

@@ -75,7 +75,7 @@ protected:
     void SetUp() override { journal().clear(); }
     void TearDown() override {
         windows.clear();
-        EXPECT_EQ(manager.mWindows.size(), 0u);
+        EXPECT_EQ(manager.windows().size(), 0u);
     }
     TestWindow* make(const std::string& name) {
         scenes.emplace_back(windowScene());
@@ -110,7 +110,7 @@ protected:
 TEST_F(DialogWindows, WindowWalksThroughItsStatesOnItsMarkers) {
     TestWindow* w = make("w");
     EXPECT_EQ(w->mState, DialogWindow::Hidden);
-    EXPECT_EQ(manager.mWindows, std::vector<DialogWindow*>{w});
+    EXPECT_EQ(manager.windows(), std::vector<DialogWindow*>{w});
 
     w->show(false);
     EXPECT_EQ(w->mState, DialogWindow::Showing);
@@ -261,7 +261,7 @@ TEST_F(DialogWindows, DestroyOrReleaseInEveryStateLeavesNothingBehind) {
             } else {
                 windows.erase(windows.begin() + 1);
             }
-            EXPECT_EQ(manager.mWindows, std::vector<DialogWindow*>{other});
+            EXPECT_EQ(manager.windows(), std::vector<DialogWindow*>{other});
             EXPECT_NE(manager.mPending, w);
             for (DialogWindow* v : visible()) EXPECT_NE(v, w);
             run(1.0f);  // marker ends reach no freed window

@@ -303,7 +303,7 @@ TEST_F(DialogWindowUI, DestroyedWindowLeavesItsTreeToTheManager) {
         if (window->mState == DialogWindow::Shown) window->hide();
         window.reset();
         EXPECT_TRUE(root->mMarkedForRemoval);
-        EXPECT_TRUE(manager->mWindows.empty());
+        EXPECT_TRUE(manager->windows().empty());
         EXPECT_TRUE(manager->mVisible.empty());
         frames(6);
         EXPECT_FALSE(world->ui().isRoot(root)) << shownFrames;

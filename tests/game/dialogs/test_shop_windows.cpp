@@ -420,7 +420,7 @@ TEST(EverydayBonus, BuiltOnFirstOpenWithTheDayMarkedBefore) {
     EXPECT_FALSE(window.isBuilt());
     EXPECT_EQ(window.mRoot, nullptr);
     EXPECT_EQ(window.mScene, nullptr);
-    EXPECT_EQ(w.manager->mWindows, std::vector<DialogWindow*>{&window});
+    EXPECT_EQ(w.manager->windows(), std::vector<DialogWindow*>{&window});
     EXPECT_TRUE(w.world->log().has("loading ui: everyday_bonus_window_ui"));
     window.markToday(3);
     window.closeForcibly();

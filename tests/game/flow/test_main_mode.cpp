@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "animationeditor/vector_stream.h"
+#include "game/player/save_test_util.h"
 #include "player/game_properties.h"
 #include "flow/main_mode.h"
 #include "flow/main_mode_map_state.h"
@@ -310,6 +311,73 @@ TEST(GameModes, LevelRecordsNotSavedWithTheSectionBesideThemAreIgnored) {
     EXPECT_EQ(part->mLevels[0]->mBestScore, 10);
     EXPECT_TRUE(part->mLevels[1]->mCompleted);
     EXPECT_EQ(part->mLevels[1]->mBestScore, 20);
+}
+
+// The previous save behind a loaded profile is the last readable record of
+// what the profile lost when a section of it starts afresh, and one of another
+// platform code is someone's progress: the first save keeps either aside
+// before it writes the new previous save, and no later start or save ever
+// takes it.
+TEST(GameModes, APreviousSaveThatMayHoldWhatTheProfileLacksIsKeptAsideBeforeASaveReplacesIt) {
+    const struct {
+        const char* what;
+        bool damageSection;   // else: the previous save's header names platform code 2
+    } cases[] = {{"a MainMode section that does not fit", true}, {"a previous save of another platform code", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModeContent content(kTwoParts);
+        PlatformConfig config(1, kMainModeEntry);
+        const std::string file = content.saveFolder() + "profile_0.dat";
+        const std::string previous = file + ".prev";
+        {   // Level a won, then level b: the previous save holds level a.
+            GameProperties properties(content.saveFolder());
+            for (EpisodeLevel* level : mainMode(properties)->episodes()[0]->mParts[0]->mLevels) {
+                level->mCompleted = true;
+                level->mBestScore = 500;
+                ASSERT_TRUE(properties.saveProfile());
+            }
+        }
+        if (c.damageSection) {
+            SaveFileInfo info = inspectSaveFile(file, 1);
+            SectionMap sections;
+            ASSERT_TRUE(parseSectionTable(info.payload.data(), info.payload.size(), sections));
+            std::vector<uint8_t>& mode = sections["MainMode"];
+            ASSERT_GE(mode.size(), 37u);
+            mode[33] = 7;  // the episode count: 7 episodes, where the data has 1
+            const std::vector<uint8_t> payload = writeSectionTable(sections);
+            ASSERT_EQ(writeSaveFileAt(file, payload.data(), int(payload.size()), 1), 0);
+        } else {
+            std::vector<uint8_t> bytes = savetest::fileBytes(previous);
+            bytes[6] = 2;
+            savetest::putFile(previous, bytes);
+        }
+        const std::vector<uint8_t> previousBytes = savetest::fileBytes(previous);
+        const std::vector<uint8_t> profileBytes = savetest::fileBytes(file);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            // The engine's log writes to the standard output.
+            testing::internal::CaptureStdout();
+            {
+                GameProperties properties(content.saveFolder());
+                const EpisodeLevel* first = mainMode(properties)->getEpisodes()[0]->mParts[0]->mLevels[0];
+                // A section that does not fit starts afresh; the other row's profile loads whole.
+                EXPECT_EQ(first->mCompleted, !c.damageSection);
+                ASSERT_TRUE(properties.saveProfile());
+                ASSERT_TRUE(properties.saveProfile());
+            }
+            const std::string log = testing::internal::GetCapturedStdout();
+            const std::string keptLine = "WARNING: Save file '" + previous + "' held a previous save that was not " +
+                                         "loaded; kept as '" + previous + ".bad' before this save";
+            EXPECT_EQ(log.find(keptLine) != std::string::npos, start == 1) << log;
+            EXPECT_EQ(savetest::fileBytes(previous + ".bad"), previousBytes);
+            EXPECT_FALSE(std::filesystem::exists(previous + ".bad.1"));
+            if (c.damageSection) {
+                // The copy of the profile as it was, kept by the load.
+                EXPECT_EQ(savetest::fileBytes(file + ".bad"), profileBytes);
+                EXPECT_FALSE(std::filesystem::exists(file + ".bad.1"));
+            }
+        }
+    }
 }
 
 TEST(EverydayBonusDay, FollowsTheStampAndTheRun) {

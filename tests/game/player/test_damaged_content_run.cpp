@@ -219,6 +219,29 @@ TEST(DamagedContentRun, ProgressSurvivesDamagedContentAndSaves) {
     });
 }
 
+// A start that refused the profile and moved it aside, then stopped on a
+// previous save of another platform code, says so in its report: the damaged
+// profile's new name, and that only the others are as they were.
+TEST(DamagedContentRun, AStopAfterARefusedProfileNamesWhereItWasKept) {
+    auto run = prepareRun();
+    std::vector<uint8_t> damaged = advancedProfileBytes();
+    damaged[40] ^= 0x10;
+    std::vector<uint8_t> other = advancedProfileBytes();
+    other[6] = 2;  // the header's platform code
+    savetest::putFile(run->file("profile_0.dat"), damaged);
+    savetest::putFile(run->file("profile_0.dat.prev"), other);
+    writePointer(*run, 0);
+    const Outcome outcome = runGame(*run);
+    EXPECT_EQ(outcome.exitCode, 255) << outcome.stderrText << run->log();
+    const std::string kept = "This start kept the refused save '" + run->file("profile_0.dat") + "' as '" +
+                             run->file("profile_0.dat.bad") + "'; the other saves are left as they are";
+    EXPECT_NE(outcome.stderrText.find(kept), std::string::npos) << outcome.stderrText;
+    EXPECT_EQ(outcome.stderrText.find("The saves are left as they are"), std::string::npos) << outcome.stderrText;
+    EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat.bad")), damaged);
+    EXPECT_EQ(savetest::fileBytes(run->file("profile_0.dat.prev")), other);
+    EXPECT_FALSE(fs::exists(run->file("profile_0.dat")));
+}
+
 // Episode data that leaves the map nothing to show stops the game; restored, the progress is all there.
 TEST(DamagedContentRun, EpisodeDataWithoutAMapToShowIsAFatalReport) {
     expectProgressSurvives({
