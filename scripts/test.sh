@@ -101,12 +101,14 @@ ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 600 -E "$lon
 done_with asan
 
 # The tests of the threaded parts (jobs, particles, scenes, video, the social
-# photo streamer) and the game's session under ThreadSanitizer: a reported
+# photo streamer) under ThreadSanitizer, then the game's session: a reported
 # race fails them.
 phase "tsan build"
 bash scripts/build.sh tsan
 phase "tsan tests"
-ctest --test-dir build/tsan -j"$jobs" --output-on-failure --timeout 600
+ctest --test-dir build/tsan -j"$jobs" --output-on-failure --timeout 600 -E "$thread_session"
+phase "tsan game session"
+ctest --test-dir build/tsan -j"$jobs" --output-on-failure --timeout 600 -R "$thread_session"
 done_with tsan
 
 phase "runs build"
