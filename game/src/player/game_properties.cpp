@@ -380,7 +380,6 @@ GameProperties::ProfileLoad GameProperties::loadProfileFile(uint64_t id, const s
         mPreviousPayload = before.payload;
         mPreviousStored = true;
         mPreviousOwned = true;
-        mLoadedPartDropped = false;  // its copy holds the part: the file itself is the previous save
         return problem;
     };
     const auto leaveOtherPlatform = [&](const std::string& file, const SaveFileInfo& other) {

@@ -149,8 +149,9 @@ private:
     // before the profile file it loaded: a save may replace it. Any other is
     // kept aside first.
     bool mPreviousOwned = false;
-    // The loaded file had a section start afresh; nothing was saved since.
+    // The profile file being loaded had a section start afresh.
     bool mLoadedPartDropped = false;
+    // A save went through since the profile file was loaded.
     bool mSavedSinceLoad = false;
     std::vector<KeptFile> mFilesKeptAside;
     bool mPreviousFailureLogged = false;

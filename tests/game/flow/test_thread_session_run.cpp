@@ -4,6 +4,7 @@
 // it; in other builds it is a plain run of the same road.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -20,7 +21,7 @@ using namespace gamerun;
 // start window to the win window, the map after the win (level 2's start window
 // opens by itself and is closed), the map menu to the main menu, Play to the
 // map again, level 1 again left through the in-level menu, the map menu to the
-// main menu, and Exit. The close at the end is never reached.
+// main menu, and Exit. The screenshot and the close at the end are never reached.
 std::string sessionScript() {
     Script script;
     script.add(playIntoTheFirstLevel(400));
@@ -30,7 +31,8 @@ std::string sessionScript() {
     script.add("4850 key 27\n4910 button btnMainMenu\n5100 button btnPlay\n");
     script.add(std::string("5300 click ") + kFirstStone + "\n5400 button btnPlay\n");
     script.add("5750 key 27\n5810 button btnMap\n5870 button btnAccept\n");
-    script.add("6100 key 27\n6160 button btnMainMenu\n6350 button btnExit\n6410 button btnAccept\n9000 close\n");
+    script.add("6100 key 27\n6160 button btnMainMenu\n6350 button btnExit\n6410 button btnAccept\n"
+               "8990 screenshot after_exit.png\n9000 close\n");
     return script.text();
 }
 
@@ -86,7 +88,7 @@ TEST(ThreadSessionRun, EveryStateLoadedOnAJobAndTheExitRaceWithNothing) {
                         "Window shown: confirm_exit_level_window_ui",
                         "void MainModeMapState::initializeAsync() -begin", "Window shown: map_menu_ui",
                         "MainMenu::load", "Window shown: exit_question_window_ui", "MainMenu: exit accepted"});
-    EXPECT_EQ(log.find("Input script: close"), std::string::npos) << "the script's close ended the run, not Exit";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("after_exit.png"))) << "the run went on past Exit to its script's end";
 }
 
 }  // namespace
