@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "format_string.h"
+#include "job_manager.h"
 #include "log_system.h"
 #include "platform/input_source.h"
 #include "platform/scripted_input_source.h"
@@ -33,9 +34,26 @@ Platform::InputSource* makeSource() {
 
 }  // namespace
 
-InputManager::InputManager(Application* application) : mApplication(application) {}
+InputManager::InputManager(Application* application)
+    : mApplication(application),
+      mRestMouse(new MouseDevice(application, nullptr, MouseDevice::awayPosition())),
+      mRestKeyboard(new KeyboardDevice(nullptr)) {}
 
-InputManager::~InputManager() { releaseDevices(); }
+InputManager::~InputManager() {
+    releaseDevices();
+    delete mRestMouse;
+    delete mRestKeyboard;
+}
+
+MouseDevice* InputManager::getMouse() const {
+    if (!mMouse) return nullptr;
+    return onPollingThread() ? mMouse : mRestMouse;
+}
+
+KeyboardDevice* InputManager::getKeyboard() const {
+    if (!mKeyboard) return nullptr;
+    return onPollingThread() ? mKeyboard : mRestKeyboard;
+}
 
 void InputManager::init() {
     init(makeSource());
@@ -64,14 +82,16 @@ void InputManager::pollMouse() {
     if (!mMouse) return;
     mMouse->poll();
     if (mScripted && (mMouse->isLeftPressed() || mMouse->isRightPressed())) {
-        // Scripted runs show where each click arrived, so tests can check the fit.
+        // Scripted runs show where each click arrived, so tests can check the fit,
+        // and whether a loading job ran meanwhile.
         const Vector2<int> window = mMouse->getPosition();
         const Vector2<int> workspace = getMousePosition();
         RenderSystem* render = Singleton<RenderSystem>::instancePointer();
         const Vector2<int> size = render ? render->getWindowSize() : Vector2<int>();
-        logLine(formatString("Input script: %s press at window %d,%d of %dx%d, workspace %d,%d",
+        const JobManager* jobs = Singleton<JobManager>::instancePointer();
+        logLine(formatString("Input script: %s press at window %d,%d of %dx%d, workspace %d,%d%s",
                              mMouse->isLeftPressed() ? "left" : "right", window.x, window.y, size.x, size.y,
-                             workspace.x, workspace.y));
+                             workspace.x, workspace.y, jobs && jobs->anyRunning() ? ", while a job loads" : ""));
     }
 }
 
@@ -81,6 +101,7 @@ void InputManager::updateKeyboard() {
 
 Vector2<int> InputManager::getMousePosition() {
     if (!mMouse) return Vector2<int>();
+    if (!onPollingThread()) return mRestMouse->getPosition();
     Vector2<int> position = mMouse->getPosition();
     if (RenderSystem* render = Singleton<RenderSystem>::instancePointer())
         position = render->screenToWorkspace(position.x, position.y);
@@ -92,12 +113,12 @@ Platform::ScriptedInputSource* InputManager::getScript() const {
     return dynamic_cast<Platform::ScriptedInputSource*>(mSource);
 }
 
-bool InputManager::isMouseDown() const { return mMouse && mMouse->isLeftDown(); }
-bool InputManager::isMousePressed() const { return mMouse && mMouse->isLeftPressed(); }
-bool InputManager::isMouseReleased() const { return mMouse && mMouse->isLeftReleased(); }
+bool InputManager::isMouseDown() const { return mMouse && getMouse()->isLeftDown(); }
+bool InputManager::isMousePressed() const { return mMouse && getMouse()->isLeftPressed(); }
+bool InputManager::isMouseReleased() const { return mMouse && getMouse()->isLeftReleased(); }
 
 void InputManager::takeMousePress() {
-    if (mMouse) mMouse->takeLeftPress();
+    if (mMouse && onPollingThread()) mMouse->takeLeftPress();
 }
 
 }  // namespace QV

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <thread>
+
 #include "keyboard_device.h"
 #include "mouse_device.h"
 #include "singleton.h"
@@ -15,6 +17,11 @@ class ScriptedInputSource;
 }
 
 // Owns the mouse and the keyboard state; both are refreshed once per frame.
+// Only the thread that made the manager (the main loop's) reads the devices:
+// a loading job builds a state while the frame polls them, so any other
+// thread sees a mouse at rest (no button, no wheel, the pointer off every
+// screen) and no key down. What the player did meanwhile takes effect in the
+// first frame of the loaded state, which reads the devices as they are then.
 class InputManager : public Singleton<InputManager> {
 public:
     explicit InputManager(Application* application);
@@ -27,10 +34,11 @@ public:
     // Makes the devices on a given source, which the manager then owns.
     void init(Platform::InputSource* source);
 
-    MouseDevice* getMouse() const { return mMouse; }
+    // On another thread than the polling one: the devices at rest.
+    MouseDevice* getMouse() const;
     // The input script driving this run; null when the devices read the window system.
     Platform::ScriptedInputSource* getScript() const;
-    KeyboardDevice* getKeyboard() const { return mKeyboard; }
+    KeyboardDevice* getKeyboard() const;
 
     // The frame's input steps.
     void pollMouse();
@@ -49,6 +57,7 @@ public:
 
 private:
     void releaseDevices();
+    bool onPollingThread() const { return std::this_thread::get_id() == mPollingThread; }
 
     Application* mApplication;
     Platform::InputSource* mSource = nullptr;
@@ -56,6 +65,10 @@ private:
     bool mScripted = false;
     KeyboardDevice* mKeyboard = nullptr;
     MouseDevice* mMouse = nullptr;
+    const std::thread::id mPollingThread = std::this_thread::get_id();
+    // What other threads see: never polled.
+    MouseDevice* mRestMouse;
+    KeyboardDevice* mRestKeyboard;
 };
 
 }  // namespace QV

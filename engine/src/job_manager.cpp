@@ -39,6 +39,12 @@ int JobManager::updateJobs() {
     return running;
 }
 
+bool JobManager::anyRunning() const {
+    for (const Job* job : mJobs)
+        if (job->isRunning()) return true;
+    return false;
+}
+
 bool JobManager::waitForRunningJobs(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (Job* job : mJobs) {

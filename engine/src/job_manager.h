@@ -20,6 +20,8 @@ public:
     Job* addJob(IFunction* function);
     // Number of running jobs; finished ones are joined and removed.
     int updateJobs();
+    // A started job still runs; nothing is joined or removed.
+    bool anyRunning() const;
     // Waits until no started job runs any more, at most the limit; false when
     // the limit ran out first. Finished jobs stay until the next updateJobs.
     bool waitForRunningJobs(std::chrono::milliseconds limit);

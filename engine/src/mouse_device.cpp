@@ -7,6 +7,9 @@ namespace QV {
 MouseDevice::MouseDevice(Application* application, Platform::InputSource* source)
     : mApplication(application), mSource(source) {}
 
+MouseDevice::MouseDevice(Application* application, Platform::InputSource* source, const Vector2<int>& position)
+    : mApplication(application), mPosition(position), mWorkspacePosition(position), mSource(source) {}
+
 void MouseDevice::poll() {
     // A taken press ends with the frame that saw its release.
     if (mLeftTaken && mLeft == 0) mLeftTaken = false;

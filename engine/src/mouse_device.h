@@ -16,7 +16,12 @@ class InputSource;
 // of the previous one, and the wheel movement of this poll.
 class MouseDevice {
 public:
+    // Where no screen's point is: nothing is under a pointer there.
+    static Vector2<int> awayPosition() { return Vector2<int>(-32768, -32768); }
+
     MouseDevice(Application* application, Platform::InputSource* source);
+    // A device placed at a position, which a source's reads then replace.
+    MouseDevice(Application* application, Platform::InputSource* source, const Vector2<int>& position);
 
     // Reads the source once; the previous button states become this poll's old ones.
     void poll();

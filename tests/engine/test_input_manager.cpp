@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input_manager.h"
@@ -134,6 +135,35 @@ TEST_F(Input, MousePositionIsTheWindowPositionWithoutARenderSystem) {
     step();
     EXPECT_EQ(manager.getMousePosition(), QV::Vector2<int>(100, 60));
     EXPECT_EQ(manager.getMouse()->getWorkspacePosition(), QV::Vector2<int>(100, 60));
+}
+
+// A loading job builds its state while the frame polls: it reads the devices
+// at rest, and takes nothing from the frame's press.
+TEST_F(Input, AnotherThreadSeesTheMouseAndKeyboardAtRest) {
+    script->moveMouse(0, 40, 50);
+    script->turnWheel(0, 1);
+    script->pressButton(0, Button::Left);
+    script->pressKey(0, 27);
+    step();
+    std::string seen;
+    std::thread job([&] {
+        const QV::MouseDevice* mouse = manager.getMouse();
+        const QV::KeyboardDevice* keys = manager.getKeyboard();
+        ASSERT_NE(mouse, nullptr);
+        ASSERT_NE(keys, nullptr);
+        manager.takeMousePress();
+        seen = flags(manager.isMousePressed(), manager.isMouseDown(), manager.isMouseReleased()) +
+               flags(mouse->isRightPressed(), mouse->isRightDown(), mouse->isRightReleased()) +
+               std::to_string(mouse->getWheel()) + " " + std::to_string(manager.getMousePosition().x) + "," +
+               std::to_string(manager.getMousePosition().y) + " " + (keys->isKeyDown(27) ? "E" : "-");
+    });
+    job.join();
+    EXPECT_EQ(seen, "--- --- 0 -32768,-32768 -");
+    // The frame's own view is whole.
+    EXPECT_EQ(flags(manager.isMousePressed(), manager.isMouseDown(), manager.isMouseReleased()), "pd- ");
+    EXPECT_EQ(manager.getMouse()->getWheel(), 120);
+    EXPECT_EQ(manager.getMousePosition(), QV::Vector2<int>(40, 50));
+    EXPECT_TRUE(manager.getKeyboard()->isKeyDown(27));
 }
 
 TEST(InputManager, NoDevicesBeforeInit) {

@@ -92,6 +92,13 @@ std::vector<ScriptedInputSource::Action> ScriptedInputSource::takeActions(int32_
     return due;
 }
 
+void ScriptedInputSource::putBack(int32_t frame, std::vector<Action> actions) {
+    // Due no later than anything still scheduled, so the list stays in frame order.
+    if (!mActions.empty()) frame = std::min(frame, mActions.front().frame);
+    for (Action& action : actions) action.frame = frame;
+    mActions.insert(mActions.begin(), actions.begin(), actions.end());
+}
+
 void ScriptedInputSource::resizeWindow(int32_t frame, int32_t width, int32_t height) {
     insert(mMouseEvents, {frame, Kind::Resize, width, height});
 }

@@ -60,6 +60,9 @@ public:
     void addAction(const Action& action);
     // Removes and returns, in script order, the actions of every frame up to this one.
     std::vector<Action> takeActions(int32_t frame);
+    // Actions taken but not done yet come again at the given frame, before every
+    // action still scheduled, in the order given.
+    void putBack(int32_t frame, std::vector<Action> actions);
 
     MouseSample readMouse() override;
     void readKeyboard(uint8_t keys[256]) override;

@@ -192,10 +192,9 @@ template <typename Call>
 bool DialogWindow::tellListeners(Call call) {
     bool destroyed = false;
     mDestroyed = &destroyed;
-    const std::vector<DialogWindowListener*> listeners = mListeners;
-    for (DialogWindowListener* listener : listeners) {
+    for (DialogWindowListener* listener : listeners()) {
         // A listener that left the list (or died) meanwhile is not told.
-        if (std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end()) continue;
+        if (!hasListener(listener)) continue;
         call(listener);
         if (destroyed) return false;
     }
@@ -224,14 +223,26 @@ void DialogWindow::onMarkerFinished(AE::Marker* marker) {
 
 void DialogWindow::addListener(DialogWindowListener* listener) {
     if (!listener) return;
+    std::lock_guard<std::mutex> lock(mListenersLock);
     if (std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end()) {
         mListeners.push_back(listener);
     }
 }
 
 void DialogWindow::removeListener(DialogWindowListener* listener) {
+    std::lock_guard<std::mutex> lock(mListenersLock);
     auto it = std::find(mListeners.begin(), mListeners.end(), listener);
     if (it != mListeners.end()) mListeners.erase(it);
+}
+
+std::vector<DialogWindowListener*> DialogWindow::listeners() const {
+    std::lock_guard<std::mutex> lock(mListenersLock);
+    return mListeners;
+}
+
+bool DialogWindow::hasListener(DialogWindowListener* listener) const {
+    std::lock_guard<std::mutex> lock(mListenersLock);
+    return std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end();
 }
 
 void DialogWindow::setInputEnabled(bool enabled, QV::UIWidget* widget) {

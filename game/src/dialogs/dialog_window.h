@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,11 @@ public:
     void build();
     bool isBuilt() const { return mBuilt; }
 
+    // A loading job adds listeners to the windows it builds while the frame
+    // may make a dying listener leave every window: the list is locked.
     void addListener(DialogWindowListener* listener);
     void removeListener(DialogWindowListener* listener);
+    std::vector<DialogWindowListener*> listeners() const;
     // Enables or disables the buttons of a widget subtree (null: the whole window).
     void setInputEnabled(bool enabled, QV::UIWidget* widget);
     // How much of the window is on screen (0..1): the opacity of the node its
@@ -68,7 +72,6 @@ public:
     QV::UIWidget* mRoot = nullptr;      // owned by the UI manager
     AE::ISceneNode* mScene = nullptr;   // owned by the scene widget
     int32_t mState = Hidden;
-    std::vector<DialogWindowListener*> mListeners;  // not owned
     AE::Marker* mShowMarker = nullptr;
     AE::Marker* mHideMarker = nullptr;
     bool mReleased = false;  // set by an owner that gives the window up
@@ -116,6 +119,10 @@ private:
     template <typename Call>
     bool tellListeners(Call call);
 
+    bool hasListener(DialogWindowListener* listener) const;
+
+    mutable std::mutex mListenersLock;
+    std::vector<DialogWindowListener*> mListeners;  // not owned; under mListenersLock
     std::vector<AE::Marker*> mListenedMarkers;  // not owned
     AE::ISceneNode* mPanel = nullptr;          // the node "show" animates; in mScene
     // Set while listeners are told: a listener may delete the window.

@@ -11,4 +11,12 @@ public:
     virtual ~DialogWindowListener();
     virtual void onWindowShown(DialogWindow* /*window*/) {}
     virtual void onWindowClosed(DialogWindow* /*window*/) {}
+
+protected:
+    // A listener that has left every window itself (the window manager, whose
+    // list is gone by the time this base is destroyed) skips the walk.
+    void leftEveryWindow() { mLeftEveryWindow = true; }
+
+private:
+    bool mLeftEveryWindow = false;
 };

@@ -30,6 +30,7 @@ DialogWindowManager::~DialogWindowManager() {
         }
         mWindows.clear();
     }
+    leftEveryWindow();
     mVisible.clear();
     mPending = nullptr;
     for (DialogWindow* window : released) delete window;

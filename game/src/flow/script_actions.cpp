@@ -12,6 +12,7 @@
 #include "flow/game_state_manager.h"
 #include "render_system.h"
 #include "input_manager.h"
+#include "job_manager.h"
 #include "lex_binded_function.h"
 #include "lex_binded_function_manager.h"
 #include "log_system.h"
@@ -118,14 +119,37 @@ void scheduleCells(QV::Platform::ScriptedInputSource& script, int32_t frame, boo
     script.releaseButton(frame + 1 + 2 * step, Button::Left);
 }
 
+using ScriptAction = QV::Platform::ScriptedInputSource::Action;
+
+// Lines that reach widgets or the board, as the player's clicks do, and the
+// commands their events run.
+bool actsOnWidgets(ScriptAction::Kind kind) {
+    using Kind = ScriptAction::Kind;
+    return kind == Kind::Button || kind == Kind::Cell || kind == Kind::Swap || kind == Kind::Flick ||
+           kind == Kind::Command;
+}
+
+bool loadingJobRuns() {
+    const QV::JobManager* jobs = QV::JobManager::instancePointer();
+    return jobs && jobs->anyRunning();
+}
+
 }  // namespace
 
 bool runScriptActions(int32_t frame, MainWindow& window, GameApplication* application) {
     QV::InputManager* input = QV::Singleton<QV::InputManager>::instancePointer();
     QV::Platform::ScriptedInputSource* script = input ? input->getScript() : nullptr;
     if (!script) return true;
-    using Kind = QV::Platform::ScriptedInputSource::Action::Kind;
+    using Kind = ScriptAction::Kind;
+    // While a job builds a state, the widgets it makes are its own: lines that
+    // reach widgets wait for it to end, as a player's clicks do, and the lines
+    // after a waiting one wait behind it, so the script keeps its order.
+    std::vector<ScriptAction> waiting;
     for (const auto& action : script->takeActions(frame)) {
+        if (!waiting.empty() || (actsOnWidgets(action.kind) && loadingJobRuns())) {
+            waiting.push_back(action);
+            continue;
+        }
         switch (action.kind) {
             case Kind::Screenshot:
                 application->requestScreenshot(action.text);
@@ -151,5 +175,6 @@ bool runScriptActions(int32_t frame, MainWindow& window, GameApplication* applic
                 break;
         }
     }
+    if (!waiting.empty()) script->putBack(frame + 1, std::move(waiting));
     return true;
 }

@@ -8,7 +8,9 @@ class MainWindow;
 
 // Carries out what the input script asks of the program for this frame
 // (screenshots, the close button, focus changes, commands, button clicks);
-// false when it closed the window.
+// false when it closed the window. While a loading job runs, the lines that
+// reach widgets, the board or commands (button, cell, swap, flick, command)
+// wait for it to end, and every line after a waiting one waits behind it.
 bool runScriptActions(int32_t frame, MainWindow& window, GameApplication* application);
 
 namespace QV {

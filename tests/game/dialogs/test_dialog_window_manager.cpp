@@ -296,9 +296,9 @@ TEST_F(DialogWindows, DeadListenerIsNeverTold) {
         Listener shortLived("gone");
         w->addListener(&shortLived);
         w->addListener(&shortLived);
-        EXPECT_EQ(w->mListeners.size(), 2u);  // owner, then no duplicate
+        EXPECT_EQ(w->listeners().size(), 2u);  // owner, then no duplicate
     }
-    EXPECT_EQ(w->mListeners.size(), 1u);
+    EXPECT_EQ(w->listeners().size(), 1u);
     w->show(false);
     run(0.75f);
     EXPECT_EQ(take(), (Journal{"owner:shown w"}));

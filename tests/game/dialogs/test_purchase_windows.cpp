@@ -46,7 +46,8 @@ std::unique_ptr<PlayerProfile> stored(ShopWorld& w) {
 }
 
 bool listens(const DialogWindow& shop, DialogWindowListener* listener) {
-    return std::find(shop.mListeners.begin(), shop.mListeners.end(), listener) != shop.mListeners.end();
+    const std::vector<DialogWindowListener*> all = shop.listeners();
+    return std::find(all.begin(), all.end(), listener) != all.end();
 }
 
 // A booster offer opened at the panel's second button.

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animationeditor/marker.h"
 #include "animationeditor/scene_node.h"
 #include "function.h"
+#include "job_manager.h"
 #include "flow/layout_markers.h"
+#include "flow/main_window.h"
 #include "flow/script_actions.h"
 #include "support/render_fixture.h"
 #include "support/ui_fixture.h"
@@ -84,6 +89,37 @@ TEST_F(ScriptWidgets, AnIdNoShownWidgetHasIsAnErrorLine) {
     EXPECT_TRUE(clicks.empty());
     EXPECT_TRUE(world.log().has("ERROR: No shown widget 'btnNowhere' to click"));
     EXPECT_TRUE(world.log().has("ERROR: No shown widget 'btnHidden' to click"));
+}
+
+// A job that runs until the test lets it end.
+class HeldJob : public QV::IFunction {
+public:
+    void call() override {
+        while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::atomic<bool> released{false};
+};
+
+// While a state loads, the lines that reach widgets wait for its job, and so
+// does every line after them: the script keeps its order.
+TEST_F(ScriptWidgets, LinesThatReachWidgetsWaitForARunningJobInTheirOrder) {
+    window("menu", "btnPlay");
+    window("other", "btnOther");
+    ASSERT_TRUE(world.input().parse("0 button btnPlay\n1 button btnOther\n1 close\n", nullptr));
+    QV::JobManager jobs;
+    auto* held = new HeldJob();  // owned by its job
+    jobs.addJob(held)->start();
+    MainWindow window(nullptr);
+    EXPECT_TRUE(runScriptActions(0, window, nullptr));
+    EXPECT_TRUE(runScriptActions(1, window, nullptr));
+    world.frame();
+    EXPECT_TRUE(clicks.empty());
+    held->released = true;
+    while (jobs.updateJobs() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The first frame after the job: both clicks, then the close.
+    EXPECT_FALSE(runScriptActions(2, window, nullptr));
+    world.frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"menu/btnPlay", "other/btnOther"}));
 }
 
 TEST_F(ScriptWidgets, WidgetLayoutReachesTheScenesOfSceneWidgetsAtAnyDepth) {
