@@ -923,11 +923,17 @@ private:
         mBonusMode.reset();
         mField.reset();
         ensureChipManager();
-        mWorld = std::make_unique<MainModeWorld>([this](const std::string& line) {
-            if (line == "onLimitReady") mLimitReady = true;
-            if (line == "readLevelRules") mLimitReady = false;  // a level (re)starts
-            onModeLine(line);
-        });
+        try {
+            mWorld = std::make_unique<MainModeWorld>([this](const std::string& line) {
+                if (line == "onLimitReady") mLimitReady = true;
+                if (line == "readLevelRules") mLimitReady = false;  // a level (re)starts
+                onModeLine(line);
+            });
+        } catch (const BoardFatalError& error) {
+            // A platform configuration the game refuses (no modes, none that loads) stops the game too.
+            mWorld.reset();
+            throw RunStop{error.description};
+        }
         // Content the main mode cannot run on stops the run: the script's next
         // commands, meant for that mode, are not run in another.
         if (!mWorld->mode) {

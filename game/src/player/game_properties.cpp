@@ -131,9 +131,11 @@ std::string otherPlatformText(const SaveFileInfo& info) {
 bool GameProperties::loadLastProfile() {
     mOtherPlatformSave = OtherPlatformSave();
     mFilesKeptAside.clear();
+    mOtherPlatformPointerCode = 0;
     if (mDataFolder.empty()) return false;
     const std::string path = filePath(kLastProfileFileName);
     SaveFileInfo info = inspectSaveFile(path, currentPlatformCode());
+    if (fromOtherPlatform(info)) mOtherPlatformPointerCode = info.platformCode();
     std::string problem;
     std::optional<uint64_t> named;
     // The id the pointer holds, whether or not its profile file is there.
@@ -536,7 +538,19 @@ bool GameProperties::saveProfile() {
     // The pointer follows the profile file, so a failed save never leaves it naming a missing one.
     uint8_t idBytes[8];
     for (int i = 0; i < 8; ++i) idBytes[i] = static_cast<uint8_t>(mProfile->mProfileId >> (8 * i));
-    writeSaveFileAt(filePath(kLastProfileFileName), idBytes, 8, platformCode);
+    const std::string pointer = filePath(kLastProfileFileName);
+    if (mOtherPlatformPointerCode == 0) {
+        writeSaveFileAt(pointer, idBytes, 8, platformCode);
+        return true;
+    }
+    // Another platform's pointer is never written over: it goes aside once ours is written.
+    std::string keptPointer;
+    if (writeSaveFileKeepingOld(pointer, idBytes, 8, platformCode, &keptPointer) == 0) {
+        if (!keptPointer.empty())
+            logPlayerData("WARNING: Save file '" + pointer + "' was written with platform code " +
+                          std::to_string(mOtherPlatformPointerCode) + "; kept as '" + keptPointer + "' before this save");
+        mOtherPlatformPointerCode = 0;
+    }
     return true;
 }
 

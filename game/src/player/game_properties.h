@@ -156,4 +156,7 @@ private:
     std::vector<KeptFile> mFilesKeptAside;
     bool mPreviousFailureLogged = false;
     OtherPlatformSave mOtherPlatformSave;
+    // The platform code of the "last_profile.dat" found written by another
+    // platform, which the next save keeps aside before it writes its own; 0 when none.
+    int mOtherPlatformPointerCode = 0;
 };

@@ -392,17 +392,31 @@ TEST(BoardSim, TheMainModeRefusesALevelListedTwice) {
         << run.err;
     EXPECT_EQ(run.err.find("Loading level"), std::string::npos) << run.err;
 
-    // Without a main mode to run, the script's commands are not run in the plain one either.
+    // Without a main mode to run, the script's commands are not run in the plain one either: a
+    // configuration naming another mode, naming none, or not loading at all.
+    const std::string shipped = qvtest::readFile(kMedia + "/platform_config.lua");
+    const size_t modes = shipped.find("\nmodes =");
+    ASSERT_NE(modes, std::string::npos);
+    std::string other = shipped;
+    ASSERT_NE(other.find("\"MainMode\""), std::string::npos);
+    other.replace(other.find("\"MainMode\""), 10, "\"NoSuchMode\"");
     qvtest::TempDir plain;
-    std::string config = qvtest::readFile(kMedia + "/platform_config.lua");
-    ASSERT_NE(config.find("\"MainMode\""), std::string::npos);
-    config.replace(config.find("\"MainMode\""), 10, "\"NoSuchMode\"");
-    qvtest::writeFile(plain.file("platform_config.lua"), config);
-    run = runSim("content " + plain.path() + "\nmode main\nload meadow_1\nresult\n");
-    EXPECT_EQ(run.exitCode, 2) << run.err;
-    EXPECT_EQ(lines(run.out),
-              (std::vector<std::string>{"error: the content's platform configuration has no MainMode"}))
-        << run.out << run.err;
+    const std::string path = plain.file("platform_config.lua");
+    const std::string named = "'platform_config_lua' (" + path + ")";
+    const std::pair<std::string, std::string> configs[] = {
+        {other, "error: the content's platform configuration has no MainMode"},
+        {shipped.substr(0, modes) + "\nmodes = {}\n", "error: The platform configuration " + named + " has no \"modes\""},
+        {shipped + "\nmodes = {\n", "error: Failed to load the platform configuration " + named + ": "},
+    };
+    for (const auto& [config, error] : configs) {
+        SCOPED_TRACE(error);
+        qvtest::writeFile(path, config);
+        run = runSim("content " + plain.path() + "\nmode main\nload meadow_1\nready\nresult\n");
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        const std::vector<std::string> out = lines(run.out);
+        ASSERT_EQ(out.size(), 1u) << run.out << run.err;
+        EXPECT_EQ(out[0].rfind(error, 0), 0u) << out[0];
+    }
 }
 
 // A content script that runs away is stopped by the same work limit as a level

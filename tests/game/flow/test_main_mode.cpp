@@ -318,17 +318,21 @@ TEST(GameModes, LevelRecordsNotSavedWithTheSectionBesideThemAreIgnored) {
 // platform code is someone's progress: the first save keeps either aside
 // before it writes the new previous save, and no later start or save ever
 // takes it.
-TEST(GameModes, APreviousSaveThatMayHoldWhatTheProfileLacksIsKeptAsideBeforeASaveReplacesIt) {
+TEST(GameModes, ASaveThatMayHoldWhatTheProfileLacksIsKeptAsideBeforeASaveReplacesIt) {
+    enum Damage { SectionDoesNotFit, PreviousOfOtherCode, PointerOfOtherCode };
     const struct {
         const char* what;
-        bool damageSection;   // else: the previous save's header names platform code 2
-    } cases[] = {{"a MainMode section that does not fit", true}, {"a previous save of another platform code", false}};
+        Damage damage;
+    } cases[] = {{"a MainMode section that does not fit", SectionDoesNotFit},
+                 {"a previous save of another platform code", PreviousOfOtherCode},
+                 {"a last_profile.dat of another platform code", PointerOfOtherCode}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ModeContent content(kTwoParts);
         PlatformConfig config(1, kMainModeEntry);
         const std::string file = content.saveFolder() + "profile_0.dat";
         const std::string previous = file + ".prev";
+        const std::string pointer = content.saveFolder() + "last_profile.dat";
         {   // Level a won, then level b: the previous save holds level a.
             GameProperties properties(content.saveFolder());
             for (EpisodeLevel* level : mainMode(properties)->episodes()[0]->mParts[0]->mLevels) {
@@ -337,7 +341,7 @@ TEST(GameModes, APreviousSaveThatMayHoldWhatTheProfileLacksIsKeptAsideBeforeASav
                 ASSERT_TRUE(properties.saveProfile());
             }
         }
-        if (c.damageSection) {
+        if (c.damage == SectionDoesNotFit) {
             SaveFileInfo info = inspectSaveFile(file, 1);
             SectionMap sections;
             ASSERT_TRUE(parseSectionTable(info.payload.data(), info.payload.size(), sections));
@@ -347,11 +351,20 @@ TEST(GameModes, APreviousSaveThatMayHoldWhatTheProfileLacksIsKeptAsideBeforeASav
             const std::vector<uint8_t> payload = writeSectionTable(sections);
             ASSERT_EQ(writeSaveFileAt(file, payload.data(), int(payload.size()), 1), 0);
         } else {
-            std::vector<uint8_t> bytes = savetest::fileBytes(previous);
+            const std::string& stamped = c.damage == PreviousOfOtherCode ? previous : pointer;
+            std::vector<uint8_t> bytes = savetest::fileBytes(stamped);
             bytes[6] = 2;
-            savetest::putFile(previous, bytes);
+            savetest::putFile(stamped, bytes);
         }
-        const std::vector<uint8_t> previousBytes = savetest::fileBytes(previous);
+        // The file the first save keeps aside, and the line that says so.
+        const std::string keptFile = c.damage == PointerOfOtherCode ? pointer : previous;
+        const std::string keptLine =
+            c.damage == PointerOfOtherCode
+                ? "WARNING: Save file '" + pointer + "' was written with platform code 2; kept as '" + pointer +
+                      ".bad' before this save"
+                : "WARNING: Save file '" + previous + "' held a previous save that was not loaded; kept as '" +
+                      previous + ".bad' before this save";
+        const std::vector<uint8_t> keptBytes = savetest::fileBytes(keptFile);
         const std::vector<uint8_t> profileBytes = savetest::fileBytes(file);
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
@@ -360,21 +373,22 @@ TEST(GameModes, APreviousSaveThatMayHoldWhatTheProfileLacksIsKeptAsideBeforeASav
             {
                 GameProperties properties(content.saveFolder());
                 const EpisodeLevel* first = mainMode(properties)->getEpisodes()[0]->mParts[0]->mLevels[0];
-                // A section that does not fit starts afresh; the other row's profile loads whole.
-                EXPECT_EQ(first->mCompleted, !c.damageSection);
+                // A section that does not fit starts afresh; the other rows' profile loads whole.
+                EXPECT_EQ(first->mCompleted, c.damage != SectionDoesNotFit);
                 ASSERT_TRUE(properties.saveProfile());
                 ASSERT_TRUE(properties.saveProfile());
             }
             const std::string log = testing::internal::GetCapturedStdout();
-            const std::string keptLine = "WARNING: Save file '" + previous + "' held a previous save that was not " +
-                                         "loaded; kept as '" + previous + ".bad' before this save";
             EXPECT_EQ(log.find(keptLine) != std::string::npos, start == 1) << log;
-            EXPECT_EQ(savetest::fileBytes(previous + ".bad"), previousBytes);
-            EXPECT_FALSE(std::filesystem::exists(previous + ".bad.1"));
-            if (c.damageSection) {
+            EXPECT_EQ(savetest::fileBytes(keptFile + ".bad"), keptBytes);
+            EXPECT_FALSE(std::filesystem::exists(keptFile + ".bad.1"));
+            if (c.damage == SectionDoesNotFit) {
                 // The copy of the profile as it was, kept by the load.
                 EXPECT_EQ(savetest::fileBytes(file + ".bad"), profileBytes);
                 EXPECT_FALSE(std::filesystem::exists(file + ".bad.1"));
+            }
+            if (c.damage == PointerOfOtherCode) {
+                EXPECT_FALSE(std::filesystem::exists(previous + ".bad"));
             }
         }
     }

@@ -166,13 +166,13 @@ TEST(PlayerDataRun, AnUnusablePointerFileLoadsTheProfileFileThatIsThere) {
          "(read error); kept as '", true},
         {"names a profile that is not there", [](const GameRun& run) { writePointer(run, 7); },
          "names the profile file '", false},
-        // Not damaged: left for the next save to write over.
+        // Not damaged: never written over, but kept aside by the first save that writes the pointer.
         {"another platform code",
          [](const GameRun& run) {
              uint64_t id = 0;
              ASSERT_EQ(writeSaveFileAt(run.file("last_profile.dat"), &id, 8, 3), 0);
          },
-         "No usable 'last_profile.dat' (written with platform code 3, not 1); loading '", false},
+         "No usable 'last_profile.dat' (written with platform code 3, not 1); loading '", true},
     };
     std::vector<std::unique_ptr<GameRun>> runs;
     for (const Case& c : cases) {
