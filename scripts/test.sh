@@ -79,8 +79,9 @@ if [ "${QV_NO_GL:-0}" != "1" ]; then export QV_REQUIRE_GL=1; fi
 long_runs='^(FlowRun|FlowScreenshot|FullRoadRun|BoosterRun|PassiveBoostersRun|LimitPurchaseRun|ModifierLevelScreenshot|OpeningScreenshot|PortraitScreenshot|WindowShapeScreenshot|Levels/BoardLessonRun)\.'
 
 # The game built with ThreadSanitizer, played through every state that loads
-# on a job to the main menu's Exit: it judges the loading jobs against the
-# frame, so it runs in the tsan build only.
+# on a job, by a fixed step to the main menu's Exit and as a player's game
+# runs, its frames going on beside the jobs: it judges the loading jobs
+# against the frame, so it runs in the tsan build only.
 thread_session='^ThreadSessionRun\.'
 
 # One clang build with AddressSanitizer and UBSan makes the fuzzers and the

@@ -1,12 +1,17 @@
-// A session through every state that loads on a job, in the real game, ended
-// by the main menu's Exit. Built with ThreadSanitizer (the test command's
-// thread sanitizer build), any race between a loading job and the frame fails
-// it; in other builds it is a plain run of the same road.
+// Sessions through every state that loads on a job, in the real game. Built
+// with ThreadSanitizer (the test command's thread sanitizer build), any race
+// between a loading job and the frame fails them; in other builds they are
+// plain runs of the same roads. One steps by a fixed frame time, so each frame
+// waits for the job and the road ends at the main menu's Exit; the other
+// follows the clock as a player's game does, with the mouse busy while every
+// state loads, and is closed while the last one loads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/flow/game_run.h"
 #include "player/game_properties.h"
@@ -61,6 +66,81 @@ std::string reportDigest(const std::string& err) {
     return digest;
 }
 
+// The place every frame's input lands, and a step beside it: the map's top
+// panel between its counters, the sky above the board and the menu's title.
+// No screen of the session takes a click there, so the input never has to stop.
+constexpr int kRestX = 800;
+constexpr int kRestY = 30;
+// Where the first stone is while the wheel holds the map against its lower edge.
+constexpr char kFirstStoneAtTheEdge[] = "170 420";
+constexpr int kClockSessionEnd = 4200;
+
+// The line every `step` frames in [from, to]: a line that waits for a window
+// is repeated until the window is surely there on a slow machine; a window's
+// button is named only while no other window with that name can be up.
+void repeat(Script& script, int from, int to, int step, const std::string& line) {
+    for (int frame = from; frame <= to; frame += step) script.at(frame, line);
+}
+
+// A new player's road without a fixed step: the main menu, Play, the intro, the
+// map with its daily bonus, the first stone and its start window, the level won
+// by one swap, the win window, the map after the win, the map menu to the main
+// menu, and Play again, the window closed in the frame the map starts loading. Every frame the wheel turns and the left
+// button changes: down on odd frames (after a move), up on even ones, wherever
+// the road is, so every load of two frames or more sees all of it. The road's
+// own clicks come in even frames, after the button went up (a flick's events
+// come in the frame after its line's): the button changes once a frame, so
+// they go down and up in the next two frames and the busy input goes on after.
+std::string clockSessionScript() {
+    Script script;
+    for (int frame = 1; frame < kClockSessionEnd; ++frame) {
+        script.at(frame, "wheel -1");
+        if (frame % 2 == 1) {
+            const int beside = frame % 4 == 1 ? 0 : 5;
+            script.at(frame, "move " + std::to_string(kRestX + beside) + " " + std::to_string(kRestY + beside));
+            script.at(frame, "press left");
+        } else {
+            script.at(frame, "release left");
+        }
+    }
+    repeat(script, 60, 700, 20, "button btnPlay");
+    repeat(script, 300, 1400, 20, "button btnOk");
+    repeat(script, 500, 1400, 30, std::string("click ") + kFirstStoneAtTheEdge);
+    repeat(script, 500, 1400, 20, "button btnPlay");
+    // The level's first swap wins it; no click of the stone or a start window's Play comes after.
+    repeat(script, 1501, 2400, 40, "flick 2 8 2 9");
+    repeat(script, 1500, 3000, 20, "button btnNext");
+    // The map menu goes up in the place of level 2's start window, which the map opens after the win.
+    repeat(script, 1500, 3800, 40, "command showMenu");
+    repeat(script, 1500, 3900, 20, "button btnMainMenu");
+    // Play's command waits for the main menu to load; the close waits behind it.
+    script.at(kClockSessionEnd, "command activateMode:MainMode");
+    script.at(kClockSessionEnd, "close");
+    return script.text();
+}
+
+// The loads of a log, in order: each state's name with the presses the frame
+// took while its job ran (the scripted press lines that say so).
+std::vector<std::pair<std::string, int>> loadsWithPresses(const std::string& log) {
+    std::vector<std::pair<std::string, int>> loads;
+    const std::string begin = "::initializeAsync() -begin";
+    size_t from = 0;
+    while (from < log.size()) {
+        size_t end = log.find('\n', from);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(from, end - from);
+        if (const size_t at = line.find(begin); at != std::string::npos) {
+            const size_t name = line.rfind(' ', at) + 1;
+            loads.emplace_back(line.substr(name, at - name), 0);
+        } else if (!loads.empty() && line.find("Input script: left press") != std::string::npos &&
+                   line.find(", while a job loads") != std::string::npos) {
+            ++loads.back().second;
+        }
+        from = end + 1;
+    }
+    return loads;
+}
+
 TEST(ThreadSessionRun, EveryStateLoadedOnAJobAndTheExitRaceWithNothing) {
     qvtest::TempDir dir;
     copyContent(dir);
@@ -89,6 +169,62 @@ TEST(ThreadSessionRun, EveryStateLoadedOnAJobAndTheExitRaceWithNothing) {
                         "void MainModeMapState::initializeAsync() -begin", "Window shown: map_menu_ui",
                         "MainMenu::load", "Window shown: exit_question_window_ui", "MainMenu: exit accepted"});
     EXPECT_FALSE(std::filesystem::exists(dir.file("after_exit.png"))) << "the run went on past Exit to its script's end";
+}
+
+TEST(ThreadSessionRun, FramesFollowingTheClockWithTheMouseBusyRaceWithNoLoadAndTheCloseDuringOne) {
+    qvtest::TempDir dir;
+    copyContent(dir);
+    prepareFolders(dir, clockSessionScript());
+    // The level is won by its first swap, without its lesson.
+    const std::string tutorial = dir.file("media/tutorial/tutorial.lua");
+    std::string lessons = qvtest::readFile(tutorial);
+    const std::string firstLesson = "    \"tutorial_meadow_1_lua\",\n";
+    ASSERT_NE(lessons.find(firstLesson), std::string::npos);
+    lessons.erase(lessons.find(firstLesson), firstLesson.size());
+    qvtest::writeFile(tutorial, lessons);
+    const std::string level = dir.file("media/levels/meadow_1.lua");
+    qvtest::writeFile(level, qvtest::readFile(level) + "GameField.LevelLimit = 1\nGameField.stars = { 1, 2, 3 }\n");
+    {
+        PlatformConfig config(1, {});
+        GameProperties properties(dir.file("data/Varnel/Glimvale/"));
+        properties.profile()->mFullScreen = 0;
+        ASSERT_TRUE(properties.saveProfile());
+    }
+    std::map<std::string, std::string> env = sessionEnvironment(dir);
+    env.erase("QV_FIXED_DT");
+    env.erase("QV_PERF_COUNTER");
+    env.erase("QV_CLOCK");
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), env);
+    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    const std::string err = game.stderrText();
+    EXPECT_EQ(err.find("ThreadSanitizer"), std::string::npos) << reportDigest(err);
+    EXPECT_EQ(game.exitCode(), 0) << reportDigest(err);
+
+    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    expectInOrder(log, {"void MainMenu::initializeAsync() -begin", "void MovieState::initializeAsync() -begin",
+                        "void MainModeMapState::initializeAsync() -begin", "Window shown: everyday_bonus_window_ui",
+                        "Window shown: play_level_window_ui", "void GameLevel::initializeAsync() -begin",
+                        "Level won: meadow_1", "Window shown: win_level_window_ui",
+                        "void MainModeMapState::initializeAsync() -begin", "Window shown: map_menu_ui",
+                        "void MainMenu::initializeAsync() -begin", "void MainModeMapState::initializeAsync() -begin"});
+    // The window was closed while the last map loaded: it was never drawn.
+    const size_t lastLoad = log.rfind("void MainModeMapState::initializeAsync() -begin");
+    EXPECT_EQ(log.find("First frame drawn: MainModeMap", lastLoad), std::string::npos) << log.substr(lastLoad);
+    const std::vector<std::pair<std::string, int>> loads = loadsWithPresses(log);
+    const std::vector<std::string> names = {"MainMenu",         "MovieState", "MainModeMapState", "GameLevel",
+                                            "MainModeMapState", "MainMenu",   "MainModeMapState"};
+    ASSERT_EQ(loads.size(), names.size()) << log;
+    std::string counts;
+    for (size_t i = 0; i < loads.size(); ++i) {
+        EXPECT_EQ(loads[i].first, names[i]) << i;
+        counts += loads[i].first + " " + std::to_string(loads[i].second) + "; ";
+    }
+    // Every frame brings input, so every load that spans a poll meets it. The main menu's and the intro's
+    // take a few frames, or none but one (the software renderer makes the loading screen's shaders in the
+    // first loading frame), and may end between two polls; the map's and the level's take tens of frames:
+    // each must have taken two presses, with a release between them and the moves and wheel turns of
+    // those frames.
+    for (size_t i : {2, 3, 4}) EXPECT_GE(loads[i].second, 2) << "presses while each state loaded: " << counts;
 }
 
 }  // namespace
