@@ -141,24 +141,31 @@ std::vector<std::pair<std::string, int>> loadsWithPresses(const std::string& log
     return loads;
 }
 
-TEST(ThreadSessionRun, EveryStateLoadedOnAJobAndTheExitRaceWithNothing) {
-    qvtest::TempDir dir;
+// A run folder with a copy of the content, the script and a new player's windowed profile.
+void prepareSession(const qvtest::TempDir& dir, const std::string& script) {
     copyContent(dir);
-    prepareFolders(dir, sessionScript());
-    threeSwapFirstLevel(dir);
-    {
-        PlatformConfig config(1, {});
-        GameProperties properties(dir.file("data/Varnel/Glimvale/"));
-        properties.profile()->mFullScreen = 0;
-        ASSERT_TRUE(properties.saveProfile());
-    }
-    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), sessionEnvironment(dir));
-    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
+    prepareFolders(dir, script);
+    PlatformConfig config(1, {});
+    GameProperties properties(dir.file("data/Varnel/Glimvale/"));
+    properties.profile()->mFullScreen = 0;
+    ASSERT_TRUE(properties.saveProfile());
+}
+
+// Plays the session to its end: a report of ThreadSanitizer or an exit status but 0 fails the test. Its log.
+std::string playSession(const qvtest::TempDir& dir, const std::map<std::string, std::string>& env) {
+    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), env);
+    EXPECT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
     const std::string err = game.stderrText();
     EXPECT_EQ(err.find("ThreadSanitizer"), std::string::npos) << reportDigest(err);
     EXPECT_EQ(game.exitCode(), 0) << reportDigest(err);
+    return qvtest::readFile(dir.file("QV.log"));
+}
 
-    const std::string log = qvtest::readFile(dir.file("QV.log"));
+TEST(ThreadSessionRun, EveryStateLoadedOnAJobAndTheExitRaceWithNothing) {
+    qvtest::TempDir dir;
+    prepareSession(dir, sessionScript());
+    threeSwapFirstLevel(dir);
+    const std::string log = playSession(dir, sessionEnvironment(dir));
     expectInOrder(log, {"First frame drawn: MainMenu", "void MovieState::initializeAsync() -begin",
                         "First frame drawn: MainModeMap", "Window shown: play_level_window_ui",
                         "Level started: meadow_1", "Level won: meadow_1", "Window shown: win_level_window_ui",
@@ -173,8 +180,7 @@ TEST(ThreadSessionRun, EveryStateLoadedOnAJobAndTheExitRaceWithNothing) {
 
 TEST(ThreadSessionRun, FramesFollowingTheClockWithTheMouseBusyRaceWithNoLoadAndTheCloseDuringOne) {
     qvtest::TempDir dir;
-    copyContent(dir);
-    prepareFolders(dir, clockSessionScript());
+    prepareSession(dir, clockSessionScript());
     // The level is won by its first swap, without its lesson.
     const std::string tutorial = dir.file("media/tutorial/tutorial.lua");
     std::string lessons = qvtest::readFile(tutorial);
@@ -184,23 +190,11 @@ TEST(ThreadSessionRun, FramesFollowingTheClockWithTheMouseBusyRaceWithNoLoadAndT
     qvtest::writeFile(tutorial, lessons);
     const std::string level = dir.file("media/levels/meadow_1.lua");
     qvtest::writeFile(level, qvtest::readFile(level) + "GameField.LevelLimit = 1\nGameField.stars = { 1, 2, 3 }\n");
-    {
-        PlatformConfig config(1, {});
-        GameProperties properties(dir.file("data/Varnel/Glimvale/"));
-        properties.profile()->mFullScreen = 0;
-        ASSERT_TRUE(properties.saveProfile());
-    }
     std::map<std::string, std::string> env = sessionEnvironment(dir);
     env.erase("QV_FIXED_DT");
     env.erase("QV_PERF_COUNTER");
     env.erase("QV_CLOCK");
-    qvtest::ChildProcess game(qvtest::glimvaleProgram(), {}, dir.path(), env);
-    ASSERT_TRUE(game.wait()) << qvtest::readFile(dir.file("QV.log"));
-    const std::string err = game.stderrText();
-    EXPECT_EQ(err.find("ThreadSanitizer"), std::string::npos) << reportDigest(err);
-    EXPECT_EQ(game.exitCode(), 0) << reportDigest(err);
-
-    const std::string log = qvtest::readFile(dir.file("QV.log"));
+    const std::string log = playSession(dir, env);
     expectInOrder(log, {"void MainMenu::initializeAsync() -begin", "void MovieState::initializeAsync() -begin",
                         "void MainModeMapState::initializeAsync() -begin", "Window shown: everyday_bonus_window_ui",
                         "Window shown: play_level_window_ui", "void GameLevel::initializeAsync() -begin",
