@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,9 +86,10 @@ void repeat(Script& script, int from, int to, int step, const std::string& line)
 // A new player's road without a fixed step: the main menu, Play, the intro, the
 // map with its daily bonus, the first stone and its start window, the level won
 // by one swap, the win window, the map after the win, the map menu to the main
-// menu, and Play again, the window closed in the frame the map starts loading. Every frame the wheel turns and the left
-// button changes: down on odd frames (after a move), up on even ones, wherever
-// the road is, so every load of two frames or more sees all of it. The road's
+// menu, and Play again, the window closed in the frame the map starts loading.
+// Every frame the wheel turns and the left button changes: down on odd frames
+// (after a move), up on even ones, wherever the road is, so every load of two
+// frames or more sees all of it. The road's
 // own clicks come in even frames, after the button went up (a flick's events
 // come in the frame after its line's): the button changes once a frame, so
 // they go down and up in the next two frames and the busy input goes on after.
@@ -124,11 +126,8 @@ std::string clockSessionScript() {
 std::vector<std::pair<std::string, int>> loadsWithPresses(const std::string& log) {
     std::vector<std::pair<std::string, int>> loads;
     const std::string begin = "::initializeAsync() -begin";
-    size_t from = 0;
-    while (from < log.size()) {
-        size_t end = log.find('\n', from);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(from, end - from);
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
         if (const size_t at = line.find(begin); at != std::string::npos) {
             const size_t name = line.rfind(' ', at) + 1;
             loads.emplace_back(line.substr(name, at - name), 0);
@@ -136,7 +135,6 @@ std::vector<std::pair<std::string, int>> loadsWithPresses(const std::string& log
                    line.find(", while a job loads") != std::string::npos) {
             ++loads.back().second;
         }
-        from = end + 1;
     }
     return loads;
 }
